@@ -1,0 +1,101 @@
+#pragma once
+
+#include "conversion/chipSheet.h"
+#include "conversion/conversionRun.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class QFileDialog;
+
+namespace Ui {
+class TMainForm;
+}
+
+namespace tessellor {
+
+// Left, Top, Right, Bottom in pixels of the left preview; Left and Top are always 0.
+struct TRect
+{
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+};
+
+extern QString ExePath;
+extern QString ExeDir; // ends in "/"
+extern TRect SourcePreviewRect;
+
+class TMainForm;
+extern TMainForm *MainForm;
+
+// Puts a printf-style text (UTF-8 format, %d fields) into panel 0 or 2 of the status bar.
+void SetStatusText(TMainForm *window, int panel, const char *format, ...);
+
+// Turns a filter text of the form "description|patterns|description|patterns" into the name
+// filters of QFileDialog; "*.*" becomes "*" so that "all files" also shows names without a dot.
+QStringList NameFiltersFromFilterText(const QString &filterText);
+
+class TMainForm : public QMainWindow, public ConversionHost
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Shared dialogs; Qt's own widget-based dialogs, so they behave alike on every desktop.
+    QFileDialog *OpenPictureDialog1 = nullptr;
+    QFileDialog *SaveDialog1 = nullptr;
+
+    void SetIdleState(bool idle);
+
+    // Handlers, named after their components. Defined beside the subsystem that owns them:
+    // app/ (most), settings/settingWindow.cpp (N11Click), output/saveCommands.cpp (N3Click,
+    // N4Click, ToolButton4Click), about/helpCommands.cpp (N9Click, N10Click).
+    void FormCreate();
+    void N1Click();
+    void FormResize();
+    void N8Click();
+    void N11Click();
+    void N3Click();
+    void N4Click();
+    void N6Click();
+    void N9Click();
+    void N10Click();
+    void ToolButton4Click();
+    bool FormCloseQuery();
+
+    // Loads every named file in order (a drop); the last picture wins, an unreadable file ends it.
+    void LoadDroppedFiles(const QStringList &fileNames);
+
+    // ConversionHost
+    const QImage &MapPicture() override;
+    void SetStatusText(int panel, const char *format, std::span<const int32_t> values) override;
+    void SetProgressMaximum(int32_t maximum) override;
+    void SetProgressPosition(int32_t position) override;
+    void RedrawPreviews() override;
+    int32_t PreviewBottom() override;
+    int32_t PreviewClientWidth() override;
+    void SetPenColour(QRgb colour) override;
+    void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override;
+    void ProcessEvents() override;
+    bool AskYesNo(const QString &title, const QString &text) override;
+    void ShowError(const QString &text) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TMainForm> ui;
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace tessellor

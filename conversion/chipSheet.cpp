@@ -1,0 +1,87 @@
+#include "conversion/chipSheet.h"
+
+#include "conversion/chipIndex.h"
+#include "settings/appSettings.h"
+
+#include <algorithm>
+
+namespace tessellor {
+
+QImage SourceImage;
+QImage ChipSheet;
+std::vector<MapRow> MapArray;
+int32_t ChipCount = 0;
+
+int32_t GridColumnsFor(int32_t pictureWidth)
+{
+    const int64_t w = AppSettings.ChipWidth;
+    return int32_t((pictureWidth + w - 1) / w);
+}
+
+int32_t GridRowsFor(int32_t pictureHeight)
+{
+    const int64_t h = AppSettings.ChipHeight;
+    return int32_t((pictureHeight + h - 1) / h);
+}
+
+int32_t CurrentSheetCapacity()
+{
+    return AppSettings.ChipsAcross * AppSettings.ChipsDown;
+}
+
+int32_t UsedRowsFor(int32_t chipCount)
+{
+    const int64_t across = AppSettings.ChipsAcross;
+    return int32_t((chipCount + across - 1) / across);
+}
+
+QPoint SlotPosition(int32_t k)
+{
+    // 64-bit so that slots far beyond the sheet still land below it instead of wrapping.
+    const int64_t x = int64_t(k % AppSettings.ChipsAcross) * AppSettings.ChipWidth;
+    const int64_t y = int64_t(k / AppSettings.ChipsAcross) * AppSettings.ChipHeight;
+    return QPoint(int(x), int(std::min<int64_t>(y, INT32_MAX)));
+}
+
+void CopyRect(const QImage &source, int sx, int sy, QImage &target, int dx, int dy, int width,
+              int height)
+{
+    // Clip the block against both pictures; 64-bit so that far-off positions cannot wrap.
+    int64_t x0 = 0, y0 = 0, x1 = width, y1 = height;
+    x0 = std::max<int64_t>({x0, -int64_t(sx), -int64_t(dx)});
+    y0 = std::max<int64_t>({y0, -int64_t(sy), -int64_t(dy)});
+    x1 = std::min<int64_t>({x1, int64_t(source.width()) - sx, int64_t(target.width()) - dx});
+    y1 = std::min<int64_t>({y1, int64_t(source.height()) - sy, int64_t(target.height()) - dy});
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const size_t bytes = size_t(x1 - x0) * sizeof(uint32_t);
+    for (int64_t y = y0; y < y1; ++y) {
+        const auto *from = reinterpret_cast<const uint32_t *>(source.constScanLine(int(sy + y)));
+        auto *to = reinterpret_cast<uint32_t *>(target.scanLine(int(dy + y)));
+        std::copy_n(from + sx + x0, bytes / sizeof(uint32_t), to + dx + x0);
+    }
+}
+
+void ResetChipSheet()
+{
+    const int w = AppSettings.ChipWidth * AppSettings.ChipsAcross;
+    const int h = AppSettings.ChipHeight * AppSettings.ChipsDown;
+    if (ChipSheet.width() != w || ChipSheet.height() != h
+        || ChipSheet.format() != QImage::Format_RGB32)
+        ChipSheet = QImage(w, h, QImage::Format_RGB32);
+    ChipSheet.fill(SilverColour);
+    ChipCount = 0;
+    ResetChipIndex();
+}
+
+void ResizeMapArray(int32_t rows)
+{
+    MapArray.resize(size_t(std::max(rows, 0)));
+}
+
+void ResizeMapRow(int32_t row, int32_t entries)
+{
+    MapArray[size_t(row)].resize(size_t(std::max(entries, 0)), 0u);
+}
+
+} // namespace tessellor

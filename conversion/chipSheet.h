@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+namespace tessellor {
+
+// The loaded map picture at full size, Format_RGB32 (null until a picture is loaded). The window
+// and the CLI load into it; the run reads it through its host, the writers read its size.
+extern QImage SourceImage;
+
+// Every distinct chip once, Format_RGB32 on a silver background.
+extern QImage ChipSheet;
+
+// MapArray[r][c] is the chip index of grid cell (c, r). Rows may be shorter than the grid after a
+// stopped run or a change of picture; readers take the shape from the array itself.
+using MapRow = std::vector<uint32_t>;
+extern std::vector<MapRow> MapArray;
+
+// Chip indices handed out since the last ResetChipSheet; can exceed SheetCapacity.
+extern int32_t ChipCount;
+
+inline constexpr uint32_t InvalidColour = 0xFFFFFFFFu;
+inline constexpr QRgb SilverColour = 0xFFC0C0C0u;
+
+// Grid of a picture of the given size for the current chip size, rounded up (0 for size 0).
+int32_t GridColumnsFor(int32_t pictureWidth);
+int32_t GridRowsFor(int32_t pictureHeight);
+int32_t CurrentSheetCapacity();
+int32_t UsedRowsFor(int32_t chipCount);
+// Top-left pixel of slot k on the sheet.
+QPoint SlotPosition(int32_t k);
+
+// Pixel-read rule: the RGB colour with the top 8 bits clear, or InvalidColour outside the picture.
+inline uint32_t ReadPixel(const QImage &image, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return InvalidColour;
+    return reinterpret_cast<const uint32_t *>(image.constScanLine(y))[x] & 0x00FFFFFFu;
+}
+
+// Rectangle-copy rule: copies the width x height block at (sx, sy) of source to (dx, dy) of
+// target, only the pixels whose source lies inside source and whose target lies inside target.
+void CopyRect(const QImage &source, int sx, int sy, QImage &target, int dx, int dy, int width,
+              int height);
+
+// Sizes ChipSheet from the settings, fills it silver, sets ChipCount to 0. MapArray is kept.
+void ResetChipSheet();
+
+void ResizeMapArray(int32_t rows);
+void ResizeMapRow(int32_t row, int32_t entries);
+
+} // namespace tessellor

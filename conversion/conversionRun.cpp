@@ -1,0 +1,132 @@
+#include "conversion/conversionRun.h"
+
+#include "conversion/chipIndex.h"
+#include "conversion/chipSheet.h"
+#include "settings/appSettings.h"
+
+#include <QImage>
+
+namespace tessellor {
+
+ConversionHost::~ConversionHost() = default;
+
+bool ConversionRunning = false;
+int32_t GridColumns = 0;
+int32_t GridRows = 0;
+int32_t SheetCapacity = 0;
+
+int32_t FindMatchingChip(const QImage &picture, int32_t c, int32_t r)
+{
+    return IndexedFindMatchingChip(picture, c, r);
+}
+
+void StoreChip(const QImage &picture, int32_t c, int32_t r, int32_t k)
+{
+    const QPoint at = SlotPosition(k);
+    CopyRect(picture, c * AppSettings.ChipWidth, r * AppSettings.ChipHeight, ChipSheet, at.x(),
+             at.y(), AppSettings.ChipWidth, AppSettings.ChipHeight);
+    IndexStoredChip(k);
+}
+
+int32_t ProgressLineY(int32_t c, int32_t r, int32_t previewBottom, int32_t pictureHeight)
+{
+    if (pictureHeight <= 0 || GridColumns <= 0)
+        return 0;
+    // 64-bit so that a tall picture in a tall preview cannot overflow the product.
+    const int64_t reached = int64_t(c) * AppSettings.ChipHeight / GridColumns
+                            + int64_t(r) * AppSettings.ChipHeight;
+    return int32_t(reached * previewBottom / pictureHeight);
+}
+
+namespace {
+
+// Ends a run that did not finish: the status and the bar show it, the previews lose the line.
+bool EndInterrupted(ConversionHost &host)
+{
+    host.SetStatusText(0, StatusInterrupted, {});
+    host.SetProgressPosition(0);
+    host.RedrawPreviews();
+    return false;
+}
+
+} // namespace
+
+bool RunConversion(ConversionHost &host)
+{
+    const QString geometryError = GeometryError(AppSettings);
+    if (!geometryError.isEmpty()) {
+        host.ShowError(QStringLiteral("Cannot convert: %1.").arg(geometryError));
+        return false;
+    }
+    {
+        const QImage &picture = host.MapPicture();
+        const int64_t cells = int64_t(GridColumnsFor(picture.width()))
+                              * GridRowsFor(picture.height());
+        if (cells > INT32_MAX) {
+            host.ShowError(QStringLiteral("Cannot convert: %1 x %2 chips of %3 x %4 pixels make "
+                                          "more grid cells than the map array can count.")
+                               .arg(picture.width())
+                               .arg(picture.height())
+                               .arg(AppSettings.ChipWidth)
+                               .arg(AppSettings.ChipHeight));
+            return false;
+        }
+    }
+
+    SheetCapacity = AppSettings.ChipsAcross * AppSettings.ChipsDown;
+    bool askOnOverflow = AppSettings.CheckChipOverflow;
+    host.SetStatusText(0, StatusConverting, {});
+
+    const QImage &startPicture = host.MapPicture();
+    GridColumns = GridColumnsFor(startPicture.width());
+    GridRows = GridRowsFor(startPicture.height());
+
+    ResetChipSheet();
+    if (ChipSheet.isNull()) {
+        host.ShowError(QStringLiteral("Cannot convert: there is not enough memory for a chip "
+                                      "sheet of %1 x %2 pixels.")
+                           .arg(int64_t(AppSettings.ChipWidth) * AppSettings.ChipsAcross)
+                           .arg(int64_t(AppSettings.ChipHeight) * AppSettings.ChipsDown));
+        return false;
+    }
+    ResizeMapArray(GridRows);
+    host.SetProgressMaximum(GridColumns * GridRows);
+
+    for (int32_t r = 0; r < GridRows; ++r) {
+        ResizeMapRow(r, GridColumns);
+        for (int32_t c = 0; c < GridColumns; ++c) {
+            // Fetched anew for every cell: a picture dropped during the pump replaces it.
+            const QImage &picture = host.MapPicture();
+            const int32_t k = FindMatchingChip(picture, c, r);
+            if (k >= 0) {
+                MapArray[size_t(r)][size_t(c)] = uint32_t(k);
+            } else {
+                StoreChip(picture, c, r, ChipCount);
+                MapArray[size_t(r)][size_t(c)] = uint32_t(ChipCount);
+                ++ChipCount;
+            }
+            host.SetProgressPosition(r * GridColumns + c);
+            const int32_t counts[] = {ChipCount, SheetCapacity};
+            host.SetStatusText(2, ChipCountFormat, counts);
+            host.RedrawPreviews();
+            const int32_t y = ProgressLineY(c, r, host.PreviewBottom(), host.MapPicture().height());
+            host.SetPenColour(qRgb(255, 0, 0));
+            host.DrawLine(0, y, host.PreviewClientWidth(), y);
+            host.ProcessEvents();
+            if (!ConversionRunning)
+                return EndInterrupted(host);
+            if (askOnOverflow && ChipCount >= SheetCapacity) {
+                if (host.AskYesNo(QString::fromUtf8(OverflowTitle), QString::fromUtf8(OverflowText)))
+                    return EndInterrupted(host);
+                askOnOverflow = false;
+            }
+        }
+    }
+
+    host.SetStatusText(0, StatusFinished, {});
+    host.SetProgressPosition(0);
+    host.RedrawPreviews();
+    return true;
+}
+
+} // namespace tessellor

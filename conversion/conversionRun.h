@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QtGui/qrgb.h>
+
+#include <cstdint>
+#include <span>
+
+class QImage;
+
+namespace tessellor {
+
+// Everything the run needs from outside. The main window is one host, the CLI another, the tests
+// a recording third. Every operation is called on the thread that runs the conversion.
+class ConversionHost
+{
+public:
+    virtual ~ConversionHost();
+
+    // The current map picture; it may be replaced between two cells (a file dropped mid-run).
+    virtual const QImage &MapPicture() = 0;
+    // Sets a status bar panel from a printf-style UTF-8 format with %d fields and their values.
+    // Hosts that show the text may format it lazily: the run calls this after every cell.
+    virtual void SetStatusText(int panel, const char *format, std::span<const int32_t> values) = 0;
+    virtual void SetProgressMaximum(int32_t maximum) = 0;
+    virtual void SetProgressPosition(int32_t position) = 0;
+    // Redraws both previews; afterwards PreviewBottom() is where the map picture ends.
+    virtual void RedrawPreviews() = 0;
+    virtual int32_t PreviewBottom() = 0;
+    virtual int32_t PreviewClientWidth() = 0;
+    virtual void SetPenColour(QRgb colour) = 0;
+    virtual void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) = 0;
+    // Processes all pending user-interface events once and returns without waiting.
+    virtual void ProcessEvents() = 0;
+    // A modal Yes/No question with a question icon; true for Yes.
+    virtual bool AskYesNo(const QString &title, const QString &text) = 0;
+    // The run refuses to start (impossible settings, a sheet that cannot be allocated).
+    virtual void ShowError(const QString &text) = 0;
+};
+
+// True while a run is under way; the stop command clears it during ProcessEvents.
+extern bool ConversionRunning;
+
+// Fixed at the start of each run.
+extern int32_t GridColumns;
+extern int32_t GridRows;
+extern int32_t SheetCapacity;
+
+inline constexpr const char *StatusConverting = "変換中";
+inline constexpr const char *StatusInterrupted = "変換中断";
+inline constexpr const char *StatusFinished = "変換終了";
+inline constexpr const char *ChipCountFormat = "チップ数:%d/%d";
+inline constexpr const char *OverflowTitle = "Warning";
+inline constexpr const char *OverflowText = "チップの数が設定値をオーバーしました\n処理を中断しますか？";
+
+// Converts host.MapPicture() into ChipSheet, MapArray and ChipCount. True when every cell was
+// processed; false when stopped, aborted at the overflow question, or refused.
+bool RunConversion(ConversionHost &host);
+
+// The lowest slot below ChipCount holding the same pixels as cell (c, r) of the picture, or -1.
+int32_t FindMatchingChip(const QImage &picture, int32_t c, int32_t r);
+// Copies cell (c, r) of the picture into slot k of ChipSheet.
+void StoreChip(const QImage &picture, int32_t c, int32_t r, int32_t k);
+
+// The y of the red progress line after cell (c, r), in the preview's scale.
+int32_t ProgressLineY(int32_t c, int32_t r, int32_t previewBottom, int32_t pictureHeight);
+
+} // namespace tessellor

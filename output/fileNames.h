@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tessellor {
+
+// The picture types the program reads and writes, by lower-cased extension.
+extern const QStringList PictureExtensions; // ".bmp", ".jpg", ".jpeg", ".png"
+
+// The extension of a path, lower-cased: from the last "." of its last component ("/" separates
+// components) to the end, dot included; empty when that component has no dot.
+QString FileExtension(const QString &path);
+
+// Removes the path's extension, if any, and appends newExtension (which starts with ".").
+QString ReplaceExtension(const QString &path, const QString &newExtension);
+
+bool IsPictureExtension(const QString &extension);
+
+} // namespace tessellor

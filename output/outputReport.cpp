@@ -1,0 +1,7 @@
+#include "output/outputReport.h"
+
+namespace tessellor {
+
+QStringList OutputReport;
+
+} // namespace tessellor

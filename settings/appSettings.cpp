@@ -1,0 +1,46 @@
+#include "settings/appSettings.h"
+
+namespace tessellor {
+
+TAppSettings AppSettings = {};
+
+void SetDefaultSettings()
+{
+    AppSettings.ChipWidth = 8;
+    AppSettings.ChipHeight = 8;
+    AppSettings.ChipsAcross = 32;
+    AppSettings.ChipsDown = 64;
+    AppSettings.CheckChipOverflow = true;
+    AppSettings.MinimumSizeOutput = false;
+    AppSettings.DefaultImageFormat = 0;
+    AppSettings.OneByteMapData = true;
+    AppSettings.MapOutputKind = 0;
+    AppSettings.MapArrayOrder = 0;
+}
+
+QString GeometryError(int64_t chipWidth, int64_t chipHeight, int64_t chipsAcross,
+                      int64_t chipsDown)
+{
+    if (chipWidth < 1 || chipHeight < 1)
+        return QStringLiteral("chip width and height must be at least 1");
+    if (chipsAcross < 1 || chipsDown < 1)
+        return QStringLiteral("chip slots across and down must be at least 1");
+    // Each factor is checked before the product so that the product cannot overflow.
+    if (chipWidth > MaxSheetSide || chipsAcross > MaxSheetSide
+        || chipWidth * chipsAcross > MaxSheetSide)
+        return QStringLiteral("the chip sheet would be wider than %1 pixels").arg(MaxSheetSide);
+    if (chipHeight > MaxSheetSide || chipsDown > MaxSheetSide
+        || chipHeight * chipsDown > MaxSheetSide)
+        return QStringLiteral("the chip sheet would be taller than %1 pixels").arg(MaxSheetSide);
+    if (chipWidth * chipsAcross * chipHeight * chipsDown > MaxSheetPixels)
+        return QStringLiteral("the chip sheet would hold more than %1 pixels").arg(MaxSheetPixels);
+    return {};
+}
+
+QString GeometryError(const TAppSettings &settings)
+{
+    return GeometryError(settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross,
+                         settings.ChipsDown);
+}
+
+} // namespace tessellor

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace tessellor {
+
+// The ten conversion and output settings, in memory for this process only.
+struct TAppSettings
+{
+    int32_t ChipWidth;
+    int32_t ChipHeight;
+    int32_t ChipsAcross;
+    int32_t ChipsDown;
+    bool CheckChipOverflow;
+    bool MinimumSizeOutput;
+    int32_t DefaultImageFormat; // 0 "BMP", 1 "JPG", 2 "PNG"
+    bool OneByteMapData;
+    int32_t MapOutputKind;      // 0 binary file, 1 C source
+    int32_t MapArrayOrder;      // 0 "[縦][横]", 1 "[横][縦]"
+};
+
+// Zero until SetDefaultSettings runs, like any other process-wide value.
+extern TAppSettings AppSettings;
+
+void SetDefaultSettings();
+
+// The texts of DefaultImageFormat, also the items of the settings dialog's format list.
+inline constexpr const char *ImageFormatNames[] = {"BMP", "JPG", "PNG"};
+
+// Largest chip sheet side and area we agree to allocate. Within them every product the engine
+// forms from the four geometry values (sheet size, slot positions, SheetCapacity) stays far
+// inside the signed 32-bit range.
+inline constexpr int32_t MaxSheetSide = 32767;
+inline constexpr int64_t MaxSheetPixels = int64_t(1) << 28; // 1 GiB of 32-bit pixels
+
+// The one rule for the four geometry values: each at least 1, and the sheet they give within the
+// limits above. Returns an empty text when allowed, else why not (English, for the CLI and errors).
+QString GeometryError(int64_t chipWidth, int64_t chipHeight, int64_t chipsAcross,
+                      int64_t chipsDown);
+inline bool GeometryAllowed(int64_t chipWidth, int64_t chipHeight, int64_t chipsAcross,
+                            int64_t chipsDown)
+{
+    return GeometryError(chipWidth, chipHeight, chipsAcross, chipsDown).isEmpty();
+}
+QString GeometryError(const TAppSettings &settings);
+
+} // namespace tessellor
