@@ -178,27 +178,64 @@ void ResetChipIndex()
     Index.next.clear();
 }
 
+namespace {
+
+// The ordered scan, for a sheet whose size no longer matches the chip geometry (settings changed
+// since the last reset): slots may then straddle its edge, which the index does not model.
+int32_t ScanForChip(const QImage &picture, int64_t x, int64_t y)
+{
+    const int cw = AppSettings.ChipWidth, ch = AppSettings.ChipHeight;
+    for (int32_t k = 0; k < ChipCount; ++k) {
+        const QPoint at = SlotPosition(k);
+        bool same = true;
+        for (int i = 0; i < cw && same; ++i) {
+            for (int j = 0; j < ch && same; ++j)
+                same = ReadPixel(picture, int(std::min<int64_t>(x + i, INT32_MAX)),
+                                 int(std::min<int64_t>(y + j, INT32_MAX)))
+                       == ReadPixel(ChipSheet, at.x() + i, at.y() + j);
+        }
+        if (same)
+            return k;
+    }
+    return -1;
+}
+
+} // namespace
+
 int32_t IndexedFindMatchingChip(const QImage &picture, int32_t c, int32_t r)
 {
     if (ChipCount <= 0 || !GeometryAllowed(AppSettings.ChipWidth, AppSettings.ChipHeight,
                                            AppSettings.ChipsAcross, AppSettings.ChipsDown))
         return -1;
-    const int64_t x = int64_t(c) * AppSettings.ChipWidth;
-    const int64_t y = int64_t(r) * AppSettings.ChipHeight;
-    // A cell reaching beyond the picture reads InvalidColour there, which no sheet pixel equals.
-    if (x < 0 || y < 0 || x + AppSettings.ChipWidth > picture.width()
-        || y + AppSettings.ChipHeight > picture.height())
+    const int cw = AppSettings.ChipWidth, ch = AppSettings.ChipHeight;
+    const int64_t x = int64_t(c) * cw;
+    const int64_t y = int64_t(r) * ch;
+    if (ChipSheet.width() != cw * AppSettings.ChipsAcross
+        || ChipSheet.height() != ch * AppSettings.ChipsDown)
+        return ScanForChip(picture, x, y);
+
+    // With a sheet of the current geometry every slot lies wholly on it (below SheetCapacity) or
+    // wholly off it, where it reads InvalidColour everywhere.
+    if (x >= picture.width() || y >= picture.height()) {
+        // A cell wholly outside the picture (a smaller one was loaded during the run) reads
+        // InvalidColour everywhere too, and so equals the first slot off the sheet.
+        const int32_t firstOff = AppSettings.ChipsAcross * AppSettings.ChipsDown;
+        return firstOff < ChipCount ? firstOff : -1;
+    }
+    // A cell reaching beyond the picture mixes colours with InvalidColour: it equals no slot.
+    if (x + cw > picture.width() || y + ch > picture.height())
         return -1;
+
     Index.CatchUp();
     const qsizetype stride = picture.bytesPerLine();
     const uchar *cell = picture.constBits() + y * stride + x * 4;
-    const uint64_t hash = HashBlock(cell, stride, Index.chipWidth, Index.chipHeight);
+    const uint64_t hash = HashBlock(cell, stride, cw, ch);
     const Entry &e = Index.table[Index.Probe(hash)];
     const qsizetype sheetStride = ChipSheet.bytesPerLine();
     for (int32_t k = e.head; k >= 0 && k < ChipCount; k = Index.next[size_t(k)]) {
         const QPoint at = SlotPosition(k);
         if (SameBlock(cell, stride, ChipSheet.constBits() + at.y() * sheetStride + at.x() * 4,
-                      sheetStride, Index.chipWidth, Index.chipHeight))
+                      sheetStride, cw, ch))
             return k;
     }
     return -1;
