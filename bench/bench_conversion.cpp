@@ -1,1 +1,141 @@
-int main() { return 0; } // placeholder
+// Conversion speed: the indexed run against a plain pass over the pixels and against the ordered
+// scan of every used slot. Not a test: run it on a quiet machine and read the figures.
+#include "benchMaps.h"
+#include "conversion/chipSheet.h"
+#include "conversion/conversionRun.h"
+#include "settings/appSettings.h"
+
+#include <QElapsedTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+using namespace tessellor;
+
+namespace {
+
+class NullHost : public ConversionHost
+{
+public:
+    QImage picture;
+    const QImage &MapPicture() override { return picture; }
+    void SetStatusText(int, const char *, std::span<const int32_t>) override {}
+    void SetProgressMaximum(int32_t) override {}
+    void SetProgressPosition(int32_t) override {}
+    void RedrawPreviews() override {}
+    int32_t PreviewBottom() override { return 0; }
+    int32_t PreviewClientWidth() override { return 0; }
+    void SetPenColour(QRgb) override {}
+    void DrawLine(int32_t, int32_t, int32_t, int32_t) override {}
+    void ProcessEvents() override {}
+    bool AskYesNo(const QString &, const QString &) override { return false; }
+    void ShowError(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+};
+
+double Best(int repeats, const std::function<void()> &work)
+{
+    double best = 1e100;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+// Reads every pixel once: the floor for any conversion.
+double PlainPass(const QImage &picture)
+{
+    volatile uint32_t sink = 0;
+    return Best(5, [&] {
+        uint32_t sum = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto *p = reinterpret_cast<const uint32_t *>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                sum += p[x];
+        }
+        sink = sum;
+    });
+}
+
+// The ordered scan over the first `rows` grid rows; returns seconds per cell.
+double OrderedScanPerCell(const QImage &picture, int rows)
+{
+    ResetChipSheet();
+    const int columns = GridColumnsFor(picture.width());
+    QElapsedTimer timer;
+    timer.start();
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            int found = -1;
+            for (int k = 0; k < ChipCount && found < 0; ++k) {
+                const QPoint at = SlotPosition(k);
+                bool same = true;
+                for (int x = 0; x < 8 && same; ++x) {
+                    for (int y = 0; y < 8 && same; ++y)
+                        same = ReadPixel(picture, c * 8 + x, r * 8 + y)
+                               == ReadPixel(ChipSheet, at.x() + x, at.y() + y);
+                }
+                if (same)
+                    found = k;
+            }
+            if (found < 0)
+                StoreChip(picture, c, r, ChipCount++);
+        }
+    }
+    return timer.nsecsElapsed() / 1e9 / (double(rows) * columns);
+}
+
+long PeakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void Measure(int distinct, bool withScan)
+{
+    SetDefaultSettings();
+    NullHost host;
+    host.picture = RandomChipMap(4096, distinct);
+    const double plain = PlainPass(host.picture);
+    const long before = PeakKiB();
+    bool finished = false;
+    const double run = Best(5, [&] {
+        ConversionRunning = true;
+        finished = RunConversion(host);
+        ConversionRunning = false;
+    });
+    const long added = PeakKiB() - before;
+    const double cells = double(GridColumns) * GridRows;
+    std::printf("4096x4096, 8x8 chips, %d distinct (ChipCount %d, finished %s)\n", distinct,
+                ChipCount, finished ? "yes" : "no");
+    std::printf("  conversion   %8.2f ms  %12.0f cells/s\n", run * 1e3, cells / run);
+    std::printf("  plain pass   %8.2f ms  (reads every pixel once)\n", plain * 1e3);
+    std::printf("  ratio        %8.2f x   (goal: at most 3)\n", run / plain);
+    std::printf("  peak memory added by the run: %ld KiB (sheet %lld KiB, map array %lld KiB)\n",
+                added, ChipSheet.sizeInBytes() / 1024, (long long)(cells * 4 / 1024));
+    if (withScan) {
+        const int rows = 32;
+        const double perCell = OrderedScanPerCell(host.picture, rows);
+        const double scanWhole = perCell * cells;
+        std::printf("  ordered scan %8.2f s   (extrapolated from the first %d grid rows)\n",
+                    scanWhole, rows);
+        std::printf("  speed-up     %8.0f x   (goal: at least 100)\n", scanWhole / run);
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // --no-scan leaves out the slow ordered scan, e.g. under a profiler.
+    const bool scan = !(argc > 1 && std::string_view(argv[1]) == "--no-scan");
+    Measure(500, false);
+    Measure(2048, scan);
+    return 0;
+}

@@ -16,11 +16,11 @@ namespace {
 constexpr uint64_t PairMask = 0x00FFFFFF00FFFFFFull;
 constexpr uint32_t PixelMask = 0x00FFFFFFu;
 
-inline uint64_t Load2(const uint32_t *p)
+inline uint64_t Load2(const uchar *p)
 {
     uint64_t v;
     std::memcpy(&v, p, sizeof v);
-    return v & PairMask;
+    return v;
 }
 
 inline uint64_t Mix(uint64_t h, uint64_t v)
@@ -29,39 +29,50 @@ inline uint64_t Mix(uint64_t h, uint64_t v)
     return h ^ (h >> 31);
 }
 
-// Hash of a width x height block of 32-bit pixels. Four independent lanes keep the multiplier
-// busy; the same block gives the same value wherever it lies.
+// Hash of a width x height block of 32-bit pixels, the same wherever the block lies. Four
+// independent lanes keep the multiplier busy.
 uint64_t HashBlock(const uchar *first, qsizetype stride, int width, int height)
 {
     uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
                         0x082EFA98EC4E6C89ull};
-    for (int y = 0; y < height; ++y) {
-        const auto *p = reinterpret_cast<const uint32_t *>(first + y * stride);
+    const int bytes = width * 4;
+    for (int y = 0; y < height; ++y, first += stride) {
         int x = 0;
-        for (; x + 8 <= width; x += 8) {
-            lane[0] = Mix(lane[0], Load2(p + x));
-            lane[1] = Mix(lane[1], Load2(p + x + 2));
-            lane[2] = Mix(lane[2], Load2(p + x + 4));
-            lane[3] = Mix(lane[3], Load2(p + x + 6));
+        for (; x + 32 <= bytes; x += 32) {
+            lane[0] = Mix(lane[0], Load2(first + x) & PairMask);
+            lane[1] = Mix(lane[1], Load2(first + x + 8) & PairMask);
+            lane[2] = Mix(lane[2], Load2(first + x + 16) & PairMask);
+            lane[3] = Mix(lane[3], Load2(first + x + 24) & PairMask);
         }
-        for (; x + 2 <= width; x += 2)
-            lane[(x >> 1) & 3] = Mix(lane[(x >> 1) & 3], Load2(p + x));
-        if (x < width)
-            lane[3] = Mix(lane[3], p[x] & PixelMask);
+        for (; x + 8 <= bytes; x += 8)
+            lane[(x >> 3) & 3] = Mix(lane[(x >> 3) & 3], Load2(first + x) & PairMask);
+        if (x < bytes) {
+            uint32_t last;
+            std::memcpy(&last, first + x, 4);
+            lane[3] = Mix(lane[3], last & PixelMask);
+        }
     }
-    uint64_t h = Mix(Mix(lane[0], lane[1]), Mix(lane[2], lane[3]));
+    const uint64_t h = Mix(Mix(lane[0], lane[1]), Mix(lane[2], lane[3]));
     return h ^ (h >> 29);
 }
 
 bool SameBlock(const uchar *a, qsizetype strideA, const uchar *b, qsizetype strideB, int width,
                int height)
 {
-    for (int y = 0; y < height; ++y) {
-        const auto *p = reinterpret_cast<const uint32_t *>(a + y * strideA);
-        const auto *q = reinterpret_cast<const uint32_t *>(b + y * strideB);
-        uint32_t diff = 0;
-        for (int x = 0; x < width; ++x)
-            diff |= (p[x] ^ q[x]) & PixelMask;
+    // Unequal blocks are rare here (the hashes already agree), so no early exit inside a row.
+    const int bytes = width * 4;
+    for (int y = 0; y < height; ++y, a += strideA, b += strideB) {
+        uint64_t diff = 0;
+        int x = 0;
+        for (; x + 8 <= bytes; x += 8)
+            diff |= Load2(a + x) ^ Load2(b + x);
+        diff &= PairMask;
+        if (x < bytes) {
+            uint32_t p, q;
+            std::memcpy(&p, a + x, 4);
+            std::memcpy(&q, b + x, 4);
+            diff |= (p ^ q) & PixelMask;
+        }
         if (diff)
             return false;
     }
@@ -83,14 +94,16 @@ struct ChipIndexState
     int32_t indexedUpTo = 0; // slots below this have been considered
     bool valid = false;
 
-    std::vector<Entry> table; // open addressing, size a power of two
-    std::vector<int32_t> next; // next slot with the same hash, by slot
+    std::vector<Entry> table;     // open addressing, size a power of two
+    std::vector<int32_t> next;    // by slot: the next slot with the same hash, or -1
+    std::vector<qsizetype> where; // by slot: byte offset of its top-left pixel on the sheet
     int32_t used = 0;
 
     void Clear()
     {
         table.assign(1024, Entry{0, -1, -1});
         next.clear();
+        where.clear();
         used = 0;
         indexedUpTo = 0;
         sheetKey = ChipSheet.cacheKey();
@@ -127,18 +140,16 @@ struct ChipIndexState
         }
     }
 
-    // Adds slot k if it lies wholly on the sheet; a slot partly or wholly off it reads
-    // InvalidColour somewhere and can never match a cell.
+    // Adds slot k, which lies wholly on the sheet (the caller makes sure).
     void Add(int32_t k)
     {
-        if (size_t(k) >= next.size())
+        if (size_t(k) >= next.size()) {
             next.resize(size_t(k) + 1, -1);
+            where.resize(size_t(k) + 1, 0);
+        }
         const QPoint at = SlotPosition(k);
-        if (int64_t(at.x()) + chipWidth > ChipSheet.width()
-            || int64_t(at.y()) + chipHeight > ChipSheet.height())
-            return;
-        const uint64_t hash = HashBlock(ChipSheet.constBits() + at.y() * ChipSheet.bytesPerLine()
-                                            + at.x() * 4,
+        where[size_t(k)] = at.y() * ChipSheet.bytesPerLine() + at.x() * 4;
+        const uint64_t hash = HashBlock(ChipSheet.constBits() + where[size_t(k)],
                                         ChipSheet.bytesPerLine(), chipWidth, chipHeight);
         if (size_t(used + 1) * 2 > table.size())
             Grow();
@@ -157,10 +168,8 @@ struct ChipIndexState
     {
         if (!InStep())
             Clear();
-        // Slots at or beyond the sheet's capacity are off the sheet; Add passes over them, and
-        // there is no need to walk them one by one.
-        const int32_t onSheet = int32_t(std::min<int64_t>(
-            ChipCount, int64_t(chipsAcross) * (ChipSheet.height() / chipHeight)));
+        // Only slots below the capacity lie on a sheet of the current geometry.
+        const int32_t onSheet = std::min(ChipCount, AppSettings.ChipsAcross * AppSettings.ChipsDown);
         for (int32_t k = indexedUpTo; k < onSheet; ++k)
             Add(k);
         indexedUpTo = std::max(indexedUpTo, ChipCount);
@@ -168,17 +177,6 @@ struct ChipIndexState
 };
 
 ChipIndexState Index;
-
-} // namespace
-
-void ResetChipIndex()
-{
-    Index.valid = false;
-    Index.table.clear();
-    Index.next.clear();
-}
-
-namespace {
 
 // The ordered scan, for a sheet whose size no longer matches the chip geometry (settings changed
 // since the last reset): slots may then straddle its edge, which the index does not model.
@@ -202,40 +200,47 @@ int32_t ScanForChip(const QImage &picture, int64_t x, int64_t y)
 
 } // namespace
 
+void ResetChipIndex()
+{
+    Index.valid = false;
+    Index.table.clear();
+    Index.next.clear();
+    Index.where.clear();
+}
+
 int32_t IndexedFindMatchingChip(const QImage &picture, int32_t c, int32_t r)
 {
-    if (ChipCount <= 0 || !GeometryAllowed(AppSettings.ChipWidth, AppSettings.ChipHeight,
-                                           AppSettings.ChipsAcross, AppSettings.ChipsDown))
+    const int32_t cw = AppSettings.ChipWidth, ch = AppSettings.ChipHeight;
+    const int32_t across = AppSettings.ChipsAcross, down = AppSettings.ChipsDown;
+    if (ChipCount <= 0 || cw < 1 || ch < 1 || across < 1 || down < 1)
         return -1;
-    const int cw = AppSettings.ChipWidth, ch = AppSettings.ChipHeight;
     const int64_t x = int64_t(c) * cw;
     const int64_t y = int64_t(r) * ch;
-    if (ChipSheet.width() != cw * AppSettings.ChipsAcross
-        || ChipSheet.height() != ch * AppSettings.ChipsDown)
+    if (int64_t(ChipSheet.width()) != int64_t(cw) * across
+        || int64_t(ChipSheet.height()) != int64_t(ch) * down)
         return ScanForChip(picture, x, y);
 
-    // With a sheet of the current geometry every slot lies wholly on it (below SheetCapacity) or
+    // With a sheet of the current geometry every slot lies wholly on it (below the capacity) or
     // wholly off it, where it reads InvalidColour everywhere.
-    if (x >= picture.width() || y >= picture.height()) {
+    const int pictureWidth = picture.width(), pictureHeight = picture.height();
+    if (x >= pictureWidth || y >= pictureHeight) {
         // A cell wholly outside the picture (a smaller one was loaded during the run) reads
         // InvalidColour everywhere too, and so equals the first slot off the sheet.
-        const int32_t firstOff = AppSettings.ChipsAcross * AppSettings.ChipsDown;
+        const int32_t firstOff = across * down;
         return firstOff < ChipCount ? firstOff : -1;
     }
     // A cell reaching beyond the picture mixes colours with InvalidColour: it equals no slot.
-    if (x + cw > picture.width() || y + ch > picture.height())
+    if (x + cw > pictureWidth || y + ch > pictureHeight)
         return -1;
 
     Index.CatchUp();
     const qsizetype stride = picture.bytesPerLine();
     const uchar *cell = picture.constBits() + y * stride + x * 4;
-    const uint64_t hash = HashBlock(cell, stride, cw, ch);
-    const Entry &e = Index.table[Index.Probe(hash)];
+    const Entry &e = Index.table[Index.Probe(HashBlock(cell, stride, cw, ch))];
+    const uchar *sheet = ChipSheet.constBits();
     const qsizetype sheetStride = ChipSheet.bytesPerLine();
     for (int32_t k = e.head; k >= 0 && k < ChipCount; k = Index.next[size_t(k)]) {
-        const QPoint at = SlotPosition(k);
-        if (SameBlock(cell, stride, ChipSheet.constBits() + at.y() * sheetStride + at.x() * 4,
-                      sheetStride, cw, ch))
+        if (SameBlock(cell, stride, sheet + Index.where[size_t(k)], sheetStride, cw, ch))
             return k;
     }
     return -1;
@@ -243,12 +248,13 @@ int32_t IndexedFindMatchingChip(const QImage &picture, int32_t c, int32_t r)
 
 void IndexStoredChip(int32_t k)
 {
-    // Only the common case is followed step by step; anything else rebuilds on the next search.
+    // Only the run's own step is followed as it happens; anything else rebuilds on the next search.
     if (Index.valid && k == Index.indexedUpTo && k == ChipCount) {
-        Index.Add(k);
+        if (k < AppSettings.ChipsAcross * AppSettings.ChipsDown)
+            Index.Add(k);
         Index.indexedUpTo = k + 1;
-        // The run raises ChipCount to k + 1 before its next search; a search before that
-        // finds the index ahead of ChipCount and rebuilds it.
+        // The run raises ChipCount to k + 1 before its next search; a search before that finds
+        // the index ahead of ChipCount and rebuilds it.
         Index.sheetKey = ChipSheet.cacheKey();
     } else {
         Index.valid = false;
