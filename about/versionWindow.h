@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include <memory>
 
@@ -10,6 +11,13 @@ class TVersionForm;
 
 namespace tessellor {
 
+// "BuildStatus Mar/15/2015 14:32:51" from a build date as __DATE__ gives it ("Mar 15 2015",
+// "Mar  5 2015") and a time as __TIME__ gives it: the characters at positions 15 and 18, the
+// blanks between month, day and year, become slashes; the day keeps its blank padding.
+QString BuildStatusLine(const char *date, const char *time);
+
+// The about box: icon, version texts of the executable, build date, copyright and the web and
+// support mail links. Filled once when created; showing it again shows the same texts.
 class TVersionForm : public QDialog
 {
     Q_OBJECT
@@ -17,6 +25,15 @@ class TVersionForm : public QDialog
 public:
     explicit TVersionForm(QWidget *parent = nullptr);
     ~TVersionForm() override;
+
+    void FormCreate();
+    void Label7Click();
+    void Label8Click();
+    void Button1Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TVersionForm> ui;

@@ -1,11 +1,67 @@
+#include "about/versionWindow.h"
 #include "app/mainWindow.h"
+#include "conversion/mapPicture.h"
+#include "output/resultWindow.h"
+#include "settings/settingWindow.h"
 
 #include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+
+namespace {
+
+// The standard error box: the error's text under the application's title (no title is set, so
+// it is the executable's name).
+void ShowStandardError(const QString &text)
+{
+    QMessageBox::critical(tessellor::MainForm, QCoreApplication::applicationName(), text);
+}
+
+// An error that leaves an event handler is shown, and the program goes on with the next event.
+class TApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &error) {
+            ShowStandardError(QString::fromLocal8Bit(error.what()));
+        } catch (...) {
+            ShowStandardError(QString());
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    tessellor::TMainForm window;
-    window.show();
-    return app.exec();
+    TApplication app(argc, argv);
+    tessellor::AllowLargePictures();
+    QApplication::setFont(tessellor::ChooseUiFont());
+
+    using namespace tessellor;
+    try {
+        MainForm = new TMainForm;
+        QApplication::setWindowIcon(MainForm->windowIcon());
+        SettingForm = new TSettingForm(MainForm);
+        VersionForm = new TVersionForm(MainForm);
+        resultForm = new TresultForm(MainForm);
+        MainForm->show();
+        app.exec();
+    } catch (const std::exception &error) {
+        ShowStandardError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        ShowStandardError(QString());
+    }
+    delete MainForm; // with it the three windows it owns
+    SettingForm = nullptr;
+    VersionForm = nullptr;
+    resultForm = nullptr;
+    return 0;
 }

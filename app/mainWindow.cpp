@@ -1,58 +1,556 @@
 #include "app/mainWindow.h"
 
+#include "app/mainControls.h"
+#include "conversion/mapPicture.h"
+#include "settings/appSettings.h"
 #include "ui_mainWindow.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QImage>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <vector>
+
+// The icons are compiled into the static window library, whose resource initialiser the linker
+// would otherwise drop.
+static void InitIconResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace tessellor {
 
-// Placeholder window until the main window lands.
 QString ExePath;
 QString ExeDir;
 TRect SourcePreviewRect;
 TMainForm *MainForm = nullptr;
 
-void SetStatusText(TMainForm *, int, const char *, ...) {}
-QStringList NameFiltersFromFilterText(const QString &) { return {}; }
+namespace {
+
+constexpr int MaxStatusChars = 259;
+constexpr int PanelCount = 3;
+constexpr int PanelWidths[PanelCount] = {100, 200, 150};
+constexpr int StatusBarHeight = 19;
+constexpr int ToolBarHeight = 29;
+constexpr int LeftPaneWidth = 481;
+
+const char *const OpenPictureFilter = "画像ファイル|*.bmp;*jpg;*.jpeg;*.png|全てのファイル|*.*";
+const char *const StartCaption = "データ変換開始";
+const char *const StopCaption = "データ変換中止";
+
+enum Glyph { OpenGlyph, GearGlyph, GlobeGlyph, StopGlyph, SaveGlyph, GlyphCount };
+
+// Where a picture of w x h goes in a cw x ch preview: scaled to fit with its proportions, at the
+// top-left corner. The ratios are compared in single precision, the sizes divided exactly.
+TRect FitPictureRect(int32_t cw, int32_t ch, int32_t w, int32_t h)
+{
+    const float pictureRatio = float(double(w) / double(h));
+    const float previewRatio = float(double(cw) / double(ch));
+    TRect rect;
+    if (pictureRatio > previewRatio) {
+        rect.Right = cw;
+        rect.Bottom = int32_t(int64_t(cw) * h / w);
+    } else {
+        rect.Right = int32_t(int64_t(ch) * w / h);
+        rect.Bottom = ch;
+    }
+    return rect;
+}
+
+// Nearest-pixel scaling of a 32-bit picture into the top-left width x height of target: each
+// target pixel takes the source pixel under its centre, no smoothing.
+void DrawScaledNearest(QImage &target, int width, int height, const QImage &picture)
+{
+    width = std::min(width, target.width());
+    height = std::min(height, target.height());
+    if (width <= 0 || height <= 0 || picture.isNull())
+        return;
+    const QImage source = picture.depth() == 32 ? picture
+                                                : picture.convertToFormat(QImage::Format_RGB32);
+    const int64_t w = source.width();
+    const int64_t h = source.height();
+    std::vector<int> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[size_t(x)] = int((2 * int64_t(x) + 1) * w / (2 * int64_t(width)));
+    for (int y = 0; y < height; ++y) {
+        const int sy = int((2 * int64_t(y) + 1) * h / (2 * int64_t(height)));
+        const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+        auto *to = reinterpret_cast<QRgb *>(target.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = from[columns[size_t(x)]] | 0xFF000000u;
+    }
+}
+
+// Sizes the control's bitmap to its client area, fills it silver and draws the picture into the
+// rectangle that fits; rect is left alone while there is no picture or no room to fit it in.
+void DrawPreview(TImage &control, const QImage &picture, TRect &rect)
+{
+    const QSize client(std::max(control.width(), 0), std::max(control.height(), 0));
+    if (control.Picture.size() != client)
+        control.Picture = QImage(client, QImage::Format_RGB32);
+    control.Picture.fill(SilverColour);
+    if (picture.height() <= 0 || client.height() <= 0)
+        return;
+    rect = FitPictureRect(client.width(), client.height(), picture.width(), picture.height());
+    DrawScaledNearest(control.Picture, rect.Right, rect.Bottom, picture);
+}
+
+void ShowStandardError(QWidget *parent, const QString &text)
+{
+    QMessageBox::critical(parent, QCoreApplication::applicationName(), text);
+}
+
+} // namespace
+
+QStringList NameFiltersFromFilterText(const QString &filterText)
+{
+    QStringList filters;
+    const QStringList fields = filterText.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        QStringList patterns = fields[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        patterns.removeAll(QString());
+        if (patterns.isEmpty())
+            patterns << QStringLiteral("*");
+        filters << QStringLiteral("%1 (%2)").arg(fields[i], patterns.join(QLatin1Char(' ')));
+    }
+    return filters;
+}
+
+QFont ChooseUiFont()
+{
+    const QStringList families = QFontDatabase::families();
+    QString family;
+    if (families.contains(QLatin1String("Tahoma"))) {
+        family = QStringLiteral("Tahoma");
+    } else {
+        // Debian's fonts-ipafont-gothic; the proportional cut reads better in menus and labels.
+        const QString candidates[] = {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                                      QString::fromUtf8("IPAPゴシック"),
+                                      QString::fromUtf8("IPAゴシック")};
+        for (const QString &candidate : candidates) {
+            if (families.contains(candidate)) {
+                family = candidate;
+                break;
+            }
+        }
+        if (family.isEmpty())
+            family = QFontDatabase::families(QFontDatabase::Japanese).value(0);
+    }
+    QFont font = family.isEmpty() ? QFont() : QFont(family);
+    font.setPointSize(8);
+    return font;
+}
 
 struct TMainForm::Private
 {
+    std::array<QIcon, GlyphCount> ImageList1;
+    std::array<QLabel *, PanelCount> Panels{};
+
+    // What the run has set since the last frame. The run changes these after every cell; the
+    // screen follows at the display's frame rate (FlushDisplay), and always at the end of a run.
+    struct PendingText
+    {
+        const char *Format = nullptr; // the run passes string literals
+        int32_t Values[2] = {0, 0};
+        bool Dirty = false;
+    };
+    std::array<PendingText, PanelCount> Texts;
+    int32_t ProgressMaximum = 0;
+    int32_t ProgressPosition = 0;
+    bool ProgressDirty = false;
+    bool PreviewsDirty = false;
+    QRgb PenColour = qRgb(0, 0, 0);
+    bool LineShown = false;
+    QRgb LineColour = qRgb(255, 0, 0);
+    QLine Line;
+
+    QElapsedTimer LastFrame;
+    qint64 FrameInterval = 1000000000 / 60; // nanoseconds
+    bool RunOnStack = false;
 };
+
+void SetStatusText(TMainForm *window, int panel, const char *format, ...)
+{
+    if (!window || panel < 0 || panel >= PanelCount)
+        return;
+    va_list values;
+    va_start(values, format);
+    QString text = QString::vasprintf(format, values);
+    va_end(values);
+    if (text.size() > MaxStatusChars) {
+        text.truncate(MaxStatusChars);
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    window->d->Panels[size_t(panel)]->setText(text);
+}
 
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TMainForm>())
     , d(std::make_unique<Private>())
 {
+    InitIconResources();
+    MainForm = this;
     ui->setupUi(this);
+    setFont(ChooseUiFont());
+
+    d->ImageList1 = {QIcon(QStringLiteral(":/icons/open.png")),
+                     QIcon(QStringLiteral(":/icons/gear.png")),
+                     QIcon(QStringLiteral(":/icons/globe.png")),
+                     QIcon(QStringLiteral(":/icons/gear-stop.png")),
+                     QIcon(QStringLiteral(":/icons/save.png"))};
+    ui->ToolButton1->setIcon(d->ImageList1[OpenGlyph]);
+    ui->ToolButton4->setIcon(d->ImageList1[SaveGlyph]);
+    ui->ToolButton2->setIcon(d->ImageList1[GearGlyph]);
+    ui->ToolButton3->setIcon(d->ImageList1[GlobeGlyph]);
+    QIcon programIcon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        programIcon.addFile(QStringLiteral(":/icons/tessellor-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(programIcon);
+
+    ui->ToolBar1->setFixedHeight(ToolBarHeight);
+    ui->ToolBar1->setStyleSheet(QStringLiteral("QToolBar::separator { width: 8px; }"));
+
+    // The panels of the status bar: fixed widths from the left, like the progress bar over panel 1.
+    ui->StatusBar1->setFixedHeight(StatusBarHeight);
+    int left = 0;
+    for (int i = 0; i < PanelCount; ++i) {
+        auto *panel = new QLabel(ui->StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setIndent(2);
+        panel->setGeometry(left, 2, PanelWidths[i], StatusBarHeight - 2);
+        d->Panels[size_t(i)] = panel;
+        left += PanelWidths[i];
+    }
+
+    // Panes may shrink to nothing when the window does; only dragging the splitter is limited.
+    ui->GroupBox1->setMinimumSize(1, 1);
+    ui->GroupBox2->setMinimumSize(1, 1);
+    ui->Splitter1->setStretchFactor(0, 0);
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->Splitter1->FirstWidth = LeftPaneWidth;
+    ui->Splitter1->setSizes({LeftPaneWidth, 833 - LeftPaneWidth - ui->Splitter1->handleWidth()});
+    ui->Image1->OnSizeChanged = [this] { FormResize(); };
+    ui->Image2->OnSizeChanged = [this] { FormResize(); };
+
+    OpenPictureDialog1 = new QFileDialog(this);
+    OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
+    OpenPictureDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenPictureDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenPictureDialog1->setOptions(QFileDialog::DontUseNativeDialog
+                                   | QFileDialog::HideNameFilterDetails);
+    OpenPictureDialog1->setNameFilters(
+        NameFiltersFromFilterText(QString::fromUtf8(OpenPictureFilter)));
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+
+    connect(ui->N1, &QAction::triggered, this, &TMainForm::N1Click);
+    connect(ui->ToolButton1, &QAction::triggered, this, &TMainForm::N1Click);
+    connect(ui->N3, &QAction::triggered, this, &TMainForm::N3Click);
+    connect(ui->N4, &QAction::triggered, this, &TMainForm::N4Click);
+    connect(ui->N6, &QAction::triggered, this, &TMainForm::N6Click);
+    connect(ui->N8, &QAction::triggered, this, &TMainForm::N8Click);
+    connect(ui->ToolButton2, &QAction::triggered, this, &TMainForm::N8Click);
+    connect(ui->N11, &QAction::triggered, this, &TMainForm::N11Click);
+    connect(ui->ToolButton3, &QAction::triggered, this, &TMainForm::N11Click);
+    connect(ui->N9, &QAction::triggered, this, &TMainForm::N9Click);
+    connect(ui->N10, &QAction::triggered, this, &TMainForm::N10Click);
+    connect(ui->ToolButton4, &QAction::triggered, this, &TMainForm::ToolButton4Click);
+    connect(ui->Splitter1, &QSplitter::splitterMoved, this, &TMainForm::FormResize);
+
+    // The client area is 833 x 588 below the menu bar.
+    resize(833, 588 + ui->MainMenu1->sizeHint().height());
+    FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    if (MainForm == this)
+        MainForm = nullptr;
+}
 
-void TMainForm::SetIdleState(bool) {}
-void TMainForm::FormCreate() {}
-void TMainForm::N1Click() {}
-void TMainForm::FormResize() {}
-void TMainForm::N8Click() {}
-void TMainForm::N6Click() {}
-bool TMainForm::FormCloseQuery() { return true; }
-void TMainForm::LoadDroppedFiles(const QStringList &) {}
-const QImage &TMainForm::MapPicture() { return SourceImage; }
-void TMainForm::SetStatusText(int, const char *, std::span<const int32_t>) {}
-void TMainForm::SetProgressMaximum(int32_t) {}
-void TMainForm::SetProgressPosition(int32_t) {}
-void TMainForm::RedrawPreviews() {}
-int32_t TMainForm::PreviewBottom() { return 0; }
-int32_t TMainForm::PreviewClientWidth() { return 0; }
-void TMainForm::SetPenColour(QRgb) {}
-void TMainForm::DrawLine(int32_t, int32_t, int32_t, int32_t) {}
-void TMainForm::ProcessEvents() { QCoreApplication::processEvents(); }
-bool TMainForm::AskYesNo(const QString &, const QString &) { return true; }
-void TMainForm::ShowError(const QString &) {}
-void TMainForm::closeEvent(QCloseEvent *event) { QMainWindow::closeEvent(event); }
-void TMainForm::resizeEvent(QResizeEvent *event) { QMainWindow::resizeEvent(event); }
-void TMainForm::dragEnterEvent(QDragEnterEvent *event) { QMainWindow::dragEnterEvent(event); }
-void TMainForm::dropEvent(QDropEvent *event) { QMainWindow::dropEvent(event); }
+void TMainForm::FormCreate()
+{
+    // InitGlobals
+    ExePath = QCoreApplication::applicationFilePath();
+    ExeDir = ExePath.left(ExePath.lastIndexOf(QLatin1Char('/')) + 1);
+    SourceImage = QImage();
+    ChipSheet = QImage();
+    ConversionRunning = false;
+
+    SetDefaultSettings();
+    ResetChipSheet();
+
+    ui->ProgressBar1->setParent(ui->StatusBar1);
+    ui->ProgressBar1->setGeometry(PanelWidths[0], 2, PanelWidths[1], StatusBarHeight - 2);
+    ui->ProgressBar1->show();
+    ui->ProgressBar1->raise();
+}
+
+void TMainForm::SetIdleState(bool idle)
+{
+    ui->F1->setEnabled(idle);
+    // The items too, so that their shortcuts die with the menu.
+    for (QAction *item : {ui->N1, ui->N3, ui->N4, ui->N6})
+        item->setEnabled(idle);
+    ui->E1->setEnabled(idle);
+    ui->N11->setEnabled(idle);
+    ui->N8->setText(QString::fromUtf8(idle ? StartCaption : StopCaption));
+    ui->ToolButton1->setEnabled(idle);
+    ui->ToolButton3->setEnabled(idle);
+    ui->ToolButton4->setEnabled(idle);
+    ui->ToolButton2->setIcon(d->ImageList1[idle ? GearGlyph : StopGlyph]);
+    ui->ToolButton2->setText(ui->N8->text());
+    ui->ToolButton2->setToolTip(ui->N8->text());
+}
+
+bool TMainForm::LoadPicture(const QString &fileName)
+{
+    QString error;
+    if (LoadMapPicture(SourceImage, fileName, &error) == LoadResult::Failed) {
+        ShowStandardError(this, error);
+        return false;
+    }
+    return true;
+}
+
+void TMainForm::N1Click()
+{
+    if (OpenPictureDialog1->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = OpenPictureDialog1->selectedFiles();
+    if (chosen.isEmpty() || !LoadPicture(chosen.first()))
+        return;
+    FormResize();
+}
+
+void TMainForm::LoadDroppedFiles(const QStringList &fileNames)
+{
+    for (const QString &fileName : fileNames) {
+        if (!LoadPicture(fileName))
+            return;
+    }
+    FormResize();
+}
+
+void TMainForm::FormResize()
+{
+    DrawPreview(*ui->Image1, SourceImage, SourcePreviewRect);
+    TRect sheetRect;
+    DrawPreview(*ui->Image2, ChipSheet, sheetRect);
+    if (d->LineShown && !ui->Image1->Picture.isNull()) {
+        QPainter painter(&ui->Image1->Picture);
+        painter.setPen(QColor::fromRgb(d->LineColour));
+        painter.drawLine(d->Line);
+    }
+    d->PreviewsDirty = false;
+    ui->Image1->update();
+    ui->Image2->update();
+}
+
+void TMainForm::N8Click()
+{
+    if (ConversionRunning) {
+        ConversionRunning = false;
+        SetIdleState(true);
+        return;
+    }
+    // A start given while a stopped run is still returning (the same batch of events) is dropped:
+    // a run inside the other's event pump would have its end overwritten by the outer one.
+    if (d->RunOnStack)
+        return;
+
+    ConversionRunning = true;
+    SetIdleState(false);
+    d->RunOnStack = true;
+    d->LastFrame.invalidate();
+    if (const QScreen *display = screen(); display && display->refreshRate() >= 1)
+        d->FrameInterval = qint64(1e9 / std::clamp(display->refreshRate(), 24.0, 240.0));
+    // Restores the idle state also when the run throws (out of memory), so the window can close.
+    struct RunEnd
+    {
+        TMainForm *form;
+        ~RunEnd()
+        {
+            form->d->RunOnStack = false;
+            ConversionRunning = false;
+            form->SetIdleState(true);
+            form->FlushDisplay();
+        }
+    } runEnd{this};
+    RunConversion(*this);
+}
+
+void TMainForm::N6Click()
+{
+    close();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    return !ConversionRunning;
+}
+
+void TMainForm::FlushDisplay()
+{
+    for (int panel = 0; panel < PanelCount; ++panel) {
+        Private::PendingText &text = d->Texts[size_t(panel)];
+        if (text.Dirty && text.Format) {
+            tessellor::SetStatusText(this, panel, text.Format, text.Values[0], text.Values[1]);
+            text.Dirty = false;
+        }
+    }
+    if (d->ProgressDirty) {
+        // A range of 0..0 would make Qt's bar a busy indicator; an empty grid shows an empty bar.
+        ui->ProgressBar1->setRange(0, std::max(d->ProgressMaximum, 1));
+        ui->ProgressBar1->setValue(d->ProgressPosition);
+        d->ProgressDirty = false;
+    }
+    if (d->PreviewsDirty)
+        FormResize();
+    d->LastFrame.start();
+}
+
+const QImage &TMainForm::MapPicture()
+{
+    return SourceImage;
+}
+
+void TMainForm::SetStatusText(int panel, const char *format, std::span<const int32_t> values)
+{
+    if (panel < 0 || panel >= PanelCount)
+        return;
+    Private::PendingText &text = d->Texts[size_t(panel)];
+    text.Format = format;
+    text.Values[0] = values.size() > 0 ? values[0] : 0;
+    text.Values[1] = values.size() > 1 ? values[1] : 0;
+    text.Dirty = true;
+}
+
+void TMainForm::SetProgressMaximum(int32_t maximum)
+{
+    d->ProgressMaximum = maximum;
+    d->ProgressDirty = true;
+}
+
+void TMainForm::SetProgressPosition(int32_t position)
+{
+    d->ProgressPosition = position;
+    d->ProgressDirty = true;
+}
+
+void TMainForm::RedrawPreviews()
+{
+    // Only the rectangle now; the pictures are scaled when the next frame is painted.
+    const int32_t cw = ui->Image1->width();
+    const int32_t ch = ui->Image1->height();
+    if (SourceImage.height() > 0 && ch > 0)
+        SourcePreviewRect = FitPictureRect(cw, ch, SourceImage.width(), SourceImage.height());
+    d->LineShown = false;
+    d->PreviewsDirty = true;
+}
+
+int32_t TMainForm::PreviewBottom()
+{
+    return SourcePreviewRect.Bottom;
+}
+
+int32_t TMainForm::PreviewClientWidth()
+{
+    return ui->Image1->width();
+}
+
+void TMainForm::SetPenColour(QRgb colour)
+{
+    d->PenColour = colour;
+}
+
+void TMainForm::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    d->Line = QLine(x0, y0, x1, y1);
+    d->LineColour = d->PenColour;
+    d->LineShown = true;
+    d->PreviewsDirty = true;
+}
+
+void TMainForm::ProcessEvents()
+{
+    if (!d->LastFrame.isValid() || d->LastFrame.nsecsElapsed() >= d->FrameInterval)
+        FlushDisplay();
+    QCoreApplication::processEvents();
+}
+
+bool TMainForm::AskYesNo(const QString &title, const QString &text)
+{
+    FlushDisplay(); // the question is about what the window shows
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TMainForm::ShowError(const QString &text)
+{
+    ShowStandardError(this, text);
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    QStringList fileNames;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            fileNames << url.toLocalFile();
+    }
+    if (fileNames.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Loaded after the drop is finished, so that an error box does not hold the file manager.
+    QMetaObject::invokeMethod(
+        this, [this, fileNames] { LoadDroppedFiles(fileNames); }, Qt::QueuedConnection);
+}
 
 } // namespace tessellor

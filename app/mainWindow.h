@@ -3,6 +3,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <QString>
 
@@ -38,6 +39,9 @@ void SetStatusText(TMainForm *window, int panel, const char *format, ...);
 // Turns a filter text of the form "description|patterns|description|patterns" into the name
 // filters of QFileDialog; "*.*" becomes "*" so that "all files" also shows names without a dot.
 QStringList NameFiltersFromFilterText(const QString &filterText);
+
+// The windows' font: "Tahoma" 8 pt where it is installed, else a family that has Japanese glyphs.
+QFont ChooseUiFont();
 
 class TMainForm : public QMainWindow, public ConversionHost
 {
@@ -93,6 +97,13 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    friend void SetStatusText(TMainForm *window, int panel, const char *format, ...);
+
+    // Loads one file into SourceImage; false after an unreadable file (its error box shown).
+    bool LoadPicture(const QString &fileName);
+    // Puts what the run last set (texts, progress, previews, line) on the screen.
+    void FlushDisplay();
+
     std::unique_ptr<Ui::TMainForm> ui;
     struct Private;
     std::unique_ptr<Private> d;

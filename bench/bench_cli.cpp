@@ -50,10 +50,12 @@ int main(int argc, char *argv[])
     std::printf("map picture: %s, %lld bytes, 4096x4096, 500 distinct 8x8 chips\n",
                 qPrintable(picture), QFileInfo(picture).size());
 
-    const QStringList arguments = {QStringLiteral("-q"), QStringLiteral("--sheet"),
+    const QStringList arguments = {QStringLiteral("-q"),
+                                   QStringLiteral("--sheet"),
                                    dir.filePath(QStringLiteral("sheet.png")),
                                    QStringLiteral("--map"),
-                                   dir.filePath(QStringLiteral("map.bin")), picture};
+                                   dir.filePath(QStringLiteral("map.bin")),
+                                   picture};
     std::printf("command: %s %s\n", TESSELLOR_CLI, qPrintable(arguments.join(QLatin1Char(' '))));
 
     // The two are measured in turns, so that other load on the machine weighs on both alike.

@@ -15,6 +15,7 @@ QString FileExtension(const QString &path);
 // Removes the path's extension, if any, and appends newExtension (which starts with ".").
 QString ReplaceExtension(const QString &path, const QString &newExtension);
 
+// True for one of PictureExtensions; extension as FileExtension gives it.
 bool IsPictureExtension(const QString &extension);
 
 } // namespace tessellor

@@ -1,10 +1,192 @@
 #include "output/mapArrayFile.h"
 
+#include "conversion/chipSheet.h"
+#include "output/fileNames.h"
+#include "output/outputReport.h"
+#include "settings/appSettings.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
 namespace tessellor {
 
-bool WriteMapArrayFile(const QString &, QString *) // placeholder until the writers land
+namespace {
+
+QString CannotWrite(const QString &path, const QString &reason)
 {
-    return false;
+    return QStringLiteral("Cannot write the map array file \"%1\": %2")
+        .arg(QFileInfo(path).absoluteFilePath(), reason);
+}
+
+// Collects the file in memory and hands it to the file in large blocks; the first failed write
+// sticks, and everything after it is dropped.
+class BlockWriter
+{
+public:
+    explicit BlockWriter(QSaveFile &file)
+        : file(file)
+    {
+        buffer.reserve(BlockSize + 64);
+    }
+
+    void Append(const char *data, qsizetype size)
+    {
+        buffer.append(data, size);
+        if (buffer.size() >= BlockSize)
+            Flush();
+    }
+    void Append(const QByteArray &data) { Append(data.constData(), data.size()); }
+    void Append(char ch) { Append(&ch, 1); }
+
+    bool Flush()
+    {
+        if (ok && !buffer.isEmpty())
+            ok = file.write(buffer) == buffer.size();
+        buffer.clear();
+        return ok;
+    }
+
+private:
+    static constexpr qsizetype BlockSize = 1 << 20;
+    QSaveFile &file;
+    QByteArray buffer;
+    bool ok = true;
+};
+
+// "0x" and the index in upper-case hexadecimal, at least digits wide.
+void AppendHex(BlockWriter &out, uint32_t index, int digits)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    char text[2 + 8];
+    int length = 8;
+    while (length > digits && ((index >> ((length - 1) * 4)) & 0xF) == 0)
+        --length;
+    text[0] = '0';
+    text[1] = 'x';
+    for (int i = 0; i < length; ++i)
+        text[2 + i] = Hex[(index >> ((length - 1 - i) * 4)) & 0xF];
+    out.Append(text, 2 + length);
+}
+
+} // namespace
+
+bool WriteMapArrayFile(const QString &path, QString *error)
+{
+    if (error)
+        error->clear();
+    const bool oneByte = AppSettings.OneByteMapData && ChipCount <= 256;
+    const int32_t columns = GridColumnsFor(SourceImage.width());
+    const int32_t rows = GridRowsFor(SourceImage.height());
+    const bool columnsFirst = AppSettings.MapArrayOrder == 1;
+    const bool cSource =
+        FileExtension(path) == QLatin1String(".c") || FileExtension(path) == QLatin1String(".cpp");
+
+    // Everything that would make the file wrong is refused before the file is touched.
+    if (MapArray.size() < size_t(rows)) {
+        if (error)
+            *error = CannotWrite(path, QStringLiteral("the map array has %1 rows but the map "
+                                                      "picture has %2; convert the map again.")
+                                           .arg(MapArray.size())
+                                           .arg(rows));
+        return false;
+    }
+    const uint32_t largest = oneByte ? 0xFFu : 0xFFFFu;
+    for (int32_t r = 0; r < rows; ++r) {
+        const MapRow &row = MapArray[size_t(r)];
+        if (row.size() < size_t(columns)) {
+            if (error)
+                *error = CannotWrite(path, QStringLiteral("row %1 of the map array has %2 cells "
+                                                          "but the map picture has %3 columns; "
+                                                          "convert the map again.")
+                                               .arg(r)
+                                               .arg(row.size())
+                                               .arg(columns));
+            return false;
+        }
+        for (int32_t c = 0; c < columns; ++c) {
+            if (row[size_t(c)] > largest) {
+                if (error)
+                    *error = CannotWrite(
+                        path,
+                        QStringLiteral("the map holds chip indices that %1 entries cannot hold "
+                                       "(%2 at column %3, row %4); %5")
+                            .arg(oneByte ? QStringLiteral("one-byte") : QStringLiteral("two-byte"))
+                            .arg(row[size_t(c)])
+                            .arg(c)
+                            .arg(r)
+                            .arg(oneByte ? QStringLiteral("convert the map again.")
+                                         : QStringLiteral("use larger chips or a map with fewer "
+                                                          "distinct chips.")));
+                return false;
+            }
+        }
+    }
+
+    // Written beside the target and renamed over it only when complete, so a failure keeps the
+    // old file and never leaves half a map.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = CannotWrite(path, file.errorString());
+        return false;
+    }
+    BlockWriter out(file);
+    const int32_t outer = columnsFirst ? columns : rows;
+    const int32_t inner = columnsFirst ? rows : columns;
+    const auto entry = [columnsFirst](int32_t o, int32_t i) {
+        return columnsFirst ? MapArray[size_t(i)][size_t(o)] : MapArray[size_t(o)][size_t(i)];
+    };
+    if (cSource) {
+        const char *type = oneByte ? "BYTE" : "WORD";
+        // Single-byte text with the Shift_JIS multiplication sign, CR LF after every line.
+        out.Append("//MAP SIZE " + QByteArray::number(columns) + "\x81\x7E" +
+                   QByteArray::number(rows) + "\r\n");
+        out.Append(type + QByteArrayLiteral(" mapData[") + QByteArray::number(outer) + "][" +
+                   QByteArray::number(inner) + "]={\r\n");
+        for (int32_t o = 0; o < outer; ++o) {
+            out.Append("\t{", 2);
+            for (int32_t i = 0; i < inner; ++i) {
+                if (i > 0)
+                    out.Append(',');
+                AppendHex(out, entry(o, i), oneByte ? 2 : 4);
+            }
+            out.Append(o + 1 < outer ? "},\r\n" : "}\r\n", o + 1 < outer ? 4 : 3);
+        }
+        out.Append("};\r\n", 4);
+    } else {
+        for (int32_t o = 0; o < outer; ++o) {
+            for (int32_t i = 0; i < inner; ++i) {
+                const uint32_t index = entry(o, i);
+                if (oneByte) {
+                    out.Append(char(index));
+                } else {
+                    const char bytes[2] = {char(index & 0xFF), char(index >> 8)};
+                    out.Append(bytes, 2);
+                }
+            }
+        }
+    }
+    if (!out.Flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        if (error)
+            *error = CannotWrite(path, reason);
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = CannotWrite(path, file.errorString());
+        return false;
+    }
+
+    OutputReport << QStringLiteral("マップ配列出力結果")
+                 << QStringLiteral("ファイル名：\"%1\"").arg(path)
+                 << QStringLiteral("出力サイズ：%1×%2").arg(columns).arg(rows)
+                 << (oneByte ? QStringLiteral("フォーマット：BYTE")
+                             : QStringLiteral("フォーマット：WORD"))
+                 << (columnsFirst ? QStringLiteral("マップ配列：[横][縦]")
+                                  : QStringLiteral("マップ配列：[縦][横]"));
+    return true;
 }
 
 } // namespace tessellor

@@ -5,9 +5,10 @@
 namespace tessellor {
 
 // Writes MapArray to path, C source for ".c"/".cpp", binary otherwise, and appends its five report
-// lines. False with an error (naming the file and the reason) when the file cannot be written, when
-// MapArray lacks a cell of the current grid (convert again), or when an index does not fit a
-// two-byte entry; nothing is created then and an old file of that name is kept.
+// lines. Entries are one byte when OneByteMapData is on and ChipCount is at most 256, else two.
+// False with an error (naming the file and the reason) when the file cannot be written, when
+// MapArray lacks a cell of the current grid (convert again), or when an index does not fit its
+// entry; in the last two cases nothing is created, and an old file of that name is always kept.
 bool WriteMapArrayFile(const QString &path, QString *error = nullptr);
 
 } // namespace tessellor

@@ -1,6 +1,10 @@
 #include "output/resultWindow.h"
 
+#include "output/outputReport.h"
+
 #include "ui_resultWindow.h"
+
+#include <QShowEvent>
 
 namespace tessellor {
 
@@ -11,8 +15,37 @@ TresultForm::TresultForm(QWidget *parent)
     , ui(std::make_unique<Ui::TresultForm>())
 {
     ui->setupUi(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    // File names carry no blanks; long ones must still wrap, as there is no scroll bar.
+    ui->Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    connect(ui->OK, &QPushButton::clicked, this, &TresultForm::OKClick);
 }
 
-TresultForm::~TresultForm() = default;
+TresultForm::~TresultForm()
+{
+    if (resultForm == this)
+        resultForm = nullptr;
+}
+
+void TresultForm::OKClick()
+{
+    accept();
+}
+
+void TresultForm::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        // A block ends with a line that is a lone line feed; it shows as one blank line, so a
+        // line's own final line feed is not doubled by the line break that follows it.
+        QStringList lines;
+        lines.reserve(OutputReport.size());
+        for (const QString &line : OutputReport)
+            lines.append(line.endsWith(u'\n') ? line.chopped(1) : line);
+        ui->Memo1->setPlainText(lines.join(u'\n'));
+        ui->Memo1->setFocus();
+    }
+    QDialog::showEvent(event);
+}
 
 } // namespace tessellor

@@ -10,6 +10,7 @@ class TresultForm;
 
 namespace tessellor {
 
+// The output report: shows the lines of OutputReport each time it opens.
 class TresultForm : public QDialog
 {
     Q_OBJECT
@@ -17,6 +18,11 @@ class TresultForm : public QDialog
 public:
     explicit TresultForm(QWidget *parent = nullptr);
     ~TresultForm() override;
+
+    void OKClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TresultForm> ui;

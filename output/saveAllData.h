@@ -5,7 +5,10 @@
 namespace tessellor {
 
 // Writes the chip sheet picture and the map array file under names that differ only in their
-// extension; a picture name writes the picture first, any other name the map array first.
+// extension. A picture name (PictureExtensions) writes the picture there first, then the map array
+// beside it as ".c" or ".bin" by MapOutputKind; any other name writes the map array there first,
+// then the picture beside it in the DefaultImageFormat. Stops at the first failure (a file
+// written before it stays); error as the two writers give it.
 bool SaveAllData(const QString &path, QString *error = nullptr);
 
 } // namespace tessellor

@@ -1,10 +1,106 @@
 #include "app/mainWindow.h"
+#include "conversion/chipSheet.h"
+#include "output/chipSheetExport.h"
+#include "output/mapArrayFile.h"
+#include "output/outputReport.h"
+#include "output/resultWindow.h"
+#include "output/saveAllData.h"
+#include "settings/appSettings.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <iterator>
 
 namespace tessellor {
 
-// Placeholders until the save commands land.
-void TMainForm::N3Click() {}
-void TMainForm::N4Click() {}
-void TMainForm::ToolButton4Click() {}
+namespace {
+
+// The full name chosen last in SaveDialog1, offered again by the next command. Qt's dialog keeps
+// only the typed text and rewrites its extension to the first name filter's, so the commands put
+// the chosen name back themselves; it also reopens the dialog in that name's folder.
+QString LastChosenName;
+
+struct SaveCommand
+{
+    const char *title;
+    const char *filterText;
+    QString defaultSuffix;
+    bool (*operation)(const QString &path, QString *error);
+};
+
+QString DefaultImageSuffix()
+{
+    const int32_t format = AppSettings.DefaultImageFormat;
+    const int32_t index = format >= 0 && format < int32_t(std::size(ImageFormatNames)) ? format : 0;
+    return QString::fromLatin1(ImageFormatNames[index]).toLower();
+}
+
+QString MapArraySuffix()
+{
+    return AppSettings.MapOutputKind == 1 ? QStringLiteral("c") : QStringLiteral("bin");
+}
+
+void RunSaveCommand(TMainForm *window, bool converted, const SaveCommand &command)
+{
+    if (!converted) {
+        QMessageBox::critical(window, QStringLiteral("Error"),
+                              QString::fromUtf8("データは変換されていません"));
+        return;
+    }
+    QFileDialog *dialog = window->SaveDialog1;
+    if (!dialog)
+        return;
+    dialog->setWindowTitle(QString::fromUtf8(command.title));
+    const QStringList filters = NameFiltersFromFilterText(QString::fromUtf8(command.filterText));
+    dialog->setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog->selectNameFilter(filters.first());
+    dialog->setDefaultSuffix(command.defaultSuffix);
+    if (!LastChosenName.isEmpty())
+        dialog->selectFile(LastChosenName);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = dialog->selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return;
+    LastChosenName = chosen.first();
+
+    OutputReport.clear();
+    QString error;
+    if (command.operation(LastChosenName, &error)) {
+        if (!resultForm)
+            resultForm = new TresultForm(window);
+        resultForm->exec();
+    } else if (!error.isEmpty()) {
+        QMessageBox::critical(window, QCoreApplication::applicationName(), error);
+    }
+}
+
+constexpr const char *PictureFilterText = "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png|全てのファイル|*.*";
+constexpr const char *MapArrayFilterText = "マップ配列ファイル|*.bin;*.c|全てのファイル|*.*";
+constexpr const char *AllDataFilterText =
+    "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png|マップ配列ファイル|*.bin;*.c|全てのファイル|*.*";
+
+} // namespace
+
+void TMainForm::N3Click()
+{
+    RunSaveCommand(this, ChipCount >= 1,
+                   {"マップチップ保存", PictureFilterText, DefaultImageSuffix(), ExportChipSheet});
+}
+
+void TMainForm::N4Click()
+{
+    RunSaveCommand(this, !MapArray.empty(),
+                   {"マップデータ保存", MapArrayFilterText, MapArraySuffix(), WriteMapArrayFile});
+}
+
+void TMainForm::ToolButton4Click()
+{
+    RunSaveCommand(this, ChipCount >= 1 && !MapArray.empty(),
+                   {"データ保存", AllDataFilterText, QString(), SaveAllData});
+}
 
 } // namespace tessellor

@@ -1,10 +1,239 @@
 #include "output/tiledExport.h"
 
+#include "conversion/chipSheet.h"
+#include "output/fileNames.h"
+#include "output/outputReport.h"
+#include "settings/appSettings.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+#include <array>
+
 namespace tessellor {
 
-bool ExportTiledMap(const QString &, QString *) // placeholder until the Tiled export lands
+namespace {
+
+// The version of the TMX format the files follow; every Tiled since 1.8 reads it.
+const QString TmxFormatVersion = QStringLiteral("1.8");
+
+// Tiled keeps flip and rotation flags in the top four bits of a tile id.
+constexpr uint32_t FirstFlaggedGid = 0x10000000u;
+
+bool Fail(QString *error, const QString &text)
 {
+    if (error)
+        *error = text;
     return false;
+}
+
+QString Quoted(const QString &path)
+{
+    return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+QString ReportLine(const char *format, int32_t a, int32_t b)
+{
+    return QString::fromUtf8(format).arg(a).arg(b);
+}
+
+// The reason the last conversion cannot be exported as it stands, or an empty text.
+QString RefusalReason(int32_t columns, int32_t rows)
+{
+    if (ChipCount <= 0 || MapArray.empty() || columns <= 0 || rows <= 0)
+        return QStringLiteral("nothing has been converted; convert the map first.");
+
+    const QString geometry = GeometryError(AppSettings);
+    if (!geometry.isEmpty())
+        return QStringLiteral("the settings cannot describe a tileset: %1.").arg(geometry);
+    // The tileset describes the sheet by the current settings; a sheet laid out by others would
+    // show the wrong chips.
+    if (ChipSheet.width() != AppSettings.ChipWidth * AppSettings.ChipsAcross ||
+        ChipSheet.height() != AppSettings.ChipHeight * AppSettings.ChipsDown)
+        return QStringLiteral("the chip size or the sheet size was changed after the last "
+                              "conversion; convert the map again.");
+
+    const int32_t capacity = CurrentSheetCapacity();
+    if (ChipCount > capacity)
+        return QStringLiteral("the last conversion found %1 chips, but the chip sheet holds only "
+                              "%2: the chips beyond a full sheet are on no picture Tiled could "
+                              "show; enlarge the sheet or the chips and convert the map again.")
+            .arg(ChipCount)
+            .arg(capacity);
+    if (uint32_t(ChipCount) >= FirstFlaggedGid)
+        return QStringLiteral("the last conversion found %1 chips; Tiled's tile ids end at %2.")
+            .arg(ChipCount)
+            .arg(FirstFlaggedGid - 1);
+
+    for (int32_t r = 0; r < rows; ++r) {
+        const MapRow *row = size_t(r) < MapArray.size() ? &MapArray[size_t(r)] : nullptr;
+        if (!row || row->size() < size_t(columns))
+            return QStringLiteral("the map array lacks cell (%1, %2) of the current %3 x %4 "
+                                  "grid; convert the map again.")
+                .arg(row ? qsizetype(row->size()) : 0)
+                .arg(r)
+                .arg(columns)
+                .arg(rows);
+        for (int32_t c = 0; c < columns; ++c) {
+            const uint32_t index = (*row)[size_t(c)];
+            if (index >= uint32_t(ChipCount))
+                return QStringLiteral("cell (%1, %2) holds chip %3, but the chip sheet holds "
+                                      "chips 0 to %4 only; convert the map again.")
+                    .arg(c)
+                    .arg(r)
+                    .arg(index)
+                    .arg(ChipCount - 1);
+        }
+    }
+    return {};
+}
+
+QString CannotWrite(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot write the Tiled map file \"%1\": %2")
+        .arg(QFileInfo(path).absoluteFilePath(), reason);
+}
+
+void WriteTmx(QSaveFile &file, const QString &tsxName, const QString &layerName, int32_t columns,
+              int32_t rows)
+{
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("map"));
+    xml.writeAttribute(QStringLiteral("version"), TmxFormatVersion);
+    xml.writeAttribute(QStringLiteral("orientation"), QStringLiteral("orthogonal"));
+    xml.writeAttribute(QStringLiteral("renderorder"), QStringLiteral("right-down"));
+    xml.writeAttribute(QStringLiteral("width"), QString::number(columns));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(rows));
+    xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(AppSettings.ChipWidth));
+    xml.writeAttribute(QStringLiteral("tileheight"), QString::number(AppSettings.ChipHeight));
+    xml.writeAttribute(QStringLiteral("infinite"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("nextlayerid"), QStringLiteral("2"));
+    xml.writeAttribute(QStringLiteral("nextobjectid"), QStringLiteral("1"));
+
+    xml.writeEmptyElement(QStringLiteral("tileset"));
+    xml.writeAttribute(QStringLiteral("firstgid"), QStringLiteral("1"));
+    xml.writeAttribute(QStringLiteral("source"), tsxName);
+
+    xml.writeStartElement(QStringLiteral("layer"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("1"));
+    xml.writeAttribute(QStringLiteral("name"), layerName);
+    xml.writeAttribute(QStringLiteral("width"), QString::number(columns));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(rows));
+    xml.writeStartElement(QStringLiteral("data"));
+    xml.writeAttribute(QStringLiteral("encoding"), QStringLiteral("csv"));
+    // One line of tile ids per grid row, as Tiled writes it; a row at a time keeps big maps cheap.
+    QString line;
+    for (int32_t r = 0; r < rows; ++r) {
+        line.clear();
+        line += QLatin1Char('\n');
+        const MapRow &row = MapArray[size_t(r)];
+        for (int32_t c = 0; c < columns; ++c) {
+            if (c > 0)
+                line += QLatin1Char(',');
+            line += QString::number(row[size_t(c)] + 1u);
+        }
+        if (r + 1 < rows)
+            line += QLatin1Char(',');
+        else
+            line += QLatin1Char('\n');
+        xml.writeCharacters(line);
+    }
+    xml.writeEndElement(); // data
+    xml.writeEndElement(); // layer
+    xml.writeEndElement(); // map
+    xml.writeEndDocument();
+}
+
+void WriteTsx(QSaveFile &file, const QString &name, const QString &pngName, QSize imageSize)
+{
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("tileset"));
+    xml.writeAttribute(QStringLiteral("version"), TmxFormatVersion);
+    xml.writeAttribute(QStringLiteral("name"), name);
+    xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(AppSettings.ChipWidth));
+    xml.writeAttribute(QStringLiteral("tileheight"), QString::number(AppSettings.ChipHeight));
+    xml.writeAttribute(QStringLiteral("tilecount"), QString::number(ChipCount));
+    xml.writeAttribute(QStringLiteral("columns"), QString::number(AppSettings.ChipsAcross));
+    xml.writeEmptyElement(QStringLiteral("image"));
+    xml.writeAttribute(QStringLiteral("source"), pngName);
+    xml.writeAttribute(QStringLiteral("width"), QString::number(imageSize.width()));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(imageSize.height()));
+    xml.writeEndElement(); // tileset
+    xml.writeEndDocument();
+}
+
+} // namespace
+
+bool ExportTiledMap(const QString &tmxPath, const QString &layerName, QString *error)
+{
+    if (error)
+        error->clear();
+    if (FileExtension(tmxPath) != QLatin1String(".tmx"))
+        return Fail(error, CannotWrite(tmxPath, QStringLiteral("the name must end in .tmx.")));
+
+    const int32_t columns = GridColumnsFor(SourceImage.width());
+    const int32_t rows = GridRowsFor(SourceImage.height());
+    const QString refusal = RefusalReason(columns, rows);
+    if (!refusal.isEmpty())
+        return Fail(error, CannotWrite(tmxPath, refusal));
+
+    const QString tsxPath = ReplaceExtension(tmxPath, QStringLiteral(".tsx"));
+    const QString pngPath = ReplaceExtension(tmxPath, QStringLiteral(".png"));
+    const QString baseName = QFileInfo(tmxPath).completeBaseName();
+
+    // Only the used rows of slots: Tiled shows every cell of the image as a tile.
+    const QImage sheet =
+        ChipSheet.copy(0, 0, ChipSheet.width(), UsedRowsFor(ChipCount) * AppSettings.ChipHeight);
+    if (sheet.isNull())
+        return Fail(
+            error,
+            CannotWrite(pngPath, QStringLiteral("there is not enough memory for the picture.")));
+
+    QSaveFile png(pngPath);
+    QSaveFile tsx(tsxPath);
+    QSaveFile tmx(tmxPath);
+    const std::array<QSaveFile *, 3> files = {&png, &tsx, &tmx};
+    for (QSaveFile *file : files) {
+        if (!file->open(QIODevice::WriteOnly))
+            return Fail(error, CannotWrite(file->fileName(), file->errorString()));
+    }
+
+    QImageWriter writer(&png, "png");
+    if (!writer.write(sheet))
+        return Fail(error, CannotWrite(pngPath, writer.errorString()));
+    WriteTsx(tsx, baseName, QFileInfo(pngPath).fileName(), sheet.size());
+    WriteTmx(tmx, QFileInfo(tsxPath).fileName(), layerName.isEmpty() ? baseName : layerName,
+             columns, rows);
+
+    // The map last, so that a map is never left referring to a tileset that was not replaced.
+    for (QSaveFile *file : files) {
+        if (!file->commit())
+            return Fail(error, CannotWrite(file->fileName(), file->errorString()));
+    }
+
+    const QString nameLine = QString::fromUtf8("ファイル名：");
+    OutputReport.append(QString::fromUtf8("Tiledマップ出力結果"));
+    OutputReport.append(nameLine + Quoted(tmxPath));
+    OutputReport.append(nameLine + Quoted(tsxPath));
+    OutputReport.append(nameLine + Quoted(pngPath));
+    OutputReport.append(ReportLine("出力サイズ：%1×%2", columns, rows));
+    OutputReport.append(
+        ReportLine("チップサイズ：%1×%2", AppSettings.ChipWidth, AppSettings.ChipHeight));
+    OutputReport.append(QStringLiteral("\n"));
+    return true;
+}
+
+bool ExportTiledMap(const QString &tmxPath, QString *error)
+{
+    return ExportTiledMap(tmxPath, QString(), error);
 }
 
 } // namespace tessellor

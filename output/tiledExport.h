@@ -4,7 +4,25 @@
 
 namespace tessellor {
 
-// Writes NAME.tmx, NAME.tsx and NAME.png for the Tiled map editor from the last conversion.
+// Writes the last conversion for the Tiled map editor: NAME.tmx (an orthogonal map of
+// GridColumns x GridRows tiles of ChipWidth x ChipHeight, one tile layer in CSV, tile id = chip
+// index + 1), NAME.tsx (an external tileset of ChipsAcross columns and ChipCount tiles) and
+// NAME.png (the chip sheet cut to its used rows, always PNG so that no chip changes colour).
+// tmxPath must end in ".tmx" (any case); the other two names replace that extension, and the files
+// refer to each other by file name alone, so the three can be moved together. The layer is named
+// layerName, meant to be the map picture's name without folder and extension; when it is empty the
+// layer takes the name of the .tmx file without its extension.
+//
+// On success appends the report block ("Tiledマップ出力結果", the three file names, the map size
+// and the chip size, a blank line) to OutputReport and returns true. Otherwise returns false with
+// the reason in error and appends nothing: a name not ending in ".tmx", nothing converted, a
+// MapArray that lacks a cell of the current grid or holds an index the sheet does not (convert
+// again), chip or sheet settings changed since the conversion, a run that went on past a full
+// sheet (such chips are on no sheet Tiled could show), or a file that cannot be written. Each file
+// is written through QSaveFile and replaced only after all three were written in full.
+bool ExportTiledMap(const QString &tmxPath, const QString &layerName, QString *error = nullptr);
+
+// The same with the layer named after the .tmx file.
 bool ExportTiledMap(const QString &tmxPath, QString *error = nullptr);
 
 } // namespace tessellor

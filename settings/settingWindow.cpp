@@ -1,19 +1,191 @@
 #include "settings/settingWindow.h"
 
+#include "settings/appSettings.h"
+
 #include "ui_settingWindow.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <limits>
 
 namespace tessellor {
 
 TSettingForm *SettingForm = nullptr;
+
+bool ParseSettingNumber(const QString &text, int32_t *value)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    QStringView rest = QStringView(text).sliced(begin, end - begin);
+
+    bool negative = false;
+    if (!rest.isEmpty() && (rest.front() == u'+' || rest.front() == u'-')) {
+        negative = rest.front() == u'-';
+        rest = rest.sliced(1);
+    }
+    int base = 10;
+    if (rest.startsWith(u'$') || rest.startsWith(u'x', Qt::CaseInsensitive)) {
+        base = 16;
+        rest = rest.sliced(1);
+    } else if (rest.startsWith(u"0x", Qt::CaseInsensitive)) {
+        base = 16;
+        rest = rest.sliced(2);
+    }
+    if (rest.isEmpty())
+        return false;
+
+    // The magnitude may reach 2^31 only for the most negative value; stopping there keeps it
+    // far from overflowing however many digits follow.
+    constexpr int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    int64_t magnitude = 0;
+    for (const QChar c : rest) {
+        const char16_t u = c.unicode();
+        int digit;
+        if (u >= u'0' && u <= u'9')
+            digit = u - u'0';
+        else if (base == 16 && u >= u'a' && u <= u'f')
+            digit = u - u'a' + 10;
+        else if (base == 16 && u >= u'A' && u <= u'F')
+            digit = u - u'A' + 10;
+        else
+            return false;
+        magnitude = magnitude * base + digit;
+        if (magnitude > limit)
+            return false;
+    }
+    if (!negative && magnitude == limit)
+        return false;
+    *value = int32_t(negative ? -magnitude : magnitude);
+    return true;
+}
 
 TSettingForm::TSettingForm(QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TSettingForm>())
 {
     ui->setupUi(this);
+    // An ordinary resizable frame with minimise and maximise boxes, like a main window's.
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    for (const char *name : ImageFormatNames)
+        ui->ComboBox1->addItem(QString::fromLatin1(name));
+    RadioButtonTable = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4};
+
+    for (QLineEdit *box : {ui->LabeledEdit1, ui->LabeledEdit2, ui->LabeledEdit3, ui->LabeledEdit4}) {
+        // Composed input would bypass the key filter (full-width digits); the boxes take
+        // plain keys only.
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        box->installEventFilter(this);
+    }
+    connect(ui->Button1, &QPushButton::clicked, this, &TSettingForm::Button1Click);
 }
 
-TSettingForm::~TSettingForm() = default;
+TSettingForm::~TSettingForm()
+{
+    if (SettingForm == this)
+        SettingForm = nullptr;
+}
+
+void TSettingForm::FormShow()
+{
+    ui->LabeledEdit1->setText(QString::number(AppSettings.ChipsAcross));
+    ui->LabeledEdit2->setText(QString::number(AppSettings.ChipsDown));
+    ui->LabeledEdit3->setText(QString::number(AppSettings.ChipWidth));
+    ui->LabeledEdit4->setText(QString::number(AppSettings.ChipHeight));
+    ui->CheckBox1->setChecked(AppSettings.CheckChipOverflow);
+    ui->CheckBox3->setChecked(AppSettings.MinimumSizeOutput);
+    ui->ComboBox1->setCurrentIndex(AppSettings.DefaultImageFormat);
+    ui->CheckBox2->setChecked(AppSettings.OneByteMapData);
+    RadioButtonTable[AppSettings.MapOutputKind == 1 ? 1 : 0]->setChecked(true);
+    RadioButtonTable[AppSettings.MapArrayOrder == 1 ? 3 : 2]->setChecked(true);
+}
+
+bool TSettingForm::LabeledEdit1KeyPress(const QKeyEvent *event) const
+{
+    // Focus moves and Delete never arrive as typed characters.
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        break;
+    }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return true;
+    for (const QChar c : event->text()) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'\b'))
+            return false;
+    }
+    return true;
+}
+
+void TSettingForm::Button1Click()
+{
+    TAppSettings next = AppSettings;
+    const std::array<std::pair<QLineEdit *, int32_t *>, 4> boxes = {{
+        {ui->LabeledEdit1, &next.ChipsAcross},
+        {ui->LabeledEdit2, &next.ChipsDown},
+        {ui->LabeledEdit3, &next.ChipWidth},
+        {ui->LabeledEdit4, &next.ChipHeight},
+    }};
+    for (const auto &[box, field] : boxes) {
+        int32_t value;
+        if (!ParseSettingNumber(box->text(), &value))
+            continue;
+        // A geometry the engine could not allocate is refused like unreadable text.
+        const int32_t previous = *field;
+        *field = value;
+        if (!GeometryAllowed(next.ChipWidth, next.ChipHeight, next.ChipsAcross, next.ChipsDown))
+            *field = previous;
+    }
+    next.CheckChipOverflow = ui->CheckBox1->isChecked();
+    next.MinimumSizeOutput = ui->CheckBox3->isChecked();
+    next.DefaultImageFormat = ui->ComboBox1->currentIndex();
+    next.OneByteMapData = ui->CheckBox2->isChecked();
+    next.MapOutputKind = RadioButtonTable[0]->isChecked() ? 0 : 1;
+    next.MapArrayOrder = RadioButtonTable[2]->isChecked() ? 0 : 1;
+    AppSettings = next;
+    accept();
+}
+
+void TSettingForm::showEvent(QShowEvent *event)
+{
+    // Restoring a minimised dialog is not a new showing; edits in progress stay.
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TSettingForm::keyPressEvent(QKeyEvent *event)
+{
+    // No default or cancel button: Escape does not close, Enter does not commit.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+bool TSettingForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)
+        && !LabeledEdit1KeyPress(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
 
 } // namespace tessellor
 
@@ -21,6 +193,11 @@ TSettingForm::~TSettingForm() = default;
 
 namespace tessellor {
 
-void TMainForm::N11Click() {} // placeholder until the settings dialog lands
+void TMainForm::N11Click()
+{
+    if (!SettingForm)
+        SettingForm = new TSettingForm(this);
+    SettingForm->exec();
+}
 
 } // namespace tessellor

@@ -1,8 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
+#include <array>
+#include <cstdint>
 #include <memory>
+
+class QKeyEvent;
+class QRadioButton;
 
 namespace Ui {
 class TSettingForm;
@@ -10,6 +16,9 @@ class TSettingForm;
 
 namespace tessellor {
 
+// The settings dialog: shows AppSettings each time it opens and writes all ten values back only
+// through its OK button (Button1). There is no default or cancel button, so Escape and Enter do
+// nothing; the window's close box closes it without committing.
 class TSettingForm : public QDialog
 {
     Q_OBJECT
@@ -18,10 +27,31 @@ public:
     explicit TSettingForm(QWidget *parent = nullptr);
     ~TSettingForm() override;
 
+    // Loads the current settings into the controls.
+    void FormShow();
+    // The typing filter of the four number boxes: false when the key types a character other
+    // than a digit, "." or backspace, which is then discarded. Keys that type nothing and
+    // shortcuts (Ctrl+V pastes) pass; pasted text is not filtered.
+    bool LabeledEdit1KeyPress(const QKeyEvent *event) const;
+    // Reads the controls back into AppSettings and closes the dialog.
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     std::unique_ptr<Ui::TSettingForm> ui;
+    // RadioButton1..4: MapOutputKind picks entry 0 or 1, MapArrayOrder entry 2 or 3.
+    std::array<QRadioButton *, 4> RadioButtonTable{};
 };
 
 extern TSettingForm *SettingForm;
+
+// Reads a number box's text as a signed 32-bit integer: characters up to U+0020 trimmed from both
+// ends, then an optional sign and either decimal digits or hexadecimal digits behind "$", "x" or
+// "0x" (either case). False for anything else, including an empty text and values out of range.
+bool ParseSettingNumber(const QString &text, int32_t *value);
 
 } // namespace tessellor

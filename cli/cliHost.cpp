@@ -1,0 +1,89 @@
+#include "cli/cliHost.h"
+
+#include "conversion/chipSheet.h"
+
+#include <cstdio>
+
+namespace tessellor {
+
+namespace {
+
+// Short maps finish before a bar would be worth seeing; the bar is redrawn at most this often.
+constexpr qint64 ProgressDelayMs = 500;
+constexpr qint64 ProgressIntervalMs = 100;
+constexpr int ProgressWidth = 40;
+
+} // namespace
+
+CliHost::CliHost(bool showProgress)
+    : showProgress(showProgress)
+{}
+
+const QImage &CliHost::MapPicture()
+{
+    return SourceImage;
+}
+
+void CliHost::SetStatusText(int, const char *, std::span<const int32_t>)
+{
+    // The window's status texts say nothing here that the exit code and the report do not.
+}
+
+void CliHost::SetProgressMaximum(int32_t value)
+{
+    maximum = value;
+    sinceStart.start();
+    sinceDraw.start();
+}
+
+void CliHost::SetProgressPosition(int32_t value)
+{
+    position = value;
+    // Looking at the clock once every 4096 cells keeps the bar's cost out of the run.
+    if (showProgress && (value & 0xFFF) == 0 && sinceStart.isValid() &&
+        sinceStart.elapsed() >= ProgressDelayMs && sinceDraw.elapsed() >= ProgressIntervalMs)
+        DrawProgress();
+}
+
+void CliHost::DrawProgress()
+{
+    if (maximum <= 0)
+        return;
+    const int percent = int(int64_t(position) * 100 / maximum);
+    sinceDraw.restart();
+    if (percent == lastPercent)
+        return;
+    lastPercent = percent;
+    const int filled = percent * ProgressWidth / 100;
+    char bar[ProgressWidth + 1];
+    for (int i = 0; i < ProgressWidth; ++i)
+        bar[i] = i < filled ? '#' : '.';
+    bar[ProgressWidth] = '\0';
+    std::fprintf(stderr, "\rconverting [%s] %3d%%", bar, percent);
+    std::fflush(stderr);
+    progressShown = true;
+}
+
+void CliHost::EndProgress()
+{
+    if (progressShown) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        progressShown = false;
+    }
+}
+
+bool CliHost::AskYesNo(const QString &, const QString &)
+{
+    // Only the overflow question is ever asked; without --allow-overflow it means "stop".
+    Overflowed = true;
+    OverflowCell = position;
+    return true;
+}
+
+void CliHost::ShowError(const QString &text)
+{
+    Error = text;
+}
+
+} // namespace tessellor

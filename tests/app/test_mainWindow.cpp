@@ -1,0 +1,704 @@
+#include "app/mainControls.h"
+#include "app/mainWindow.h"
+#include "conversion/chipSheet.h"
+#include "conversion/conversionRun.h"
+#include "settings/appSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using namespace tessellor;
+
+namespace {
+
+const QString StartCaption = QString::fromUtf8("データ変換開始");
+const QString StopCaption = QString::fromUtf8("データ変換中止");
+
+// A map whose every 8x8 cell has a colour of its own: each cell is a new chip.
+QImage DistinctCells(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x / 8) * 16 % 256, (y / 8) * 16 % 256, 100));
+    return image;
+}
+
+QImage Filled(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Answers the next modal message box with the given button, from inside the box's own event
+// loop, and keeps what it showed. Stops looking when it goes out of scope.
+class BoxAnswerer
+{
+public:
+    explicit BoxAnswerer(QMessageBox::StandardButton button)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, button] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            timer.stop();
+            shown = true;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            if (QAbstractButton *answer = box->button(button))
+                answer->click();
+            else
+                box->reject();
+        });
+        timer.start(5);
+    }
+
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+
+private:
+    QTimer timer;
+};
+
+// Sees the progress line in the frame painted right after a chosen cell.
+class LineWatchingForm : public TMainForm
+{
+public:
+    int WatchCell = -1;
+    int Cells = 0;
+    QImage SeenPreview;
+    int SeenBottom = -1;
+
+    void ProcessEvents() override
+    {
+        if (Cells++ == WatchCell) {
+            QThread::msleep(50); // past any frame interval, so this pump paints a frame
+            TMainForm::ProcessEvents();
+            SeenPreview = findChild<TImage *>(QStringLiteral("Image1"))->Picture;
+            SeenBottom = PreviewBottom();
+            return;
+        }
+        TMainForm::ProcessEvents();
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TMainForm> window;
+    QTemporaryDir dir;
+
+    template <typename T> T *Child(const char *name) const
+    {
+        T *child = window->findChild<T *>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no child %s", name);
+        return child;
+    }
+    QAction *Action(const char *name) const { return Child<QAction>(name); }
+    QString Panel(int index) const
+    {
+        return Child<QLabel>(QStringLiteral("StatusBar1Panel%1").arg(index).toLatin1().constData())
+            ->text();
+    }
+    QString Save(const QImage &image, const QString &name, const char *format = nullptr) const
+    {
+        const QString path = dir.filePath(name);
+        if (!image.save(path, format))
+            qFatal("cannot save %s", qPrintable(path));
+        return path;
+    }
+    void ShowWindow()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        window = std::make_unique<TMainForm>();
+    }
+    void cleanup()
+    {
+        ConversionRunning = false;
+        window.reset();
+    }
+
+    void startUpState()
+    {
+        QCOMPARE(MainForm, window.get());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tessellor"));
+        QVERIFY(ExeDir.endsWith(QLatin1Char('/')));
+        QCOMPARE(ExeDir + QFileInfo(ExePath).fileName(), ExePath);
+        QCOMPARE(ChipSheet.size(), QSize(256, 512));
+        QVERIFY(SourceImage.isNull());
+        QVERIFY(!ConversionRunning);
+
+        ShowWindow();
+        const int menuHeight = Child<QMenuBar>("MainMenu1")->height();
+        QCOMPARE(window->width(), 833);
+        QCOMPARE(window->height() - menuHeight, 588);
+        QCOMPARE(Child<QToolBar>("ToolBar1")->height(), 29);
+        QCOMPARE(Child<QStatusBar>("StatusBar1")->height(), 19);
+        QCOMPARE(Child<QWidget>("GroupBox1")->width(), 481);
+
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(Panel(i).isEmpty());
+        auto *progress = Child<QProgressBar>("ProgressBar1");
+        QCOMPARE(progress->parentWidget(), Child<QWidget>("StatusBar1"));
+        QCOMPARE(progress->geometry(), QRect(100, 2, 200, 17));
+        QCOMPARE(progress->value(), 0);
+        QVERIFY(progress->isVisible());
+        const int widths[] = {100, 200, 150};
+        int left = 0;
+        for (int i = 0; i < 3; ++i) {
+            auto *panel = Child<QLabel>(QStringLiteral("StatusBar1Panel%1").arg(i).toLatin1());
+            QCOMPARE(panel->geometry().left(), left);
+            QCOMPARE(panel->width(), widths[i]);
+            left += widths[i];
+        }
+        // Both previews silver, the picture's rectangle untouched.
+        const TRect rect = SourcePreviewRect;
+        QCOMPARE(QList<int>({rect.Left, rect.Top, rect.Right, rect.Bottom}), QList<int>({0, 0, 0, 0}));
+        for (const char *name : {"Image1", "Image2"}) {
+            const QImage picture = Child<TImage>(name)->Picture;
+            QVERIFY(!picture.isNull());
+            QCOMPARE(picture.pixel(0, 0), SilverColour);
+        }
+    }
+
+    void menusAndToolBar()
+    {
+        struct Item
+        {
+            const char *name;
+            const char *text; // nullptr: a separator
+            QKeySequence shortcut;
+        };
+        const QList<std::pair<const char *, QList<Item>>> menus = {
+            {"F1",
+             {{"N1", "マップ画像データを読込", {}},
+              {"N2", nullptr, {}},
+              {"N3", "チップデータ保存", QKeySequence(Qt::CTRL | Qt::Key_S)},
+              {"N4", "配置データ保存", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+              {"N5", nullptr, {}},
+              {"N6", "終了", {}}}},
+            {"N7", {{"N8", "データ変換開始", {}}}},
+            {"E1", {{"N11", "環境設定", {}}}},
+            {"H1", {{"N9", "ヘルプ", QKeySequence(Qt::Key_F1)}, {"N10", "バージョン情報", {}}}},
+        };
+        const QStringList titles = {QString::fromUtf8("ファイル(&F)"), QString::fromUtf8("編集(&E)"),
+                                    QString::fromUtf8("設定(&S)"), QString::fromUtf8("ヘルプ(&H)")};
+        const QList<QAction *> bar = Child<QMenuBar>("MainMenu1")->actions();
+        QCOMPARE(bar.size(), 4);
+        for (int m = 0; m < 4; ++m) {
+            auto *menu = Child<QMenu>(menus[m].first);
+            QCOMPARE(bar[m], menu->menuAction());
+            QCOMPARE(menu->title(), titles[m]);
+            const QList<QAction *> items = menu->actions();
+            QCOMPARE(items.size(), menus[m].second.size());
+            for (int i = 0; i < items.size(); ++i) {
+                const Item &expected = menus[m].second[i];
+                QCOMPARE(items[i]->objectName(), QString::fromLatin1(expected.name));
+                QCOMPARE(items[i]->isSeparator(), expected.text == nullptr);
+                if (expected.text)
+                    QCOMPARE(items[i]->text(), QString::fromUtf8(expected.text));
+                QCOMPARE(items[i]->shortcut(), expected.shortcut);
+            }
+        }
+
+        const QList<std::pair<const char *, const char *>> tools = {
+            {"ToolButton1", "マップ画像データを読込"}, {"ToolButton4", "全データ保存"},
+            {"ToolButton5", nullptr},                 {"ToolButton2", "データ変換開始"},
+            {"ToolButton6", nullptr},                 {"ToolButton3", "環境設定"}};
+        auto *toolBar = Child<QToolBar>("ToolBar1");
+        const QList<QAction *> buttons = toolBar->actions();
+        QCOMPARE(buttons.size(), tools.size());
+        for (int i = 0; i < buttons.size(); ++i) {
+            QCOMPARE(buttons[i]->objectName(), QString::fromLatin1(tools[i].first));
+            QCOMPARE(buttons[i]->isSeparator(), tools[i].second == nullptr);
+            if (tools[i].second) {
+                QCOMPARE(buttons[i]->toolTip(), QString::fromUtf8(tools[i].second));
+                QVERIFY(!buttons[i]->icon().isNull());
+            }
+        }
+        QCOMPARE(toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QCOMPARE(toolBar->iconSize(), QSize(16, 16));
+        QCOMPARE(Child<QWidget>("GroupBox1")->property("title").toString(),
+                 QString::fromUtf8("マップ画像データ"));
+        QCOMPARE(Child<QWidget>("GroupBox2")->property("title").toString(),
+                 QString::fromUtf8("マップチップ"));
+    }
+
+    void idleState_data()
+    {
+        QTest::addColumn<bool>("idle");
+        QTest::newRow("running") << false;
+        QTest::newRow("idle again") << true;
+    }
+    void idleState()
+    {
+        QFETCH(bool, idle);
+        window->SetIdleState(false);
+        window->SetIdleState(idle);
+
+        for (const char *name : {"F1", "E1"})
+            QCOMPARE(Child<QMenu>(name)->isEnabled(), idle);
+        for (const char *name : {"F1", "E1"})
+            QCOMPARE(Child<QMenu>(name)->menuAction()->isEnabled(), idle);
+        for (const char *name : {"N1", "N3", "N4", "N6", "N11", "ToolButton1", "ToolButton3",
+                                 "ToolButton4"})
+            QCOMPARE(Action(name)->isEnabled(), idle);
+        for (const char *name : {"N8", "N9", "N10", "ToolButton2"})
+            QVERIFY(Action(name)->isEnabled());
+        QVERIFY(Child<QMenu>("N7")->isEnabled());
+        QVERIFY(Child<QMenu>("H1")->isEnabled());
+
+        const QString caption = idle ? StartCaption : StopCaption;
+        QCOMPARE(Action("N8")->text(), caption);
+        QCOMPARE(Action("ToolButton2")->toolTip(), caption);
+        const QIcon glyph(idle ? QStringLiteral(":/icons/gear.png")
+                               : QStringLiteral(":/icons/gear-stop.png"));
+        QCOMPARE(Action("ToolButton2")->icon().pixmap(16, 16).toImage(),
+                 glyph.pixmap(16, 16).toImage());
+    }
+
+    void saveShortcutDuringRun()
+    {
+        ShowWindow();
+        QApplication::setActiveWindow(window.get());
+        // Counted instead of saving: the save command itself is not what is tested here.
+        int saves = 0;
+        disconnect(Action("N3"), &QAction::triggered, window.get(), nullptr);
+        connect(Action("N3"), &QAction::triggered, [&saves] { ++saves; });
+        window->SetIdleState(false);
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saves, 0);
+        window->SetIdleState(true);
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saves, 1);
+    }
+
+    void completeRun()
+    {
+        ShowWindow();
+        window->LoadDroppedFiles({Save(Filled(64, 64, qRgb(10, 200, 30)), QStringLiteral("one.png"))});
+        window->N8Click();
+        QVERIFY(!ConversionRunning);
+        QCOMPARE(ChipCount, 1);
+        QCOMPARE(Panel(0), QString::fromUtf8("変換終了"));
+        QCOMPARE(Panel(2), QString::fromUtf8("チップ数:1/2048"));
+        QCOMPARE(Child<QProgressBar>("ProgressBar1")->value(), 0);
+        QCOMPARE(Child<QProgressBar>("ProgressBar1")->maximum(), 64);
+        QCOMPARE(Action("N8")->text(), StartCaption);
+        // The final frame shows the chip at slot 0 and no progress line.
+        const QImage right = Child<TImage>("Image2")->Picture;
+        QCOMPARE(right.pixel(0, 0), qRgb(10, 200, 30));
+        const QImage left = Child<TImage>("Image1")->Picture;
+        for (int y = 0; y < SourcePreviewRect.Bottom; ++y)
+            QCOMPARE(left.pixel(0, y), qRgb(10, 200, 30));
+    }
+
+    void stopWithinOneCell()
+    {
+        ShowWindow();
+        window->LoadDroppedFiles({Save(DistinctCells(160, 160), QStringLiteral("map.png"))});
+        QString captionAtStop;
+        QString panelAtStop;
+        QTimer::singleShot(0, window.get(), [&] {
+            QTest::mouseClick(Child<QToolBar>("ToolBar1")->widgetForAction(Action("ToolButton2")),
+                              Qt::LeftButton);
+            captionAtStop = Action("N8")->text();
+            panelAtStop = Panel(0);
+        });
+        window->N8Click();
+        // The click came in the pump after the first cell: one chip, then the stop.
+        QCOMPARE(ChipCount, 1);
+        QCOMPARE(captionAtStop, StartCaption);
+        QCOMPARE(panelAtStop, QString::fromUtf8("変換中"));
+        QCOMPARE(Panel(0), QString::fromUtf8("変換中断"));
+        QCOMPARE(Panel(2), QString::fromUtf8("チップ数:1/2048"));
+        QCOMPARE(Child<QProgressBar>("ProgressBar1")->value(), 0);
+        QVERIFY(!ConversionRunning);
+        QVERIFY(Action("N1")->isEnabled());
+    }
+
+    void closeRefusedDuringRun()
+    {
+        ShowWindow();
+        window->LoadDroppedFiles({Save(DistinctCells(160, 160), QStringLiteral("map.png"))});
+        bool closedByCall = true;
+        bool closedByWindowManager = true;
+        bool exitEnabled = true;
+        QTimer::singleShot(0, window.get(), [&] {
+            closedByCall = window->close();
+            window->windowHandle()->close(); // the path of the close box and the window manager
+            closedByWindowManager = !window->isVisible();
+            exitEnabled = Action("N6")->isEnabled();
+            window->N6Click();
+            window->N8Click(); // stop
+        });
+        window->N8Click();
+        QVERIFY(!closedByCall);
+        QVERIFY(!closedByWindowManager);
+        QVERIFY(!exitEnabled);
+        QVERIFY(window->isVisible());
+        QVERIFY(ChipCount > 0);
+        // Once the run is over the exit command closes the window.
+        window->N6Click();
+        QVERIFY(!window->isVisible());
+    }
+
+    void overflowQuestion_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QString>("endStatus");
+        QTest::addColumn<int>("chips");
+        QTest::newRow("yes aborts") << QMessageBox::Yes << QString::fromUtf8("変換中断") << 2;
+        QTest::newRow("no goes on") << QMessageBox::No << QString::fromUtf8("変換終了") << 4;
+    }
+    void overflowQuestion()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QString, endStatus);
+        QFETCH(int, chips);
+        ShowWindow();
+        window->LoadDroppedFiles({Save(DistinctCells(32, 8), QStringLiteral("four.png"))});
+        AppSettings.ChipsAcross = 2;
+        AppSettings.ChipsDown = 1;
+        AppSettings.CheckChipOverflow = true;
+        BoxAnswerer seen(answer);
+        window->N8Click();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("Warning"));
+        QCOMPARE(seen.text, QString::fromUtf8("チップの数が設定値をオーバーしました\n処理を中断しますか？"));
+        QCOMPARE(seen.icon, QMessageBox::Question);
+        QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(Panel(0), endStatus);
+        QCOMPARE(ChipCount, chips);
+        QCOMPARE(Panel(2), QStringLiteral("%1%2/2").arg(QString::fromUtf8("チップ数:")).arg(chips));
+    }
+
+    void loadByExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<bool>("errorBox");
+        QTest::newRow("upper-case PNG") << "MAP.PNG" << QByteArray("png") << true << false;
+        QTest::newRow("mixed-case JPEG") << "map.Jpeg" << QByteArray("jpeg") << true << false;
+        QTest::newRow("BMP") << "map.bmp" << QByteArray("bmp") << true << false;
+        QTest::newRow("no extension") << "map" << QByteArray("png") << false << false;
+        QTest::newRow("GIF name") << "map.gif" << QByteArray("png") << false << false;
+        QTest::newRow("PNG named .bmp") << "map.bmp" << QByteArray("png") << false << true;
+    }
+    void loadByExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, loads);
+        QFETCH(bool, errorBox);
+        const QString before = Save(Filled(40, 30, qRgb(0, 0, 255)), QStringLiteral("before.bmp"));
+        window->LoadDroppedFiles({before});
+        QCOMPARE(SourceImage.size(), QSize(40, 30));
+
+        const QString path = Save(Filled(100, 50, qRgb(255, 255, 0)), name, format.constData());
+        BoxAnswerer seen(QMessageBox::Ok);
+        window->LoadDroppedFiles({path});
+        QCOMPARE(seen.shown, errorBox);
+        QCOMPARE(SourceImage.size(), loads ? QSize(100, 50) : QSize(40, 30));
+        if (errorBox) {
+            QCOMPARE(seen.title, QCoreApplication::applicationName());
+            QCOMPARE(seen.icon, QMessageBox::Critical);
+            QVERIFY2(seen.text.contains(path), qPrintable(seen.text));
+        }
+        if (format != "jpeg")
+            QCOMPARE(SourceImage.pixel(0, 0), loads ? qRgb(255, 255, 0) : qRgb(0, 0, 255));
+    }
+
+    void transparentPngLoadsWhite()
+    {
+        QImage clear(30, 20, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        window->LoadDroppedFiles({Save(clear, QStringLiteral("clear.png"))});
+        QCOMPARE(SourceImage.size(), QSize(30, 20));
+        for (QPoint p : {QPoint(0, 0), QPoint(29, 19), QPoint(15, 10)})
+            QCOMPARE(SourceImage.pixel(p), qRgb(255, 255, 255));
+    }
+
+    void openDialog()
+    {
+        QFileDialog *dialog = window->OpenPictureDialog1;
+        QCOMPARE(dialog->nameFilters(),
+                 QStringList({QString::fromUtf8("画像ファイル (*.bmp *jpg *.jpeg *.png)"),
+                              QString::fromUtf8("全てのファイル (*)")}));
+        QCOMPARE(dialog->selectedNameFilter(), QString::fromUtf8("画像ファイル")); // details hidden
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+
+        const QString path = Save(Filled(64, 32, qRgb(200, 0, 0)), QStringLiteral("pick.png"));
+        QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+        window->N1Click();
+        QVERIFY(SourceImage.isNull());
+
+        QTimer::singleShot(0, dialog, [dialog, path] {
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept(); // the file dialog's own check runs
+        });
+        window->N1Click();
+        QCOMPARE(SourceImage.size(), QSize(64, 32));
+        QCOMPARE(Child<TImage>("Image1")->Picture.pixel(0, 0), qRgb(200, 0, 0));
+    }
+
+    void drops_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QSize>("loaded");
+        QTest::addColumn<bool>("errorBox");
+        QTest::addColumn<bool>("redrawn");
+        QTest::newRow("a.png b.txt c.bmp") << QStringList{"a.png", "b.txt", "c.bmp"} << QSize(30, 30)
+                                           << false << true;
+        QTest::newRow("unreadable in the middle")
+            << QStringList{"a.png", "broken.png", "c.bmp"} << QSize(20, 20) << true << false;
+        QTest::newRow("missing file first")
+            << QStringList{"missing.png", "a.png"} << QSize(0, 0) << true << false;
+    }
+    void drops()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QSize, loaded);
+        QFETCH(bool, errorBox);
+        QFETCH(bool, redrawn);
+        Save(Filled(20, 20, qRgb(255, 0, 0)), QStringLiteral("a.png"));
+        Save(Filled(30, 30, qRgb(0, 255, 0)), QStringLiteral("c.bmp"));
+        QFile text(dir.filePath(QStringLiteral("b.txt")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+        text.close();
+        QFile broken(dir.filePath(QStringLiteral("broken.png")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("\x89PNG\r\n\x1a\n truncated");
+        broken.close();
+        ShowWindow();
+
+        QList<QUrl> urls;
+        for (const QString &name : names)
+            urls << QUrl::fromLocalFile(dir.filePath(name));
+        QMimeData mime;
+        mime.setUrls(urls);
+        const QPoint at = window->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        BoxAnswerer seen(QMessageBox::Ok);
+        QApplication::sendEvent(window.get(), &drop);
+        QVERIFY(drop.isAccepted());
+        // The names are loaded once the drop itself has been answered.
+        QTRY_VERIFY(errorBox ? seen.shown : SourceImage.size() == loaded);
+        QTest::qWait(20);
+        QCOMPARE(seen.shown, errorBox);
+
+        QCOMPARE(SourceImage.size(), loaded);
+        // After an error nothing is redrawn: the left preview stays silver.
+        const QImage left = Child<TImage>("Image1")->Picture;
+        QCOMPARE(left.pixel(0, 0) != SilverColour, redrawn);
+    }
+
+    void previewRect_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("preview");
+        QTest::addColumn<QRect>("expected"); // Left, Top, Right, Bottom as x, y, width, height
+        QTest::newRow("wider") << QSize(200, 100) << QSize(400, 300) << QRect(0, 0, 400, 200);
+        QTest::newRow("taller") << QSize(100, 200) << QSize(400, 300) << QRect(0, 0, 150, 300);
+        QTest::newRow("equal ratios fit by height")
+            << QSize(200, 150) << QSize(400, 300) << QRect(0, 0, 400, 300);
+        QTest::newRow("rounded down, wide")
+            << QSize(1000, 333) << QSize(477, 523) << QRect(0, 0, 477, 158);
+        QTest::newRow("rounded down, narrow")
+            << QSize(3, 1000) << QSize(477, 523) << QRect(0, 0, 1, 523);
+    }
+    void previewRect()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, preview);
+        QFETCH(QRect, expected);
+        SourceImage = Filled(picture.width(), picture.height(), qRgb(1, 2, 3));
+        auto *image1 = Child<TImage>("Image1");
+        image1->resize(preview);
+        window->FormResize();
+        const QRect got(SourcePreviewRect.Left, SourcePreviewRect.Top, SourcePreviewRect.Right,
+                        SourcePreviewRect.Bottom);
+        QCOMPARE(got, expected);
+        // The cheap path of the run computes the same rectangle without painting.
+        SourcePreviewRect = {};
+        window->RedrawPreviews();
+        QCOMPARE(window->PreviewBottom(), expected.height());
+        // Drawn one to one in the bitmap: the picture inside the rectangle, silver outside.
+        const QImage shown = image1->Picture;
+        QCOMPARE(shown.size(), preview);
+        QCOMPARE(shown.pixel(expected.width() - 1, expected.height() - 1), qRgb(1, 2, 3));
+        if (expected.width() < preview.width())
+            QCOMPARE(shown.pixel(expected.width(), 0), SilverColour);
+        if (expected.height() < preview.height())
+            QCOMPARE(shown.pixel(0, expected.height()), SilverColour);
+    }
+
+    void previewsWithoutPictures()
+    {
+        auto *image1 = Child<TImage>("Image1");
+        auto *image2 = Child<TImage>("Image2");
+        SourcePreviewRect = {0, 0, 7, 9};
+        image1->resize(120, 80);
+        ChipSheet.fill(qRgb(0, 0, 0));
+        image2->resize(345, 523);
+        window->FormResize();
+        QCOMPARE(SourcePreviewRect.Right, 7); // kept while no picture is loaded
+        QCOMPARE(image1->Picture.pixel(60, 40), SilverColour);
+        // The default 256 x 512 sheet in a 345 x 523 preview fills (0, 0, 261, 523).
+        QCOMPARE(image2->Picture.pixel(260, 522), qRgb(0, 0, 0));
+        QCOMPARE(image2->Picture.pixel(261, 0), SilverColour);
+
+        ChipSheet = QImage();
+        image1->resize(120, 0); // a pane squeezed to nothing
+        window->FormResize();
+        QCOMPARE(image2->Picture.pixel(0, 0), SilverColour);
+    }
+
+    void nearestPixelScaling()
+    {
+        QImage picture(2, 1, QImage::Format_RGB32);
+        picture.setPixel(0, 0, qRgb(0, 0, 0));
+        picture.setPixel(1, 0, qRgb(255, 255, 255));
+        SourceImage = picture;
+        auto *image1 = Child<TImage>("Image1");
+        image1->resize(400, 300);
+        window->FormResize();
+        const QImage shown = image1->Picture;
+        QCOMPARE(shown.pixel(199, 100), qRgb(0, 0, 0));
+        QCOMPARE(shown.pixel(200, 100), qRgb(255, 255, 255));
+        QCOMPARE(shown.pixel(0, 199), qRgb(0, 0, 0));
+        QCOMPARE(shown.pixel(0, 200), SilverColour);
+    }
+
+    void progressLine()
+    {
+        // 100 x 100 picture drawn 500 high, 13 grid columns: after cell (6, 2) the line is at
+        // (48 / 13 + 16) * 500 / 100 = 95, across the whole preview.
+        window.reset();
+        auto *form = new LineWatchingForm;
+        window.reset(form);
+        ShowWindow();
+        auto *image1 = Child<TImage>("Image1");
+        image1->setFixedSize(500, 500);
+        QTRY_COMPARE(image1->size(), QSize(500, 500));
+        window->LoadDroppedFiles({Save(DistinctCells(100, 100), QStringLiteral("map.png"))});
+        form->WatchCell = 2 * 13 + 6;
+        window->N8Click();
+        QCOMPARE(form->SeenBottom, 500);
+        const QImage seen = form->SeenPreview;
+        QCOMPARE(seen.size(), QSize(500, 500));
+        for (int x : {0, 250, 499})
+            QCOMPARE(seen.pixel(x, 95), qRgb(255, 0, 0));
+        QVERIFY(seen.pixel(0, 94) != qRgb(255, 0, 0));
+        QVERIFY(seen.pixel(0, 96) != qRgb(255, 0, 0));
+        // The end of the run removes the line.
+        QVERIFY(image1->Picture.pixel(0, 95) != qRgb(255, 0, 0));
+    }
+
+    void splitter()
+    {
+        ShowWindow();
+        auto *splitter = Child<QSplitter>("Splitter1");
+        auto *left = Child<QWidget>("GroupBox1");
+        QCOMPARE(splitter->handleWidth(), 3);
+        QSplitterHandle *handle = splitter->handle(1);
+        auto drag = [&](int dx) {
+            const QPoint start = handle->rect().center();
+            QTest::mousePress(handle, Qt::LeftButton, {}, start);
+            QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, 0)),
+                             handle->mapToGlobal(QPointF(start + QPoint(dx, 0))), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &move);
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(dx, 0));
+        };
+        drag(-1000);
+        QCOMPARE(left->width(), 160);
+        drag(+2000);
+        QCOMPARE(splitter->width() - left->width() - splitter->handleWidth(), 160);
+        drag(-200);
+        const int kept = left->width();
+        QCOMPARE(Child<TImage>("Image1")->Picture.width(), Child<TImage>("Image1")->width());
+
+        // Resizing the window changes the right pane only, which may go below 160.
+        window->resize(kept + 100, 500);
+        QTRY_COMPARE(window->width(), kept + 100);
+        QCOMPARE(left->width(), kept);
+        window->resize(1000, 600);
+        QTRY_COMPARE(window->width(), 1000);
+        QCOMPARE(left->width(), kept);
+        QCOMPARE(Child<TImage>("Image2")->Picture.width(), Child<TImage>("Image2")->width());
+    }
+
+    void statusText()
+    {
+        SetStatusText(window.get(), 2, "チップ数:%d/%d", 12, 2048);
+        QCOMPARE(Panel(2), QString::fromUtf8("チップ数:12/2048"));
+        const QByteArray longText(400, 'x');
+        SetStatusText(window.get(), 0, "%s", longText.constData());
+        QCOMPARE(Panel(0), QString(259, QLatin1Char('x')));
+        SetStatusText(window.get(), 5, "ignored");
+        QCOMPARE(Panel(2), QString::fromUtf8("チップ数:12/2048"));
+    }
+
+    void nameFilters_data()
+    {
+        QTest::addColumn<QString>("filterText");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("open picture")
+            << QString::fromUtf8("画像ファイル|*.bmp;*jpg;*.jpeg;*.png|全てのファイル|*.*")
+            << QStringList{QString::fromUtf8("画像ファイル (*.bmp *jpg *.jpeg *.png)"),
+                           QString::fromUtf8("全てのファイル (*)")};
+        QTest::newRow("one entry") << "PNG|*.png" << QStringList{"PNG (*.png)"};
+        QTest::newRow("description without patterns") << "A|*.a|B" << QStringList{"A (*.a)"};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void nameFilters()
+    {
+        QFETCH(QString, filterText);
+        QFETCH(QStringList, expected);
+        QCOMPARE(NameFiltersFromFilterText(filterText), expected);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainWindow.moc"

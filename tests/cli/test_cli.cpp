@@ -1,0 +1,354 @@
+#include "conversion/chipSheet.h"
+#include "conversion/conversionRun.h"
+#include "conversion/mapPicture.h"
+#include "output/outputReport.h"
+#include "output/saveAllData.h"
+#include "settings/appSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessellor;
+
+namespace {
+
+struct CliResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliResult RunCli(const QStringList &arguments, const QString &workingDirectory = {})
+{
+    QProcess process;
+    process.setProgram(QStringLiteral(TESSELLOR_CLI));
+    process.setArguments(arguments);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start();
+    CliResult result;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString DataDir(const QString &name)
+{
+    return QFINDTESTDATA("../data/" + name);
+}
+
+// A host for running the engine in this process, as the window does, without showing anything.
+class QuietHost : public ConversionHost
+{
+public:
+    const QImage &MapPicture() override { return SourceImage; }
+    void SetStatusText(int, const char *, std::span<const int32_t>) override {}
+    void SetProgressMaximum(int32_t) override {}
+    void SetProgressPosition(int32_t) override {}
+    void RedrawPreviews() override {}
+    int32_t PreviewBottom() override { return 0; }
+    int32_t PreviewClientWidth() override { return 0; }
+    void SetPenColour(QRgb) override {}
+    void DrawLine(int32_t, int32_t, int32_t, int32_t) override {}
+    void ProcessEvents() override {}
+    bool AskYesNo(const QString &, const QString &) override { return false; }
+    void ShowError(const QString &) override {}
+};
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void goldenMaps_data();
+    void goldenMaps();
+    void sheetPicture();
+    void sameFilesAsTheWindow_data();
+    void sameFilesAsTheWindow();
+    void withoutOutput();
+    void exitCodes_data();
+    void exitCodes();
+    void sheetFull();
+    void japanesePaths();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestCli::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+}
+
+void TestCli::goldenMaps_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("golden");
+
+    const QString grid = QStringLiteral("grid3x2");
+    QTest::newRow("rows, bytes, binary") << grid << QStringList{} << "rows-byte.bin";
+    QTest::newRow("rows, bytes, C") << grid << QStringList{} << "rows-byte.c";
+    QTest::newRow("columns, bytes, C") << grid << QStringList{"--columns"} << "columns-byte.c";
+    QTest::newRow("rows, words, binary") << grid << QStringList{"--word"} << "rows-word.bin";
+    QTest::newRow("columns, words, binary")
+        << grid << QStringList{"--word", "--columns"} << "columns-word.bin";
+    QTest::newRow("columns, words, C")
+        << grid << QStringList{"--columns", "--word"} << "columns-word.c";
+    QTest::newRow("edge cells, rows, bytes, binary")
+        << "edge20x12" << QStringList{} << "rows-byte.bin";
+    QTest::newRow("edge cells, columns, words, C")
+        << "edge20x12" << QStringList{"--word", "--columns"} << "columns-word.c";
+}
+
+void TestCli::goldenMaps()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, options);
+    QFETCH(QString, golden);
+
+    const QString data = DataDir(folder);
+    QVERIFY(!data.isEmpty());
+    const QString out = dir->filePath(QStringLiteral("out.") + QFileInfo(golden).suffix());
+    const CliResult result = RunCli(options + QStringList{"-q", "--map", out, data + "/map.png"});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(result.out, QString());
+    QCOMPARE(ReadAll(out), ReadAll(data + "/" + golden));
+}
+
+void TestCli::sheetPicture()
+{
+    const QString data = DataDir(QStringLiteral("grid3x2"));
+    const QString out = dir->filePath(QStringLiteral("sheet.png"));
+    const CliResult result = RunCli({"--sheet", out, "--min-size", data + "/map.png"});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(result.out, QStringLiteral("マップチップ出力結果\nファイル名：\"%1\"\n"
+                                        "出力サイズ：256×8\nチップサイズ：8×8\n\n")
+                             .arg(out));
+
+    // Cells A B C / A D B: the four distinct chips in slots 0 to 3, silver after them.
+    QImage map(data + "/map.png");
+    QImage sheet(out);
+    QCOMPARE(sheet.size(), QSize(256, 8));
+    map = map.convertToFormat(QImage::Format_RGB32);
+    sheet = sheet.convertToFormat(QImage::Format_RGB32);
+    const QPoint cells[] = {{0, 0}, {8, 0}, {16, 0}, {8, 8}};
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(sheet.copy(k * 8, 0, 8, 8), map.copy(QRect(cells[k], QSize(8, 8))));
+    QImage silver(224, 8, QImage::Format_RGB32);
+    silver.fill(SilverColour);
+    QCOMPARE(sheet.copy(32, 0, 224, 8), silver);
+}
+
+void TestCli::sameFilesAsTheWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+
+    QTest::newRow("png and binary") << "all.png" << QStringList{};
+    QTest::newRow("jpeg and C source, columns, words")
+        << "all.jpg" << QStringList{"--c-source", "--columns", "--word"};
+    QTest::newRow("C source then bmp") << "all.c" << QStringList{"--format", "bmp"};
+    QTest::newRow("binary then png, cut sheet, 16x16 chips")
+        << "all.bin" << QStringList{"--format", "png", "--min-size", "--chip", "16x16"};
+    QTest::newRow("no extension, jpg, small sheet")
+        << "all" << QStringList{"--format", "jpg", "--slots", "4x2"};
+}
+
+void TestCli::sameFilesAsTheWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+
+    // The CLI in one folder, the engine in this process (as the window runs it) in another.
+    const QString mapPicture = DataDir(QStringLiteral("grid3x2")) + "/map.png";
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("cli")));
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("window")));
+    const QString cliDir = dir->filePath(QStringLiteral("cli"));
+    const QString windowDir = dir->filePath(QStringLiteral("window"));
+    const CliResult result = RunCli(options + QStringList{"-o", cliDir + "/" + name, mapPicture});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+
+    SetDefaultSettings();
+    AppSettings.MapOutputKind = options.contains("--c-source") ? 1 : 0;
+    AppSettings.MapArrayOrder = options.contains("--columns") ? 1 : 0;
+    AppSettings.OneByteMapData = !options.contains("--word");
+    AppSettings.MinimumSizeOutput = options.contains("--min-size");
+    const qsizetype format = options.indexOf("--format");
+    if (format >= 0)
+        AppSettings.DefaultImageFormat =
+            int32_t(QStringList{"bmp", "jpg", "png"}.indexOf(options.value(format + 1)));
+    if (options.contains("--chip"))
+        AppSettings.ChipWidth = AppSettings.ChipHeight = 16;
+    if (options.contains("--slots")) {
+        AppSettings.ChipsAcross = 4;
+        AppSettings.ChipsDown = 2;
+    }
+    QCOMPARE(LoadMapPicture(SourceImage, mapPicture), LoadResult::Loaded);
+    QuietHost host;
+    ConversionRunning = true;
+    QVERIFY(RunConversion(host));
+    ConversionRunning = false;
+    OutputReport.clear();
+    QVERIFY(SaveAllData(windowDir + "/" + name));
+
+    const QStringList written = QDir(windowDir).entryList(QDir::Files);
+    QCOMPARE(written.size(), 2);
+    QCOMPARE(QDir(cliDir).entryList(QDir::Files), written);
+    for (const QString &file : written)
+        QVERIFY2(ReadAll(cliDir + "/" + file) == ReadAll(windowDir + "/" + file), qPrintable(file));
+    QString report;
+    for (const QString &line : std::as_const(OutputReport))
+        report += line.endsWith(QLatin1Char('\n')) ? line : line + QLatin1Char('\n');
+    QCOMPARE(result.out, report.replace(windowDir, cliDir));
+}
+
+void TestCli::withoutOutput()
+{
+    const QString picture = DataDir(QStringLiteral("edge20x12")) + "/map.png";
+    CliResult result = RunCli({picture});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("Grid: 3x2 cells\nChips: 5 of 2048 slots\n"));
+    QCOMPARE(result.err, QString());
+
+    result = RunCli({"--quiet", "--chip", "4x4", "--slots", "8x8", picture});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QString());
+}
+
+void TestCli::exitCodes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    // "MAP" stands for the golden map picture, "DIR" for the test's folder.
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "";
+    QTest::newRow("no picture") << QStringList{} << 2 << "no map picture";
+    QTest::newRow("two pictures") << QStringList{"MAP", "MAP"} << 2 << "exactly one";
+    QTest::newRow("unknown option") << QStringList{"--bogus", "MAP"} << 2 << "bogus";
+    QTest::newRow("option without its value") << QStringList{"MAP", "--chip"} << 2 << "chip";
+    QTest::newRow("chip not WxH") << QStringList{"--chip", "8", "MAP"} << 2 << "--chip";
+    QTest::newRow("chip of width 0") << QStringList{"--chip", "0x8", "MAP"} << 2 << "at least 1";
+    QTest::newRow("negative chip") << QStringList{"--chip", "-8x8", "MAP"} << 2 << "--chip";
+    QTest::newRow("huge number") << QStringList{"--chip", "99999999999999999999x8", "MAP"} << 2
+                                 << "--chip";
+    QTest::newRow("sheet too wide") << QStringList{"--slots", "5000x1", "MAP"} << 2 << "wider";
+    QTest::newRow("unknown format")
+        << QStringList{"--format", "gif", "-o", "DIR/a", "MAP"} << 2 << "gif";
+    QTest::newRow("sheet not a picture name")
+        << QStringList{"--sheet", "DIR/sheet.gif", "MAP"} << 2 << "sheet.gif";
+    QTest::newRow("empty output name") << QStringList{"-o", "", "MAP"} << 2 << "output";
+    QTest::newRow("picture of another type") << QStringList{"DIR/map.gif"} << 2 << "map.gif";
+    QTest::newRow("missing picture") << QStringList{"DIR/missing.png"} << 1 << "missing.png";
+    QTest::newRow("broken picture") << QStringList{"DIR/broken.png"} << 1 << "broken.png";
+    QTest::newRow("output folder missing")
+        << QStringList{"-o", "DIR/none/all.png", "MAP"} << 1 << "none/all.png";
+    QTest::newRow("map folder missing")
+        << QStringList{"--map", "DIR/none/m.c", "MAP"} << 1 << "none/m.c";
+    QTest::newRow("fine") << QStringList{"-q", "-o", "DIR/all.png", "MAP"} << 0 << "";
+}
+
+void TestCli::exitCodes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    {
+        QFile broken(dir->filePath(QStringLiteral("broken.png")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("this is text, not a PNG");
+    }
+    const QString map = DataDir(QStringLiteral("grid3x2")) + "/map.png";
+    for (QString &argument : arguments) {
+        if (argument == QLatin1String("MAP"))
+            argument = map;
+        argument.replace(QLatin1String("DIR"), dir->path());
+    }
+    const CliResult result = RunCli(arguments);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+    if (exitCode == 0) {
+        QCOMPARE(result.err, QString());
+    } else {
+        QVERIFY2(result.err.startsWith(QLatin1String("tessellor-cli: ")), qPrintable(result.err));
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(result.out, QString());
+    }
+    if (arguments.contains("--help"))
+        QVERIFY(result.out.contains("--allow-overflow") && result.out.contains("Exit codes"));
+}
+
+void TestCli::sheetFull()
+{
+    // Cells A B C / A D B on a sheet of 2 slots: B at cell 1, 0 takes the last slot.
+    const QString map = DataDir(QStringLiteral("grid3x2")) + "/map.png";
+    const QString out = dir->filePath(QStringLiteral("all.png"));
+    CliResult result = RunCli({"--slots", "2x1", "-o", out, map});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains("Cell 1, 0") && result.err.contains("2 slots"),
+             qPrintable(result.err));
+    QVERIFY(QDir(dir->path()).isEmpty());
+
+    // Allowed past a one-slot sheet: indices go on, and B, kept off the sheet, is new again.
+    const QString mapFile = dir->filePath(QStringLiteral("map.bin"));
+    result = RunCli({"--slots", "1x1", "--allow-overflow", "--map", mapFile, map});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(ReadAll(mapFile), QByteArray("\x00\x01\x02\x00\x03\x04", 6));
+
+    // Exactly as many distinct chips as slots still stops, right after the last one.
+    result = RunCli({"--slots", "4x1", map});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains("Cell 1, 1") && result.err.contains("4 slots"),
+             qPrintable(result.err));
+}
+
+void TestCli::japanesePaths()
+{
+    const QString folder = dir->filePath(QStringLiteral("地図 データ"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString picture = folder + QStringLiteral("/マップ.png");
+    QVERIFY(QFile::copy(DataDir(QStringLiteral("grid3x2")) + "/map.png", picture));
+
+    const QString output = folder + QStringLiteral("/出力.png");
+    CliResult result = RunCli({"-o", output, picture});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY(QFileInfo::exists(output));
+    QCOMPARE(ReadAll(folder + QStringLiteral("/出力.bin")),
+             ReadAll(DataDir(QStringLiteral("grid3x2")) + "/rows-byte.bin"));
+    QVERIFY2(result.out.contains(QStringLiteral("ファイル名：\"%1\"\n").arg(output)),
+             qPrintable(result.out));
+
+    // Relative names, resolved against the working folder.
+    result = RunCli({"--map", QStringLiteral("配置.c"), QStringLiteral("マップ.png")}, folder);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(ReadAll(folder + QStringLiteral("/配置.c")),
+             ReadAll(DataDir(QStringLiteral("grid3x2")) + "/rows-byte.c"));
+
+    // Errors name the file in full, readable.
+    const QString missing = folder + QStringLiteral("/無い.png");
+    result = RunCli({missing});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(missing), qPrintable(result.err));
+}
+
+QTEST_MAIN(TestCli)
+#include "test_cli.moc"

@@ -1,0 +1,197 @@
+# Helpers for end-to-end tests that drive the real tessellor on a private X server with real
+# input only. Source it from a bash script that runs with `set -euo pipefail`:
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init                      # work folder $E2E_TMP, clean-up on exit
+#   start_xvfb
+#   start_app "$1"                # the tessellor binary; sets APP_PID
+#   wid=$(wait_for_window '^Tessellor$')
+#   key alt+f Return              # one xdotool key name per argument
+#   type_path "$E2E_TMP/map.png"
+#   screenshot "$E2E_TMP/shot.png"
+#   wait_for_exit                 # sets APP_STATUS to the program's exit status
+#
+# Every wait is bounded; a timeout fails the test with a message and keeps the last screenshot in
+# $E2E_ARTIFACTS (when set) for a look at what the window showed.
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}      # seconds for any single wait
+E2E_KEY_PAUSE=${E2E_KEY_PAUSE:-0.3} # seconds after each key, for menus and dialogs to open
+XVFB_SCREEN=${XVFB_SCREEN:-1280x900x24}
+XVFB_PID=
+APP_PID=
+
+e2e_log() {
+    echo "[e2e $(date +%H:%M:%S)] $*" >&2
+}
+
+e2e_fail() {
+    e2e_log "FAIL: $*"
+    if [ -n "${DISPLAY:-}" ] && [ -n "$XVFB_PID" ]; then
+        screenshot "$E2E_TMP/failure.png" 2>/dev/null || true
+    fi
+    exit 1
+}
+
+e2e_require() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps.sh installs it)"
+    done
+}
+
+# Makes the work folder and arranges for cleanup on every way out of the script.
+e2e_init() {
+    e2e_require Xvfb xdotool import convert
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tessellor-e2e.XXXXXX")
+    export E2E_TMP
+    trap cleanup EXIT
+    trap 'exit 130' INT TERM
+}
+
+# Ends the program and the X server if they still run, and keeps the screenshots when asked to.
+cleanup() {
+    local status=$?
+    if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then
+        kill "$APP_PID" 2>/dev/null || true
+        wait "$APP_PID" 2>/dev/null || true
+    fi
+    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+    if [ -n "${E2E_TMP:-}" ] && [ -d "$E2E_TMP" ]; then
+        if [ -n "${E2E_ARTIFACTS:-}" ]; then
+            mkdir -p "$E2E_ARTIFACTS"
+            cp "$E2E_TMP"/*.png "$E2E_TMP"/*.log "$E2E_ARTIFACTS"/ 2>/dev/null || true
+        fi
+        rm -rf "$E2E_TMP"
+    fi
+    return $status
+}
+
+# Starts Xvfb on a free display (it picks the number itself) and exports DISPLAY.
+start_xvfb() {
+    local displayFile="$E2E_TMP/display" waited=0
+    Xvfb -displayfd 3 -screen 0 "$XVFB_SCREEN" -nolisten tcp \
+        3>"$displayFile" >"$E2E_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    until [ -s "$displayFile" ] && grep -q '^[0-9]' "$displayFile"; do
+        kill -0 "$XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+        sleep 0.1
+        waited=$((waited + 1))
+        [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "Xvfb did not report its display"
+    done
+    export DISPLAY=":$(head -n1 "$displayFile")"
+    e2e_log "Xvfb on $DISPLAY"
+}
+
+# Starts the program on the X server; its output goes to $E2E_TMP/app.log.
+start_app() {
+    env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$@" >"$E2E_TMP/app.log" 2>&1 &
+    APP_PID=$!
+    e2e_log "started $1 (pid $APP_PID)"
+}
+
+# Prints the id of a visible window whose title matches the extended regular expression, once
+# there is one. The newest match wins, so a dialog is found over an older window of its name.
+wait_for_window() {
+    local pattern=$1 timeout=${2:-$E2E_TIMEOUT} deadline id
+    deadline=$((SECONDS + timeout))
+    while [ "$SECONDS" -le "$deadline" ]; do
+        if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
+            e2e_fail "the program ended while waiting for a window \"$pattern\": $(tail -n 20 "$E2E_TMP/app.log")"
+        fi
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | tail -n1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.2
+    done
+    e2e_fail "no window \"$pattern\" within ${timeout}s"
+}
+
+# Waits until no visible window matches the pattern any more.
+wait_for_no_window() {
+    local pattern=$1 timeout=${2:-$E2E_TIMEOUT} deadline
+    deadline=$((SECONDS + timeout))
+    while xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1; do
+        [ "$SECONDS" -le "$deadline" ] || e2e_fail "window \"$pattern\" still open after ${timeout}s"
+        sleep 0.2
+    done
+}
+
+# Gives a window the keyboard focus and puts the pointer over it (there is no window manager).
+focus_window() {
+    local id=$1
+    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+    local x y
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    x=$((X + 5)) y=$((Y + 5))
+    xdotool mousemove "$x" "$y"
+}
+
+# Presses keys one after the other (xdotool names: alt+f, Return, Up, ctrl+s ...).
+key() {
+    local k
+    for k in "$@"; do
+        xdotool key --clearmodifiers "$k"
+        sleep "$E2E_KEY_PAUSE"
+    done
+}
+
+# Types a text as it stands, for example a full path into a file dialog's name field.
+type_path() {
+    xdotool type --delay 10 --clearmodifiers -- "$1"
+    sleep "$E2E_KEY_PAUSE"
+}
+
+screenshot() {
+    import -window root "$1"
+}
+
+# Window geometry as shell variables WINDOW_X, WINDOW_Y, WINDOW_WIDTH, WINDOW_HEIGHT.
+window_geometry() {
+    local X Y WIDTH HEIGHT WINDOW SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    WINDOW_X=$X WINDOW_Y=$Y WINDOW_WIDTH=$WIDTH WINDOW_HEIGHT=$HEIGHT
+}
+
+# Prints how many pixels of a region (WxH+X+Y) of a picture have one of the given colours
+# ("#rrggbb", exact).
+count_colours() {
+    local file=$1 region=$2
+    shift 2
+    local histogram total=0 colour n
+    histogram=$(convert "$file" -crop "$region" +repage -depth 8 -format %c histogram:info:-)
+    for colour in "$@"; do
+        n=$(printf '%s\n' "$histogram" | grep -i " ${colour}\b" | awk -F: '{s += $1} END {print s + 0}')
+        total=$((total + n))
+    done
+    echo "$total"
+}
+
+# Runs a command until it succeeds, once a second at most, for up to timeout seconds.
+wait_until() {
+    local timeout=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + timeout))
+    until "$@"; do
+        [ "$SECONDS" -le "$deadline" ] || e2e_fail "timed out after ${timeout}s waiting for $what"
+        sleep 0.5
+    done
+}
+
+# Waits for the program started by start_app to end and sets APP_STATUS to its exit status. Not
+# for $(...): only this shell can collect its child's status.
+wait_for_exit() {
+    local timeout=${1:-$E2E_TIMEOUT} deadline
+    deadline=$((SECONDS + timeout))
+    while kill -0 "$APP_PID" 2>/dev/null; do
+        [ "$SECONDS" -le "$deadline" ] || e2e_fail "the program did not end within ${timeout}s"
+        sleep 0.2
+    done
+    APP_STATUS=0
+    wait "$APP_PID" || APP_STATUS=$?
+    APP_PID=
+}

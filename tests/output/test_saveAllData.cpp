@@ -1,0 +1,178 @@
+#include "conversion/chipSheet.h"
+#include "output/outputReport.h"
+#include "output/saveAllData.h"
+#include "settings/appSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessellor;
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList PictureBlock(const QString &path)
+{
+    return {QStringLiteral("マップチップ出力結果"), QStringLiteral("ファイル名：\"%1\"").arg(path),
+            QStringLiteral("出力サイズ：256×512"), QStringLiteral("チップサイズ：8×8"),
+            QStringLiteral("\n")};
+}
+
+QStringList MapBlock(const QString &path)
+{
+    return {QStringLiteral("マップ配列出力結果"), QStringLiteral("ファイル名：\"%1\"").arg(path),
+            QStringLiteral("出力サイズ：3×2"), QStringLiteral("フォーマット：BYTE"),
+            QStringLiteral("マップ配列：[縦][横]")};
+}
+
+const QByteArray BinaryMap("\x00\x01\x02\x00\x03\x01", 6);
+
+} // namespace
+
+class TestSaveAllData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void namesAndOrder_data();
+    void namesAndOrder();
+    void stopsAtFirstFailure();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestSaveAllData::init()
+{
+    SetDefaultSettings();
+    OutputReport = {QStringLiteral("from an earlier command")};
+    // The state a conversion of a 24 x 16 picture with four distinct chips leaves.
+    SourceImage = QImage(24, 16, QImage::Format_RGB32);
+    ResetChipSheet();
+    ChipCount = 4;
+    MapArray = {{0, 1, 2}, {0, 3, 1}};
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+}
+
+void TestSaveAllData::namesAndOrder_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("mapOutputKind");
+    QTest::addColumn<int>("imageFormat");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<bool>("cSource");
+
+    // A picture name: the picture there, the map beside it by MapOutputKind.
+    QTest::newRow(".png, binary") << "map.png" << 0 << 1 << "map.png"
+                                  << "map.bin" << false;
+    QTest::newRow(".PNG, C source") << "map.PNG" << 1 << 0 << "map.PNG"
+                                    << "map.c" << true;
+    QTest::newRow(".jpeg") << "map.jpeg" << 0 << 2 << "map.jpeg"
+                           << "map.bin" << false;
+    QTest::newRow(".Bmp in a dotted folder") << "v1.0/map.Bmp" << 1 << 2 << "v1.0/map.Bmp"
+                                             << "v1.0/map.c" << true;
+    // Any other name: the map there (its form by its own extension), the picture beside it.
+    QTest::newRow(".c, bmp") << "map.c" << 0 << 0 << "map.bmp"
+                             << "map.c" << true;
+    QTest::newRow(".cpp, png") << "map.cpp" << 0 << 2 << "map.png"
+                               << "map.cpp" << true;
+    QTest::newRow(".bin even with C source chosen") << "map.bin" << 1 << 1 << "map.jpg"
+                                                    << "map.bin" << false;
+    QTest::newRow(".txt") << "map.txt" << 1 << 0 << "map.bmp"
+                          << "map.txt" << false;
+    QTest::newRow(".gif is no picture name") << "map.gif" << 0 << 2 << "map.png"
+                                             << "map.gif" << false;
+    QTest::newRow("no extension: appended") << "map" << 0 << 0 << "map.bmp"
+                                            << "map" << false;
+    QTest::newRow("dot in the folder, none in the name") << "v1.0/map" << 0 << 2 << "v1.0/map.png"
+                                                         << "v1.0/map" << false;
+    QTest::newRow("name ending in a dot") << "map." << 0 << 1 << "map.jpg"
+                                          << "map." << false;
+}
+
+void TestSaveAllData::namesAndOrder()
+{
+    QFETCH(QString, chosen);
+    QFETCH(int, mapOutputKind);
+    QFETCH(int, imageFormat);
+    QFETCH(QString, picture);
+    QFETCH(QString, map);
+    QFETCH(bool, cSource);
+
+    AppSettings.MapOutputKind = mapOutputKind;
+    AppSettings.DefaultImageFormat = imageFormat;
+    const QString chosenPath = dir->filePath(chosen);
+    const QString picturePath = dir->filePath(picture);
+    const QString mapPath = dir->filePath(map);
+    QVERIFY(QDir().mkpath(QFileInfo(chosenPath).absolutePath()));
+    // The second file is replaced without a question.
+    const QString second = chosen == picture ? mapPath : picturePath;
+    {
+        QFile old(second);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older file of that name");
+    }
+
+    OutputReport.clear(); // as the save command does
+    QString error;
+    QVERIFY(SaveAllData(chosenPath, &error));
+    QVERIFY(error.isEmpty());
+
+    const QByteArray mapData = ReadAll(mapPath);
+    if (cSource)
+        QVERIFY(mapData.startsWith("//MAP SIZE 3\x81\x7E"
+                                   "2\r\nBYTE mapData[2][3]={\r\n"));
+    else
+        QCOMPARE(mapData, BinaryMap);
+    QImage written;
+    QVERIFY(written.load(picturePath));
+    QCOMPARE(written.size(), QSize(256, 512));
+    QCOMPARE(
+        QDir(QFileInfo(chosenPath).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    const QStringList expected = chosen == picture ? PictureBlock(picturePath) + MapBlock(mapPath)
+                                                   : MapBlock(mapPath) + PictureBlock(picturePath);
+    QCOMPARE(OutputReport, expected);
+}
+
+void TestSaveAllData::stopsAtFirstFailure()
+{
+    QString error;
+
+    // Map first and refused (not converted for this picture): no picture either.
+    SourceImage = QImage(40, 16, QImage::Format_RGB32);
+    OutputReport.clear();
+    QVERIFY(!SaveAllData(dir->filePath(QStringLiteral("a.bin")), &error));
+    QVERIFY2(error.contains(QStringLiteral("convert the map again")), qPrintable(error));
+    QVERIFY(QDir(dir->path()).isEmpty());
+    QVERIFY(OutputReport.isEmpty());
+
+    // Picture first, then the refused map: the picture stays with its report block.
+    const QString picturePath = dir->filePath(QStringLiteral("b.png"));
+    QVERIFY(!SaveAllData(picturePath, &error));
+    QVERIFY2(error.contains(dir->filePath(QStringLiteral("b.bin"))), qPrintable(error));
+    QVERIFY(QFileInfo::exists(picturePath));
+    QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("b.bin"))));
+    QCOMPARE(OutputReport, PictureBlock(picturePath));
+
+    // Picture first into a missing folder: the map is not tried.
+    SourceImage = QImage(24, 16, QImage::Format_RGB32);
+    OutputReport.clear();
+    const QString missing = dir->filePath(QStringLiteral("none/c.png"));
+    QVERIFY(!SaveAllData(missing, &error));
+    QVERIFY2(error.contains(missing), qPrintable(error));
+    QVERIFY(OutputReport.isEmpty());
+}
+
+QTEST_MAIN(TestSaveAllData)
+#include "test_saveAllData.moc"

@@ -1,0 +1,592 @@
+#include "app/mainWindow.h"
+#include "conversion/chipSheet.h"
+#include "output/outputReport.h"
+#include "output/resultWindow.h"
+#include "settings/appSettings.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+#include <unistd.h>
+
+using namespace tessellor;
+
+namespace {
+
+// Answers the modal windows a command opens, in the order they open. exec() blocks the caller,
+// so each window is handled from the event loop it runs; each answer is queued rather than run
+// inside the show event so that a window it opens in turn is seen too.
+class ModalScript : public QObject
+{
+public:
+    using Step = std::function<void(QWidget *)>;
+
+    explicit ModalScript(QList<Step> steps)
+        : steps(std::move(steps))
+    {
+        qApp->installEventFilter(this);
+        // A window left open by a failed step must not hang the test run.
+        watchdog.setSingleShot(true);
+        watchdog.setInterval(15000);
+        connect(&watchdog, &QTimer::timeout, this, [this] {
+            timedOut = true;
+            while (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        watchdog.start();
+    }
+    ~ModalScript() override { qApp->removeEventFilter(this); }
+
+    QStringList seen; // class name and title of every modal window, in order
+    bool timedOut = false;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !object->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(object);
+        if (!w->isWindow() || !w->isModal())
+            return false;
+        seen << QStringLiteral("%1:%2").arg(QString::fromLatin1(w->metaObject()->className()),
+                                            w->windowTitle());
+        // Anything unplanned is closed, and shows up in seen.
+        Step step = steps.isEmpty() ? Step([](QWidget *u) { u->close(); }) : steps.takeFirst();
+        QPointer<QWidget> target = w;
+        QTimer::singleShot(0, this, [target, step] {
+            if (target && target->isVisible())
+                step(target);
+        });
+        return false;
+    }
+
+private:
+    QList<Step> steps;
+    QTimer watchdog;
+};
+
+QLineEdit *FileNameEdit(QWidget *dialog)
+{
+    return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+ModalScript::Step TypeName(const QString &path)
+{
+    return [path](QWidget *w) {
+        QLineEdit *edit = FileNameEdit(w);
+        if (!edit) {
+            w->close();
+            return;
+        }
+        edit->clear();
+        QTest::keyClicks(edit, path);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+}
+
+ModalScript::Step PressEscape()
+{
+    return [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); };
+}
+
+// Keeps what a message box says, then closes it with the given button.
+ModalScript::Step AnswerBox(QString *text, QMessageBox::Icon *icon,
+                            QMessageBox::StandardButton answer = QMessageBox::Ok)
+{
+    return [=](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box) {
+            w->close();
+            return;
+        }
+        *text = box->text();
+        *icon = box->icon();
+        if (QAbstractButton *button = box->button(answer))
+            button->click();
+        else
+            box->close();
+    };
+}
+
+// Keeps the report's text and closes it with Return, from where the focus is when it opens.
+ModalScript::Step ReadReport(QString *text)
+{
+    return [text](QWidget *w) {
+        if (auto *memo = w->findChild<QPlainTextEdit *>(QStringLiteral("Memo1")))
+            *text = memo->toPlainText();
+        QWidget *focus = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(focus, Qt::Key_Return);
+    };
+}
+
+QString Title(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString ChipDialog = QStringLiteral("QFileDialog:") + Title("マップチップ保存");
+const QString MapDialog = QStringLiteral("QFileDialog:") + Title("マップデータ保存");
+const QString AllDialog = QStringLiteral("QFileDialog:") + Title("データ保存");
+const QString Report = QStringLiteral("tessellor::TresultForm:") + Title("出力結果");
+
+const char *const PictureFilter = "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png|全てのファイル|*.*";
+const char *const MapFilter = "マップ配列ファイル|*.bin;*.c|全てのファイル|*.*";
+const char *const AllFilter =
+    "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png|マップ配列ファイル|*.bin;*.c|全てのファイル|*.*";
+
+enum Command { SaveChips, SavePlacement, SaveAll };
+
+// What a written file is, by its first bytes.
+QString FileKind(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("missing");
+    const QByteArray data = file.readAll();
+    if (data.startsWith("\x89PNG"))
+        return QStringLiteral("png");
+    if (data.startsWith("BM"))
+        return QStringLiteral("bmp");
+    if (data.startsWith("\xFF\xD8"))
+        return QStringLiteral("jpg");
+    if (data.startsWith("//MAP SIZE 3\x81\x7E"
+                        "2\r\n"))
+        return QStringLiteral("c");
+    if (data == QByteArray("\x00\x01\x02\x00\x03\x01", 6))
+        return QStringLiteral("bin");
+    return QStringLiteral("other");
+}
+
+QString PictureBlock(const QString &path)
+{
+    return Title("マップチップ出力結果\nファイル名：\"%1\"\n出力サイズ：256×512\nチップサイズ：8×8\n")
+        .arg(path);
+}
+
+QString MapBlock(const QString &path)
+{
+    return Title("マップ配列出力結果\nファイル名：\"%1\"\n出力サイズ：3×2\nフォーマット：BYTE\n"
+                 "マップ配列：[縦][横]")
+        .arg(path);
+}
+
+} // namespace
+
+class TestSaveCommands : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TMainForm> window;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    void run(Command command)
+    {
+        switch (command) {
+        case SaveChips:
+            return window->N3Click();
+        case SavePlacement:
+            return window->N4Click();
+        case SaveAll:
+            return window->ToolButton4Click();
+        }
+    }
+
+    // Every file under the temporary folder, by its path relative to it, with its kind.
+    QStringList writtenFiles() const
+    {
+        QStringList files;
+        QDirIterator it(dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files << QDir(dir->path()).relativeFilePath(path) + u' ' + FileKind(path);
+        }
+        files.sort();
+        return files;
+    }
+
+private slots:
+    void init()
+    {
+        window = std::make_unique<TMainForm>();
+        MainForm = window.get();
+        resultForm = new TresultForm(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // The state a conversion of a 24 x 16 picture with four distinct chips leaves.
+        SetDefaultSettings();
+        SourceImage = QImage(24, 16, QImage::Format_RGB32);
+        SourceImage.fill(Qt::black);
+        ResetChipSheet();
+        ChipCount = 4;
+        MapArray = {{0, 1, 2}, {0, 3, 1}};
+        OutputReport = {QStringLiteral("from an earlier command")};
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("a.b")));
+    }
+    void cleanup()
+    {
+        window.reset(); // resultForm with it
+        QVERIFY(!resultForm);
+        MainForm = nullptr;
+    }
+
+    void refusedUntilConverted_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("chips");
+        QTest::addColumn<int>("mapRows");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("chips: none") << int(SaveChips) << 0 << 2 << true;
+        QTest::newRow("chips: no map needed") << int(SaveChips) << 4 << 0 << false;
+        QTest::newRow("placement: no map") << int(SavePlacement) << 4 << 0 << true;
+        QTest::newRow("placement: no chips needed") << int(SavePlacement) << 0 << 2 << false;
+        QTest::newRow("all: no chips") << int(SaveAll) << 0 << 2 << true;
+        QTest::newRow("all: no map") << int(SaveAll) << 4 << 0 << true;
+        QTest::newRow("all: neither") << int(SaveAll) << 0 << 0 << true;
+    }
+    void refusedUntilConverted()
+    {
+        QFETCH(int, command);
+        QFETCH(int, chips);
+        QFETCH(int, mapRows);
+        QFETCH(bool, refused);
+        ChipCount = chips;
+        MapArray.resize(size_t(mapRows));
+
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        ModalScript script({refused ? AnswerBox(&text, &icon) : PressEscape()});
+        run(Command(command));
+        QVERIFY(!script.timedOut);
+        if (refused) {
+            QCOMPARE(script.seen, QStringList{QStringLiteral("QMessageBox:Error")});
+            QCOMPARE(text, Title("データは変換されていません"));
+            QCOMPARE(icon, QMessageBox::Critical);
+        } else {
+            QCOMPARE(script.seen.size(), 1);
+            QVERIFY(script.seen.first().startsWith(QStringLiteral("QFileDialog:")));
+        }
+        QCOMPARE(OutputReport, QStringList{QStringLiteral("from an earlier command")});
+        QCOMPARE(writtenFiles(), QStringList());
+    }
+
+    void dialogSettings_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("imageFormat");
+        QTest::addColumn<int>("mapOutputKind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("filterText");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("chips, BMP") << int(SaveChips) << 0 << 1 << Title("マップチップ保存")
+                                    << Title(PictureFilter) << "bmp";
+        QTest::newRow("chips, JPG") << int(SaveChips) << 1 << 0 << Title("マップチップ保存")
+                                    << Title(PictureFilter) << "jpg";
+        QTest::newRow("chips, PNG") << int(SaveChips) << 2 << 0 << Title("マップチップ保存")
+                                    << Title(PictureFilter) << "png";
+        QTest::newRow("placement, binary") << int(SavePlacement) << 2 << 0
+                                           << Title("マップデータ保存") << Title(MapFilter)
+                                           << "bin";
+        QTest::newRow("placement, C source") << int(SavePlacement) << 0 << 1
+                                             << Title("マップデータ保存") << Title(MapFilter)
+                                             << "c";
+        QTest::newRow("all") << int(SaveAll) << 2 << 1 << Title("データ保存") << Title(AllFilter)
+                             << "";
+    }
+    void dialogSettings()
+    {
+        QFETCH(int, command);
+        QFETCH(int, imageFormat);
+        QFETCH(int, mapOutputKind);
+        QFETCH(QString, title);
+        QFETCH(QString, filterText);
+        QFETCH(QString, suffix);
+        AppSettings.DefaultImageFormat = imageFormat;
+        AppSettings.MapOutputKind = mapOutputKind;
+        // Run a different command first, so that nothing is left from a previous setup.
+        {
+            ModalScript other({PressEscape()});
+            run(command == SaveAll ? SaveChips : SaveAll);
+        }
+
+        QFileDialog *seen = nullptr;
+        QStringList filters;
+        QString selectedFilter;
+        QString defaultSuffix;
+        ModalScript script({[&](QWidget *w) {
+            seen = qobject_cast<QFileDialog *>(w);
+            if (seen) {
+                filters = seen->nameFilters();
+                selectedFilter = seen->selectedNameFilter();
+                defaultSuffix = seen->defaultSuffix();
+            }
+            QTest::keyClick(w, Qt::Key_Escape);
+        }});
+        run(Command(command));
+        QVERIFY(!script.timedOut);
+        QCOMPARE(script.seen, QStringList{QStringLiteral("QFileDialog:") + title});
+        QCOMPARE(seen, window->SaveDialog1);
+        QCOMPARE(filters, NameFiltersFromFilterText(filterText));
+        QCOMPARE(selectedFilter, filters.value(0));
+        QCOMPARE(defaultSuffix, suffix);
+        QCOMPARE(seen->acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(!seen->testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(seen->testOption(QFileDialog::DontUseNativeDialog));
+        // Cancelled: nothing cleared, nothing written.
+        QCOMPARE(OutputReport, QStringList{QStringLiteral("from an earlier command")});
+        QCOMPARE(writtenFiles(), QStringList());
+    }
+
+    void typedNames_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("imageFormat");
+        QTest::addColumn<int>("mapOutputKind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QStringList>("blocks"); // the report's blocks, by file, in order
+
+        QTest::newRow("chips: default extension")
+            << int(SaveChips) << 2 << 0 << "map" << QStringList{"map.png png"}
+            << QStringList{"map.png"};
+        QTest::newRow("chips: .gif refused silently")
+            << int(SaveChips) << 2 << 0 << "map.gif" << QStringList() << QStringList();
+        QTest::newRow("chips: upper-case extension kept")
+            << int(SaveChips) << 0 << 0 << "map.JPEG" << QStringList{"map.JPEG jpg"}
+            << QStringList{"map.JPEG"};
+        QTest::newRow("chips: dotted folder")
+            << int(SaveChips) << 0 << 0 << "a.b/map" << QStringList{"a.b/map.bmp bmp"}
+            << QStringList{"a.b/map.bmp"};
+        QTest::newRow("chips: name ending in a dot refused")
+            << int(SaveChips) << 1 << 0 << "map." << QStringList() << QStringList();
+        QTest::newRow("placement: C source by default")
+            << int(SavePlacement) << 0 << 1 << "map" << QStringList{"map.c c"}
+            << QStringList{"map.c"};
+        QTest::newRow("placement: .bin typed with C source chosen")
+            << int(SavePlacement) << 0 << 1 << "map.bin" << QStringList{"map.bin bin"}
+            << QStringList{"map.bin"};
+        QTest::newRow("placement: dotted folder")
+            << int(SavePlacement) << 0 << 0 << "a.b/map" << QStringList{"a.b/map.bin bin"}
+            << QStringList{"a.b/map.bin"};
+        QTest::newRow("all: picture name")
+            << int(SaveAll) << 0 << 0 << "map.png" << QStringList{"map.bin bin", "map.png png"}
+            << QStringList{"map.png", "map.bin"};
+        QTest::newRow("all: C source name")
+            << int(SaveAll) << 0 << 0 << "map.c" << QStringList{"map.bmp bmp", "map.c c"}
+            << QStringList{"map.c", "map.bmp"};
+        QTest::newRow("all: no extension stays as typed")
+            << int(SaveAll) << 1 << 1 << "map" << QStringList{"map bin", "map.jpg jpg"}
+            << QStringList{"map", "map.jpg"};
+        QTest::newRow("all: dotted folder, no extension")
+            << int(SaveAll) << 2 << 0 << "a.b/map" << QStringList{"a.b/map bin", "a.b/map.png png"}
+            << QStringList{"a.b/map", "a.b/map.png"};
+    }
+    void typedNames()
+    {
+        QFETCH(int, command);
+        QFETCH(int, imageFormat);
+        QFETCH(int, mapOutputKind);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, written);
+        QFETCH(QStringList, blocks);
+        AppSettings.DefaultImageFormat = imageFormat;
+        AppSettings.MapOutputKind = mapOutputKind;
+
+        QString report;
+        ModalScript script({TypeName(dir->filePath(typed)), ReadReport(&report)});
+        run(Command(command));
+        QVERIFY(!script.timedOut);
+        QCOMPARE(writtenFiles(), written);
+        if (blocks.isEmpty()) {
+            QCOMPARE(script.seen.size(), 1); // the file dialog alone: no message, no report
+            QVERIFY(report.isEmpty());
+            return;
+        }
+        QCOMPARE(script.seen.size(), 2);
+        QCOMPARE(script.seen.last(), Report);
+        // One blank line after a picture block; the earlier command's lines are gone.
+        QStringList expected;
+        for (const QString &name : blocks) {
+            const QString path = dir->filePath(name);
+            expected << (IsPicture(name) ? PictureBlock(path) : MapBlock(path));
+        }
+        QString text = expected.join(u'\n');
+        QCOMPARE(report, text);
+    }
+
+    void lastNameOfferedAgain()
+    {
+        AppSettings.DefaultImageFormat = 2;
+        AppSettings.MapOutputKind = 1;
+        const QString first = dir->filePath(QStringLiteral("a.b/map.png"));
+        {
+            QString report;
+            ModalScript script({TypeName(first), ReadReport(&report)});
+            window->ToolButton4Click();
+            QCOMPARE(script.seen, (QStringList{AllDialog, Report}));
+        }
+        // The chip data command offers that name as it was chosen, not with the extension of
+        // its first filter, and in its folder; taking it asks before replacing the file.
+        QString offered;
+        QString folder;
+        QString question;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString report;
+        ModalScript script({[&](QWidget *w) {
+                                offered = FileNameEdit(w)->text();
+                                folder = static_cast<QFileDialog *>(w)->directory().path();
+                                QTest::keyClick(FileNameEdit(w), Qt::Key_Return);
+                            },
+                            AnswerBox(&question, &icon, QMessageBox::Yes), ReadReport(&report)});
+        window->N3Click();
+        QVERIFY(!script.timedOut);
+        QCOMPARE(offered, QStringLiteral("map.png"));
+        QCOMPARE(QDir(folder), QDir(dir->filePath(QStringLiteral("a.b"))));
+        QCOMPARE(script.seen.size(), 3);
+        QVERIFY(question.contains(QStringLiteral("map.png")));
+        QCOMPARE(report, PictureBlock(first));
+    }
+
+    void secondFileReplacedWithoutQuestion()
+    {
+        for (const char *name : {"map.png", "map.bin"}) {
+            QFile old(dir->filePath(QString::fromLatin1(name)));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older file");
+        }
+        QString question;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString report;
+        ModalScript script({TypeName(dir->filePath(QStringLiteral("map.png"))),
+                            AnswerBox(&question, &icon, QMessageBox::Yes), ReadReport(&report)});
+        window->ToolButton4Click();
+        QVERIFY(!script.timedOut);
+        QCOMPARE(script.seen.size(), 3); // one question only, for the chosen name
+        QCOMPARE(script.seen.last(), Report);
+        QCOMPARE(writtenFiles(), (QStringList{"map.bin bin", "map.png png"}));
+    }
+
+    void writeFailureShowsError_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("failing"); // the file the message must name
+        const bool root = geteuid() == 0;
+        // root writes into any folder of an ordinary file system, but not into /proc.
+        const QString readOnly = root ? QStringLiteral("/proc") : QStringLiteral("locked");
+        QTest::newRow("chips, missing folder")
+            << int(SaveChips) << "none/map" << "none/map.bmp";
+        QTest::newRow("placement, missing folder")
+            << int(SavePlacement) << "none/map" << "none/map.bin";
+        QTest::newRow("all, missing folder, picture first")
+            << int(SaveAll) << "none/map.png" << "none/map.png";
+        QTest::newRow("all, missing folder, map first")
+            << int(SaveAll) << "none/map.c" << "none/map.c";
+        QTest::newRow("chips, read-only folder")
+            << int(SaveChips) << readOnly + "/map.png" << readOnly + "/map.png";
+        QTest::newRow("placement, read-only folder")
+            << int(SavePlacement) << readOnly + "/map.c" << readOnly + "/map.c";
+    }
+    void writeFailureShowsError()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, typed);
+        QFETCH(QString, failing);
+        AppSettings.MapOutputKind = 0;
+        if (typed.startsWith(QStringLiteral("locked/"))) {
+            QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("locked")));
+            QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
+                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const QString path = typed.startsWith(u'/') ? typed : dir->filePath(typed);
+        const QString failingPath = failing.startsWith(u'/') ? failing : dir->filePath(failing);
+
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        ModalScript script({TypeName(path), AnswerBox(&text, &icon)});
+        run(Command(command));
+        QVERIFY(!script.timedOut);
+        QCOMPARE(script.seen.size(), 2);
+        QCOMPARE(script.seen.last(),
+                 QStringLiteral("QMessageBox:") + QCoreApplication::applicationName());
+        QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY2(text.contains(failingPath), qPrintable(text));
+        QVERIFY(!QFileInfo::exists(failingPath));
+        QCOMPARE(writtenFiles(), QStringList());
+        QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                  | QFileDevice::ExeOwner);
+    }
+
+    void reportDialog()
+    {
+        // A name long enough to need wrapping.
+        const QString name = QString(120, u'n') + QStringLiteral(".png");
+        const QString path = dir->filePath(name);
+        QPointer<QWidget> seen;
+        bool modal = false;
+        bool memoFocused = false;
+        QPoint centre;
+        int horizontalRange = -1;
+        ModalScript script({TypeName(path), [&](QWidget *w) {
+                                seen = w;
+                                modal = w->isModal();
+                                memoFocused = w->focusWidget()
+                                    && w->focusWidget()->objectName() == QStringLiteral("Memo1");
+                                centre = w->frameGeometry().center();
+                                auto *memo = w->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+                                horizontalRange = memo->horizontalScrollBar()->maximum();
+                                QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+                            }});
+        window->N3Click();
+        QVERIFY(!script.timedOut);
+        QCOMPARE(script.seen.size(), 2);
+        QCOMPARE(seen.data(), resultForm);
+        QVERIFY(modal);
+        QVERIFY(memoFocused); // Return closed it from there
+        QVERIFY(!resultForm->isVisible());
+        QVERIFY((centre - window->frameGeometry().center()).manhattanLength() <= 2);
+
+        auto *memo = resultForm->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+        QVERIFY(memo->isReadOnly());
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(horizontalRange, 0); // the long name wrapped
+        QCOMPARE(resultForm->minimumSize(), resultForm->maximumSize());
+        QCOMPARE(resultForm->findChild<QLabel *>(QStringLiteral("Label1"))->text(),
+                 Title("以下の通り、正常に出力しました"));
+        QVERIFY(memo->toPlainText().contains(path));
+
+        // The OK button closes it too.
+        QTimer::singleShot(0, resultForm, [] {
+            resultForm->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        });
+        resultForm->exec();
+        QVERIFY(!resultForm->isVisible());
+    }
+
+private:
+    static bool IsPicture(const QString &name)
+    {
+        const QString suffix = QFileInfo(name).suffix().toLower();
+        return suffix == QStringLiteral("png") || suffix == QStringLiteral("bmp")
+            || suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg");
+    }
+};
+
+QTEST_MAIN(TestSaveCommands)
+#include "test_saveCommands.moc"

@@ -1,0 +1,393 @@
+#include "app/mainWindow.h"
+#include "settings/appSettings.h"
+#include "settings/settingWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstring>
+
+using namespace tessellor;
+
+namespace {
+
+bool SameSettings(const TAppSettings &a, const TAppSettings &b)
+{
+    return a.ChipWidth == b.ChipWidth && a.ChipHeight == b.ChipHeight
+        && a.ChipsAcross == b.ChipsAcross && a.ChipsDown == b.ChipsDown
+        && a.CheckChipOverflow == b.CheckChipOverflow
+        && a.MinimumSizeOutput == b.MinimumSizeOutput
+        && a.DefaultImageFormat == b.DefaultImageFormat && a.OneByteMapData == b.OneByteMapData
+        && a.MapOutputKind == b.MapOutputKind && a.MapArrayOrder == b.MapArrayOrder;
+}
+
+// Types each character as a key press carrying that text, as a keyboard (or an input method
+// turned into plain keys) would; works for characters QTest::keyClicks cannot map.
+void TypeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
+class TestSettingWindow : public QObject
+{
+    Q_OBJECT
+
+    template<typename T>
+    T *control(const char *name)
+    {
+        T *found = form->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QLineEdit *box(int n) { return control<QLineEdit>(QByteArray("LabeledEdit") + char('0' + n)); }
+
+    std::unique_ptr<TSettingForm> form;
+
+private slots:
+    void init()
+    {
+        SetDefaultSettings();
+        form = std::make_unique<TSettingForm>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void defaultsShown()
+    {
+        QCOMPARE(form->windowTitle(), QString::fromUtf8("環境設定"));
+        QCOMPARE(box(1)->text(), QStringLiteral("32"));
+        QCOMPARE(box(2)->text(), QStringLiteral("64"));
+        QCOMPARE(box(3)->text(), QStringLiteral("8"));
+        QCOMPARE(box(4)->text(), QStringLiteral("8"));
+        QVERIFY(control<QCheckBox>("CheckBox1")->isChecked());
+        QVERIFY(control<QCheckBox>("CheckBox2")->isChecked());
+        QVERIFY(!control<QCheckBox>("CheckBox3")->isChecked());
+        QCOMPARE(control<QComboBox>("ComboBox1")->currentText(), QStringLiteral("BMP"));
+        QVERIFY(control<QRadioButton>("RadioButton1")->isChecked());
+        QVERIFY(!control<QRadioButton>("RadioButton2")->isChecked());
+        QVERIFY(control<QRadioButton>("RadioButton3")->isChecked());
+        QVERIFY(!control<QRadioButton>("RadioButton4")->isChecked());
+    }
+
+    void showFillsFromSettingsEachTime()
+    {
+        form->hide();
+        AppSettings = {-5, 7, 1, 2, false, true, 2, false, 1, 1};
+        form->show();
+        QCOMPARE(box(1)->text(), QStringLiteral("1"));
+        QCOMPARE(box(2)->text(), QStringLiteral("2"));
+        QCOMPARE(box(3)->text(), QStringLiteral("-5"));
+        QCOMPARE(box(4)->text(), QStringLiteral("7"));
+        QVERIFY(!control<QCheckBox>("CheckBox1")->isChecked());
+        QVERIFY(control<QCheckBox>("CheckBox3")->isChecked());
+        QVERIFY(!control<QCheckBox>("CheckBox2")->isChecked());
+        QCOMPARE(control<QComboBox>("ComboBox1")->currentText(), QStringLiteral("PNG"));
+        QVERIFY(control<QRadioButton>("RadioButton2")->isChecked());
+        QVERIFY(control<QRadioButton>("RadioButton4")->isChecked());
+    }
+
+    void typedCharactersFiltered_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("digits") << "0123456789" << "0123456789";
+        QTest::newRow("full stop passes") << "8.5" << "8.5";
+        QTest::newRow("letters") << "abcXYZ" << "";
+        QTest::newRow("blank") << "1 2" << "12";
+        QTest::newRow("signs") << "-1+2" << "12";
+        QTest::newRow("hex prefix") << "$0x10" << "010";
+        QTest::newRow("full-width digits") << QString::fromUtf8("１２3") << "3";
+        QTest::newRow("control characters") << QString::fromUtf8("\x01\x7f\t9") << "9";
+    }
+    void typedCharactersFiltered()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        for (int n = 1; n <= 4; ++n) {
+            QLineEdit *edit = box(n);
+            edit->clear();
+            edit->setFocus();
+            TypeText(edit, typed);
+            QCOMPARE(edit->text(), expected);
+        }
+    }
+
+    void editingKeysStillWork()
+    {
+        QLineEdit *edit = box(2);
+        edit->setFocus();
+        edit->setText(QStringLiteral("1234"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("123"));
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->text(), QStringLiteral("23"));
+        QTest::keyClick(edit, Qt::Key_Right);
+        QTest::keyClicks(edit, "9");
+        QCOMPARE(edit->text(), QStringLiteral("293"));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "7");
+        QCOMPARE(edit->text(), QStringLiteral("7"));
+
+        // Pasting is not typing: the text arrives as it is, blanks and letters included.
+        QApplication::clipboard()->setText(QStringLiteral(" x16 "));
+        if (QApplication::clipboard()->text() != QStringLiteral(" x16 "))
+            QSKIP("no clipboard on this platform");
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral(" x16 "));
+    }
+
+    void tabMovesFocusInOrder()
+    {
+        const QStringList expected = {
+            "LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "LabeledEdit4", "CheckBox1",
+            "CheckBox2",    "RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4",
+            "Button1",      "CheckBox3",    "ComboBox1",    "LabeledEdit1",
+        };
+        QStringList chain;
+        QWidget *w = box(1);
+        for (int i = 0; i < expected.size(); ++i) {
+            chain.append(w->objectName());
+            do
+                w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(form.get()));
+        }
+        QCOMPARE(chain, expected);
+    }
+
+    void escapeAndEnterDoNothing()
+    {
+        const TAppSettings before = AppSettings;
+        auto *button = control<QPushButton>("Button1");
+        QVERIFY(!button->autoDefault());
+        QVERIFY(!button->isDefault());
+        box(1)->setText(QStringLiteral("4"));
+        for (QWidget *target : {static_cast<QWidget *>(box(1)), static_cast<QWidget *>(button),
+                                static_cast<QWidget *>(form.get())}) {
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+            QTest::keyClick(target, Qt::Key_Escape);
+            QVERIFY2(form->isVisible(), qPrintable(target->objectName()));
+        }
+        QVERIFY(SameSettings(AppSettings, before));
+        QCOMPARE(box(1)->text(), QStringLiteral("4"));
+    }
+
+    void numberBoxRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("decimal") << "16" << 16;
+        QTest::newRow("pasted with blanks") << " 16 " << 16;
+        QTest::newRow("tab and line feed trimmed") << "\t16\n" << 16;
+        QTest::newRow("leading zeros are decimal") << "0010" << 10;
+        QTest::newRow("plus sign") << "+16" << 16;
+        QTest::newRow("0x") << "0x10" << 16;
+        QTest::newRow("0X upper") << "0X1f" << 31;
+        QTest::newRow("dollar") << "$10" << 16;
+        QTest::newRow("x alone") << "x20" << 32;
+        QTest::newRow("sign before hex") << "+$10" << 16;
+        QTest::newRow("empty keeps") << "" << 8;
+        QTest::newRow("blanks only keep") << "   " << 8;
+        QTest::newRow("fraction keeps") << "8.5" << 8;
+        QTest::newRow("letters keep") << "abc" << 8;
+        QTest::newRow("inner blank keeps") << "1 6" << 8;
+        QTest::newRow("full-width digits keep") << QString::fromUtf8("１６") << 8;
+        QTest::newRow("2147483648 keeps") << "2147483648" << 8;
+        // Readable numbers that no chip sheet can have are refused the same way.
+        QTest::newRow("-1 keeps") << "-1" << 8;
+        QTest::newRow("zero keeps") << "0" << 8;
+        QTest::newRow("2147483647 keeps") << "2147483647" << 8;
+        QTest::newRow("sheet too wide keeps") << "1024" << 8; // 1024 x 32 slots > 32767
+        QTest::newRow("widest sheet") << "1023" << 1023;
+    }
+    void numberBoxRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        box(3)->setText(text);
+        control<QPushButton>("Button1")->click();
+        QCOMPARE(AppSettings.ChipWidth, expected);
+        QVERIFY(!form->isVisible());
+        // The other three boxes were untouched and commit what they showed.
+        QCOMPARE(AppSettings.ChipsAcross, 32);
+        QCOMPARE(AppSettings.ChipsDown, 64);
+        QCOMPARE(AppSettings.ChipHeight, 8);
+    }
+
+    void parseSettingNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<int>("value");
+        QTest::newRow("lowest") << "-2147483648" << true << int(INT32_MIN);
+        QTest::newRow("below lowest") << "-2147483649" << false << 0;
+        QTest::newRow("highest") << "2147483647" << true << int(INT32_MAX);
+        QTest::newRow("many zeros") << "000000000000000000007" << true << 7;
+        QTest::newRow("many digits") << "99999999999999999999999" << false << 0;
+        QTest::newRow("hex highest") << "$7FFFFFFF" << true << int(INT32_MAX);
+        QTest::newRow("hex beyond") << "$80000000" << false << 0;
+        QTest::newRow("hex lowest") << "-0x80000000" << true << int(INT32_MIN);
+        QTest::newRow("dollar alone") << "$" << false << 0;
+        QTest::newRow("0x alone") << "0x" << false << 0;
+        QTest::newRow("sign alone") << "-" << false << 0;
+        QTest::newRow("two signs") << "--1" << false << 0;
+        QTest::newRow("blank after sign") << "- 1" << false << 0;
+        QTest::newRow("sign after prefix") << "0x-1" << false << 0;
+        QTest::newRow("hex digit in decimal") << "1f" << false << 0;
+        QTest::newRow("suffix") << "16h" << false << 0;
+        QTest::newRow("control characters trimmed") << QString::fromUtf8("\x01\x1f 5\r\n") << true
+                                                    << 5;
+        QTest::newRow("no-break space not trimmed") << QString::fromUtf8("\u00a05") << false << 0;
+    }
+    void parseSettingNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, reads);
+        QFETCH(int, value);
+        int32_t result = 12345;
+        QCOMPARE(ParseSettingNumber(text, &result), reads);
+        QCOMPARE(result, reads ? value : 12345);
+    }
+
+    void geometryAppliedInOrder_data()
+    {
+        QTest::addColumn<QStringList>("boxes"); // LabeledEdit1..4: across, down, width, height
+        QTest::addColumn<QList<int>>("expected"); // across, down, width, height
+        QTest::newRow("fewer slots make room for wider chips")
+            << QStringList{"4", "4", "4096", "4096"} << QList<int>{4, 4, 4096, 4096};
+        QTest::newRow("wider chips refused while the slots stay")
+            << QStringList{"32", "64", "4096", "8"} << QList<int>{32, 64, 8, 8};
+        QTest::newRow("more slots refused before the chips shrink")
+            << QStringList{"32767", "1", "1", "8"} << QList<int>{32, 1, 1, 8};
+        QTest::newRow("area beyond the limit")
+            << QStringList{"128", "128", "128", "129"} << QList<int>{128, 128, 128, 8};
+    }
+    void geometryAppliedInOrder()
+    {
+        QFETCH(QStringList, boxes);
+        QFETCH(QList<int>, expected);
+        for (int n = 1; n <= 4; ++n)
+            box(n)->setText(boxes.at(n - 1));
+        control<QPushButton>("Button1")->click();
+        QCOMPARE((QList<int>{AppSettings.ChipsAcross, AppSettings.ChipsDown,
+                             AppSettings.ChipWidth, AppSettings.ChipHeight}),
+                 expected);
+        QVERIFY(GeometryAllowed(AppSettings.ChipWidth, AppSettings.ChipHeight,
+                                AppSettings.ChipsAcross, AppSettings.ChipsDown));
+    }
+
+    void okCommitsEveryControl()
+    {
+        const TAppSettings before = AppSettings;
+        control<QPushButton>("Button1")->click();
+        QVERIFY(SameSettings(AppSettings, before));
+
+        form->show();
+        box(1)->setText(QStringLiteral("16"));
+        box(2)->setText(QStringLiteral("20"));
+        box(3)->setText(QStringLiteral("12"));
+        box(4)->setText(QStringLiteral("10"));
+        control<QCheckBox>("CheckBox1")->setChecked(false);
+        control<QCheckBox>("CheckBox3")->setChecked(true);
+        control<QComboBox>("ComboBox1")->setCurrentIndex(1);
+        control<QCheckBox>("CheckBox2")->setChecked(false);
+        QTest::mouseClick(control<QRadioButton>("RadioButton2"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+        const TAppSettings expected = {12, 10, 16, 20, false, true, 1, false, 1, 0};
+        QVERIFY(SameSettings(AppSettings, expected));
+        QVERIFY(!form->isVisible());
+    }
+
+    void closingWithoutOkCommitsNothing()
+    {
+        const TAppSettings before = AppSettings;
+        for (int n = 1; n <= 4; ++n)
+            box(n)->setText(QStringLiteral("3"));
+        control<QCheckBox>("CheckBox1")->setChecked(false);
+        control<QCheckBox>("CheckBox2")->setChecked(false);
+        control<QCheckBox>("CheckBox3")->setChecked(true);
+        control<QComboBox>("ComboBox1")->setCurrentIndex(2);
+        control<QRadioButton>("RadioButton2")->setChecked(true);
+        control<QRadioButton>("RadioButton4")->setChecked(true);
+        QVERIFY(form->close()); // the close box
+        QVERIFY(SameSettings(AppSettings, before));
+
+        form->show();
+        QCOMPARE(box(1)->text(), QStringLiteral("32"));
+        QVERIFY(control<QCheckBox>("CheckBox1")->isChecked());
+        QCOMPARE(control<QComboBox>("ComboBox1")->currentIndex(), 0);
+        QVERIFY(control<QRadioButton>("RadioButton1")->isChecked());
+        QVERIFY(control<QRadioButton>("RadioButton3")->isChecked());
+    }
+
+    void radioPairsIndependent_data()
+    {
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("order");
+        QTest::newRow("2") << "RadioButton2" << 1 << 0;
+        QTest::newRow("4") << "RadioButton4" << 0 << 1;
+        QTest::newRow("2 4") << "RadioButton2 RadioButton4" << 1 << 1;
+        QTest::newRow("2 4 1") << "RadioButton2 RadioButton4 RadioButton1" << 0 << 1;
+        QTest::newRow("4 2 3") << "RadioButton4 RadioButton2 RadioButton3" << 1 << 0;
+    }
+    void radioPairsIndependent()
+    {
+        QFETCH(QString, clicked);
+        QFETCH(int, kind);
+        QFETCH(int, order);
+        for (const QString &name : clicked.split(u' '))
+            QTest::mouseClick(control<QRadioButton>(qPrintable(name)), Qt::LeftButton);
+        QCOMPARE(control<QRadioButton>("RadioButton1")->isChecked(), kind == 0);
+        QCOMPARE(control<QRadioButton>("RadioButton2")->isChecked(), kind == 1);
+        QCOMPARE(control<QRadioButton>("RadioButton3")->isChecked(), order == 0);
+        QCOMPARE(control<QRadioButton>("RadioButton4")->isChecked(), order == 1);
+        control<QPushButton>("Button1")->click();
+        QCOMPARE(AppSettings.MapOutputKind, kind);
+        QCOMPARE(AppSettings.MapArrayOrder, order);
+    }
+
+    void settingsCommandShowsDialogModally()
+    {
+        form.reset();
+        TMainForm window;
+        SetDefaultSettings();
+        QPointer<QWidget> seen;
+        bool filled = false;
+        QTimer::singleShot(0, [&] {
+            seen = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<TSettingForm *>(seen.data())) {
+                auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("LabeledEdit1"));
+                filled = edit->text() == QStringLiteral("32");
+                edit->setText(QStringLiteral("16"));
+                dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+            } else if (seen) {
+                seen->close();
+            }
+        });
+        window.N11Click();
+        QVERIFY(qobject_cast<TSettingForm *>(seen.data()));
+        QCOMPARE(seen.data(), SettingForm);
+        QVERIFY(filled);
+        QCOMPARE(AppSettings.ChipsAcross, 16);
+        QVERIFY(!SettingForm->isVisible());
+    }
+};
+
+QTEST_MAIN(TestSettingWindow)
+#include "test_settingWindow.moc"
