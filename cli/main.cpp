@@ -6,11 +6,14 @@
 #include "output/fileNames.h"
 #include "output/mapArrayFile.h"
 #include "output/outputReport.h"
+#include "output/mapRebuild.h"
 #include "output/saveAllData.h"
+#include "output/tiledExport.h"
 #include "settings/appSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -26,6 +29,7 @@ enum ExitCode {
     ExitFileError = 1,
     ExitUsage = 2,
     ExitSheetFull = 3,
+    ExitVerifyFailed = 4,
 };
 
 void PrintError(const QString &text)
@@ -91,6 +95,14 @@ int Run(const QStringList &arguments)
     const QCommandLineOption cSource(QStringLiteral("c-source"),
                                      QStringLiteral("Map array form used by -o with a picture "
                                                     "name."));
+    const QCommandLineOption tiled(QStringLiteral("tiled"),
+                                   QStringLiteral("Also write a Tiled map PATH.tmx with its tileset "
+                                                  "(.tsx) and chip sheet (.png) beside it."),
+                                   QStringLiteral("PATH.tmx"));
+    const QCommandLineOption verify(
+        QStringLiteral("verify"),
+        QStringLiteral("After writing, rebuild the map from the written chip sheet and map array "
+                       "and compare it with the picture (exit 4 on a difference)."));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("No progress, no report."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -98,7 +110,7 @@ int Run(const QStringList &arguments)
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Show the version and exit."));
     parser.addOptions({output, sheet, map, chip, slotCount, allowOverflow, minSize, format, word,
-                       columns, cSource, quiet, help, version});
+                       columns, cSource, tiled, verify, quiet, help, version});
     parser.addPositionalArgument(QStringLiteral("MAP_PICTURE"),
                                  QStringLiteral("The map picture (.bmp, .jpg, .jpeg or .png)."));
 
@@ -111,7 +123,7 @@ int Run(const QStringList &arguments)
         text.replace(0, lineEnd, QStringLiteral("Usage: tessellor-cli [options] MAP_PICTURE"));
         std::fputs(text.toUtf8().constData(), stdout);
         std::fputs("\nExit codes: 0 success, 1 a file cannot be read or written, 2 usage error, "
-                   "3 stopped because the chip sheet is full.\n",
+                   "3 stopped because the chip sheet is full, 4 --verify found a difference.\n",
                    stdout);
         return ExitSuccess;
     }
@@ -170,6 +182,29 @@ int Run(const QStringList &arguments)
                                          ".jpeg or .png, not \"%1\".")
                               .arg(parser.value(sheet)));
 
+    if (parser.isSet(tiled) && FileExtension(parser.value(tiled)) != QLatin1String(".tmx"))
+        return UsageError(QStringLiteral("--tiled wants a name ending in .tmx, not \"%1\".")
+                              .arg(parser.value(tiled)));
+    // What --verify reads back: the pair -o writes, or --sheet with --map.
+    QString verifySheet, verifyMap;
+    if (parser.isSet(verify)) {
+        if (parser.isSet(output)) {
+            const TSaveAllPaths paths = SaveAllDataPaths(parser.value(output));
+            verifySheet = paths.SheetPath;
+            verifyMap = paths.MapPath;
+        }
+        if (parser.isSet(sheet))
+            verifySheet = parser.value(sheet);
+        if (parser.isSet(map))
+            verifyMap = parser.value(map);
+        if (verifySheet.isEmpty() || verifyMap.isEmpty())
+            return UsageError(QStringLiteral("--verify needs both a chip sheet and a map array "
+                                             "to read back: use -o, or --sheet with --map."));
+        const QString refusal = VerifyRefusal(verifySheet);
+        if (!refusal.isEmpty())
+            return UsageError(refusal);
+    }
+
     const bool quietly = parser.isSet(quiet);
     QString error;
     switch (LoadMapPicture(SourceImage, picturePath, &error)) {
@@ -207,7 +242,8 @@ int Run(const QStringList &arguments)
         return ExitUsage;
     }
 
-    if (!parser.isSet(output) && !parser.isSet(sheet) && !parser.isSet(map)) {
+    if (!parser.isSet(output) && !parser.isSet(sheet) && !parser.isSet(map)
+        && !parser.isSet(tiled)) {
         if (!quietly)
             std::printf("Grid: %dx%d cells\nChips: %d of %d slots\n", GridColumns, GridRows,
                         ChipCount, SheetCapacity);
@@ -230,6 +266,11 @@ int Run(const QStringList &arguments)
         PrintError(error);
         return ExitFileError;
     }
+    if (parser.isSet(tiled)
+        && !ExportTiledMap(parser.value(tiled), QFileInfo(picturePath).completeBaseName(), &error)) {
+        PrintError(error);
+        return ExitFileError;
+    }
     if (!quietly) {
         QByteArray text;
         for (const QString &line : std::as_const(OutputReport)) {
@@ -239,6 +280,15 @@ int Run(const QStringList &arguments)
                 text += '\n';
         }
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    }
+    if (parser.isSet(verify)) {
+        const TRebuildResult result = VerifySavedFiles(verifySheet, verifyMap);
+        if (!result.Ok()) {
+            PrintError(result.Message);
+            return ExitVerifyFailed;
+        }
+        if (!quietly)
+            std::printf("%s\n", result.Message.toUtf8().constData());
     }
     return ExitSuccess;
 }

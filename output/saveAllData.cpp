@@ -7,23 +7,26 @@
 
 namespace tessellor {
 
+TSaveAllPaths SaveAllDataPaths(const QString &path)
+{
+    if (IsPictureExtension(FileExtension(path))) {
+        return {path, ReplaceExtension(path, AppSettings.MapOutputKind == 1 ? QStringLiteral(".c")
+                                                                             : QStringLiteral(".bin"))};
+    }
+    const int32_t format = AppSettings.DefaultImageFormat;
+    const QString name =
+        QString::fromLatin1(ImageFormatNames[format >= 0 && format <= 2 ? format : 0]).toLower();
+    return {ReplaceExtension(path, QLatin1Char('.') + name), path};
+}
+
 bool SaveAllData(const QString &path, QString *error)
 {
     if (error)
         error->clear();
-    if (IsPictureExtension(FileExtension(path))) {
-        if (!ExportChipSheet(path, error))
-            return false;
-        const QString mapPath = ReplaceExtension(
-            path, AppSettings.MapOutputKind == 1 ? QStringLiteral(".c") : QStringLiteral(".bin"));
-        return WriteMapArrayFile(mapPath, error);
-    }
-    if (!WriteMapArrayFile(path, error))
-        return false;
-    const int32_t format = AppSettings.DefaultImageFormat;
-    const QString name =
-        QString::fromLatin1(ImageFormatNames[format >= 0 && format <= 2 ? format : 0]).toLower();
-    return ExportChipSheet(ReplaceExtension(path, QLatin1Char('.') + name), error);
+    const TSaveAllPaths paths = SaveAllDataPaths(path);
+    if (paths.SheetPath == path)
+        return ExportChipSheet(paths.SheetPath, error) && WriteMapArrayFile(paths.MapPath, error);
+    return WriteMapArrayFile(paths.MapPath, error) && ExportChipSheet(paths.SheetPath, error);
 }
 
 } // namespace tessellor

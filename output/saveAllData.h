@@ -11,4 +11,12 @@ namespace tessellor {
 // written before it stays); error as the two writers give it.
 bool SaveAllData(const QString &path, QString *error = nullptr);
 
+// The two names SaveAllData writes for path.
+struct TSaveAllPaths
+{
+    QString SheetPath;
+    QString MapPath;
+};
+TSaveAllPaths SaveAllDataPaths(const QString &path);
+
 } // namespace tessellor

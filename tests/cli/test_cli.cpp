@@ -86,6 +86,8 @@ private slots:
     void exitCodes();
     void sheetFull();
     void japanesePaths();
+    void tiledAndVerify_data();
+    void tiledAndVerify();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -264,6 +266,12 @@ void TestCli::exitCodes_data()
         << QStringList{"-o", "DIR/none/all.png", "MAP"} << 1 << "none/all.png";
     QTest::newRow("map folder missing")
         << QStringList{"--map", "DIR/none/m.c", "MAP"} << 1 << "none/m.c";
+    QTest::newRow("tiled name without .tmx")
+        << QStringList{"--tiled", "DIR/map.xml", "MAP"} << 2 << "map.xml";
+    QTest::newRow("verify with one file only")
+        << QStringList{"--verify", "--map", "DIR/m.bin", "MAP"} << 2 << "--verify";
+    QTest::newRow("verify a JPEG sheet")
+        << QStringList{"--verify", "-o", "DIR/all.jpg", "MAP"} << 2 << "JPEG";
     QTest::newRow("fine") << QStringList{"-q", "-o", "DIR/all.png", "MAP"} << 0 << "";
 }
 
@@ -352,3 +360,32 @@ void TestCli::japanesePaths()
 
 QTEST_MAIN(TestCli)
 #include "test_cli.moc"
+
+void TestCli::tiledAndVerify_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("-o picture name, binary rows") << QStringList{} << "all.png";
+    QTest::newRow("-o map name, C columns, BMP")
+        << QStringList{"--columns", "--word"} << "all.c";
+    QTest::newRow("cut sheet, words, PNG by --format")
+        << QStringList{"--min-size", "--word", "--format", "png"} << "all";
+}
+
+void TestCli::tiledAndVerify()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, output);
+    const QString map = DataDir(QStringLiteral("edge20x12")) + "/map.png";
+    const QString tmx = dir->filePath(QStringLiteral("stage.tmx"));
+    const CliResult result =
+        RunCli(options + QStringList{"--verify", "--tiled", tmx, "-o", dir->filePath(output), map});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY2(result.out.contains(QStringLiteral("Tiledマップ出力結果")), qPrintable(result.out));
+    // The last line says the written files rebuild the picture.
+    QVERIFY2(result.out.trimmed().section(QLatin1Char('\n'), -1).startsWith(
+                 QLatin1String("Verified: ")),
+             qPrintable(result.out));
+    for (const char *suffix : {".tmx", ".tsx", ".png"})
+        QVERIFY(QFileInfo::exists(dir->filePath(QStringLiteral("stage") + QLatin1String(suffix))));
+}
