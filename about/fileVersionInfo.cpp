@@ -55,8 +55,7 @@ QByteArray ReadRange(QFile &file, quint64 offset, quint64 size, quint64 limit)
 }
 
 // ELF numbers are stored in the file's own byte order.
-template <typename T>
-T Fix(T value, bool swap)
+template <typename T> T Fix(T value, bool swap)
 {
     return swap ? qbswap(value) : value;
 }
@@ -158,8 +157,8 @@ QByteArray ReadElfSection(const QString &path, const char *name)
 FILEVERSION_INFO ParseVersionSection(const QByteArray &section)
 {
     const qsizetype size = section.size();
-    if (size < 8 || std::memcmp(section.constData(), VersionSectionMagic, 4) != 0
-        || Read16(section, 4) != VersionSectionLayout)
+    if (size < 8 || std::memcmp(section.constData(), VersionSectionMagic, 4) != 0 ||
+        Read16(section, 4) != VersionSectionLayout)
         return {};
 
     const qsizetype translations = Read16(section, 6);

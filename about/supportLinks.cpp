@@ -23,8 +23,8 @@ QString SupportMailSubject(QDate date)
 QUrl SupportMailUrl(const QString &address, QDate date)
 {
     // "@" stays readable; everything else outside the unreserved set is encoded.
-    const QByteArray url = "mailto:" + QUrl::toPercentEncoding(address, "@") + "?subject="
-                           + QUrl::toPercentEncoding(SupportMailSubject(date));
+    const QByteArray url = "mailto:" + QUrl::toPercentEncoding(address, "@") +
+                           "?subject=" + QUrl::toPercentEncoding(SupportMailSubject(date));
     return QUrl::fromEncoded(url, QUrl::StrictMode);
 }
 

@@ -49,9 +49,9 @@ constexpr std::size_t VersionSectionSize(std::span<const VersionTranslation> tra
 }
 
 template <std::size_t Size>
-constexpr std::array<unsigned char, Size> MakeVersionSection(
-    std::span<const VersionTranslation> translations, std::string_view prefix,
-    std::span<const VersionString> strings)
+constexpr std::array<unsigned char, Size>
+MakeVersionSection(std::span<const VersionTranslation> translations, std::string_view prefix,
+                   std::span<const VersionString> strings)
 {
     std::array<unsigned char, Size> out{};
     std::size_t at = 0;

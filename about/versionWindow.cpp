@@ -39,8 +39,8 @@ TVersionForm::TVersionForm(QWidget *parent)
 {
     ui->setupUi(this);
     // Close box only: no resizing, no context help button.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
 
     // The main window's font; the title line larger.
@@ -72,8 +72,8 @@ void TVersionForm::FormCreate()
     ui->Label3->setText(QStringLiteral("Version %1").arg(info.ProductVersion));
     ui->Label4->setText(QStringLiteral("File Version %1").arg(info.FileVersion));
     ui->Label5->setText(BuildStatusLine(__DATE__, __TIME__));
-    ui->Label6->setText(info.LegalCopyright + QLatin1Char('\n')
-                        + QStringLiteral("All Rights Reserved."));
+    ui->Label6->setText(info.LegalCopyright + QLatin1Char('\n') +
+                        QStringLiteral("All Rights Reserved."));
     ui->Label7->setText(MakerWebAddress());
     for (QLabel *label : {ui->Label3, ui->Label4, ui->Label5, ui->Label7, ui->Label8})
         label->adjustSize();
@@ -100,8 +100,8 @@ void TVersionForm::Button1Click()
 
 bool TVersionForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == ui->Label7) {
             Label7Click();
             return true;

@@ -5,7 +5,9 @@
 #include "settings/appSettings.h"
 #include "ui_mainWindow.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -339,7 +341,14 @@ bool TMainForm::LoadPicture(const QString &fileName)
 
 void TMainForm::N1Click()
 {
-    if (OpenPictureDialog1->exec() != QDialog::Accepted)
+    const int answer = OpenPictureDialog1->exec();
+    // The name field's completion list can outlive the dialog when a typed name is accepted with
+    // Return; left open it would swallow the next key or click given to the main window.
+    for (QCompleter *completer : OpenPictureDialog1->findChildren<QCompleter *>()) {
+        if (completer->popup())
+            completer->popup()->hide();
+    }
+    if (answer != QDialog::Accepted)
         return;
     const QStringList chosen = OpenPictureDialog1->selectedFiles();
     if (chosen.isEmpty() || !LoadPicture(chosen.first()))

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace tessellor {
@@ -300,6 +301,34 @@ uint32_t SheetPixel(const QImage &sheet, int64_t x, int64_t y)
     return ReadPixel(sheet, int(x), int(y));
 }
 
+TRebuildResult Difference(const QImage &sheet, int32_t c, int32_t r, int32_t x, int32_t y,
+                          uint32_t k, uint32_t expected, uint32_t found)
+{
+    TRebuildResult result;
+    result.Result = TRebuildResult::Differs;
+    result.Column = c;
+    result.Row = r;
+    result.X = x;
+    result.Y = y;
+    result.Expected = expected;
+    result.Found = found;
+    result.ChipIndex = k;
+    const QString gives = found == InvalidColour
+                              ? QStringLiteral("chip %1 lies off the %2 x %3 chip sheet")
+                                    .arg(k)
+                                    .arg(sheet.width())
+                                    .arg(sheet.height())
+                              : QStringLiteral("chip %1 gives %2").arg(k).arg(Colour(found));
+    result.Message = QStringLiteral("Mismatch: cell (%1, %2) differs first at pixel (%3, %4): "
+                                    "the picture has %5, %6.")
+                         .arg(c)
+                         .arg(r)
+                         .arg(x)
+                         .arg(y)
+                         .arg(Colour(expected), gives);
+    return result;
+}
+
 } // namespace
 
 QString VerifyRefusal(const QString &sheetPath)
@@ -381,35 +410,22 @@ TRebuildResult CompareRebuild(const QImage &sheetImage, const TMapArrayData &map
             const int32_t bottom =
                 int32_t(std::min<int64_t>(int64_t(top) + chips.ChipHeight, height));
             for (int32_t y = top; y < bottom; ++y) {
+                const int64_t sheetY = slotY + (y - top);
+                // Most rows lie on the sheet and match: compare them whole first.
+                if (sheetY < sheet.height() && slotX + (right - left) <= sheet.width()) {
+                    const auto *want =
+                        reinterpret_cast<const uint32_t *>(picture.constScanLine(y)) + left;
+                    const auto *got =
+                        reinterpret_cast<const uint32_t *>(sheet.constScanLine(int(sheetY))) +
+                        slotX;
+                    if (std::memcmp(want, got, size_t(right - left) * sizeof(uint32_t)) == 0)
+                        continue;
+                }
                 for (int32_t x = left; x < right; ++x) {
                     const uint32_t expected = ReadPixel(picture, x, y);
-                    const uint32_t found = SheetPixel(sheet, slotX + (x - left), slotY + (y - top));
-                    if (expected == found)
-                        continue;
-                    TRebuildResult result;
-                    result.Result = TRebuildResult::Differs;
-                    result.Column = c;
-                    result.Row = r;
-                    result.X = x;
-                    result.Y = y;
-                    result.Expected = expected;
-                    result.Found = found;
-                    result.ChipIndex = k;
-                    const QString gives =
-                        found == InvalidColour
-                            ? QStringLiteral("chip %1 lies off the %2 x %3 chip sheet")
-                                  .arg(k)
-                                  .arg(sheet.width())
-                                  .arg(sheet.height())
-                            : QStringLiteral("chip %1 gives %2").arg(k).arg(Colour(found));
-                    result.Message = QStringLiteral("Mismatch: cell (%1, %2) differs first at "
-                                                    "pixel (%3, %4): the picture has %5, %6.")
-                                         .arg(c)
-                                         .arg(r)
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(Colour(expected), gives);
-                    return result;
+                    const uint32_t found = SheetPixel(sheet, slotX + (x - left), sheetY);
+                    if (expected != found)
+                        return Difference(sheet, c, r, x, y, k, expected, found);
                 }
             }
         }

@@ -34,8 +34,7 @@ class TestAboutBox : public QObject
 private:
     UrlRecorder recorder;
 
-    template <typename T>
-    T *Child(QWidget *form, const char *name)
+    template <typename T> T *Child(QWidget *form, const char *name)
     {
         T *child = form->findChild<T *>(QLatin1String(name));
         if (!child)
@@ -145,8 +144,8 @@ private slots:
         QCOMPARE(Text(&form, "Label2"), QStringLiteral("Orrerybox2"));
         QCOMPARE(Text(&form, "Label3"), QStringLiteral("Version 1.0.0.0"));
         QCOMPARE(Text(&form, "Label4"), QStringLiteral("File Version 1.0.0.0"));
-        QVERIFY(QRegularExpression(QStringLiteral(
-                                       R"(^BuildStatus [A-Z][a-z]{2}/[ 1-3]\d/\d{4} \d\d:\d\d:\d\d$)"))
+        QVERIFY(QRegularExpression(
+                    QStringLiteral(R"(^BuildStatus [A-Z][a-z]{2}/[ 1-3]\d/\d{4} \d\d:\d\d:\d\d$)"))
                     .match(Text(&form, "Label5"))
                     .hasMatch());
         const QString copyright = ReadFileVersionInfo(ExePath).LegalCopyright;

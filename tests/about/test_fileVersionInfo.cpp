@@ -168,9 +168,9 @@ std::vector<StringEntry> Japanese(const char *table = "041103a4")
 
 QStringList Texts(const FILEVERSION_INFO &info)
 {
-    return {info.Comments,       info.InternalName,    info.ProductName,     info.CompanyName,
-            info.LegalCopyright, info.ProductVersion,  info.FileDescription, info.LegalTrademarks,
-            info.PrivateBuild,   info.FileVersion,     info.OriginalFilename, info.SpecialBuild};
+    return {info.Comments,       info.InternalName,   info.ProductName,      info.CompanyName,
+            info.LegalCopyright, info.ProductVersion, info.FileDescription,  info.LegalTrademarks,
+            info.PrivateBuild,   info.FileVersion,    info.OriginalFilename, info.SpecialBuild};
 }
 
 const QStringList Empty(12);
@@ -229,9 +229,9 @@ private slots:
         strings.push_back({Key("041103a4", "Comments"), "c"});
         strings.push_back({Key("041103a4", "PrivateBuild"), "p"});
         strings.push_back({Key("041103a4", "SpecialBuild"), "s"});
-        const QString path = Write(QStringLiteral("crafted"),
-                                   ElfWithVersion(VersionSection({{0x0411, 0x03a4}}, strings),
-                                                  is64, bigEndian));
+        const QString path =
+            Write(QStringLiteral("crafted"),
+                  ElfWithVersion(VersionSection({{0x0411, 0x03a4}}, strings), is64, bigEndian));
         QCOMPARE(Texts(ReadFileVersionInfo(path)),
                  QStringList({"c", "Tessellor", "Tessellor", "Brindlecote", "Copyright", "5.6.7.8",
                               "マップチップ作成ツール", "Trademarks", "p", "1.2.3.4", "tessellor",
@@ -253,13 +253,15 @@ private slots:
             << VersionSection({{0x0411, 0x03a4}, {0x0409, 0x04b0}}, both) << "5.6.7.8"
             << "Brindlecote";
         QTest::newRow("English first")
-            << VersionSection({{0x0409, 0x04b0}, {0x0411, 0x03a4}}, both) << "9.9" << "Other";
+            << VersionSection({{0x0409, 0x04b0}, {0x0411, 0x03a4}}, both) << "9.9"
+            << "Other";
         // The entry names a table the file does not have: nothing, not the table that exists.
         QTest::newRow("first names a missing table")
             << VersionSection({{0x0407, 0x04e4}, {0x0411, 0x03a4}}, Japanese()) << ""
             << "";
         QTest::newRow("hex digits are lower case")
-            << VersionSection({{0x0411, 0x03a4}}, Japanese("041103A4")) << "" << "";
+            << VersionSection({{0x0411, 0x03a4}}, Japanese("041103A4")) << ""
+            << "";
     }
     void firstTranslationOnly()
     {
@@ -301,10 +303,10 @@ private slots:
             << ElfFile({{".text", QByteArray(16, '\x90')}}, true, false);
         QTest::newRow("section without contents")
             << ElfFile({{VersionSectionName, good, SHT_NOBITS}}, true, false);
-        QTest::newRow("no translation entry")
-            << ElfWithVersion(VersionSection({}, Japanese()));
+        QTest::newRow("no translation entry") << ElfWithVersion(VersionSection({}, Japanese()));
         QTest::newRow("wrong magic") << ElfWithVersion("TVEX" + good.mid(4));
-        QTest::newRow("unknown layout version") << ElfWithVersion(good.left(4) + "\2" + good.mid(5));
+        QTest::newRow("unknown layout version")
+            << ElfWithVersion(good.left(4) + "\2" + good.mid(5));
         QTest::newRow("string table cut short") << ElfWithVersion(good.left(good.size() - 3));
         QTest::newRow("translation table cut short") << ElfWithVersion(good.left(9));
         QTest::newRow("file cut inside the sections") << elf.left(elf.size() / 2);

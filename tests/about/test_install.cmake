@@ -12,6 +12,7 @@ set(expected
     ${BINDIR}/tessellor-cli
     ${LIBEXECDIR}/tessellor/tessellor
     ${LIBEXECDIR}/tessellor/help/Tessellor.html
+    ${LIBEXECDIR}/tessellor/help/images/mainWindow.png
     ${DATADIR}/applications/${app_id}.desktop
     ${DATADIR}/icons/hicolor/scalable/apps/${app_id}.svg
 )

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -470,8 +471,14 @@ private slots:
         QVERIFY(SourceImage.isNull());
 
         QTimer::singleShot(0, dialog, [dialog, path] {
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept(); // the file dialog's own check runs
+            // As a user does: the full name typed into the name field, then Return.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                dialog->reject();
+                return;
+            }
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
         });
         window->N1Click();
         QCOMPARE(SourceImage.size(), QSize(64, 32));

@@ -129,20 +129,21 @@ focus_window() {
     eval "$(xdotool getwindowgeometry --shell "$id")"
     x=$((X + 5)) y=$((Y + 5))
     xdotool mousemove "$x" "$y"
+    sleep "$E2E_KEY_PAUSE" # Qt activates the window on its own FocusIn, a moment later
 }
 
 # Presses keys one after the other (xdotool names: alt+f, Return, Up, ctrl+s ...).
 key() {
     local k
     for k in "$@"; do
-        xdotool key --clearmodifiers "$k"
+        xdotool key "$k"
         sleep "$E2E_KEY_PAUSE"
     done
 }
 
 # Types a text as it stands, for example a full path into a file dialog's name field.
 type_path() {
-    xdotool type --delay 10 --clearmodifiers -- "$1"
+    xdotool type --delay 10 -- "$1"
     sleep "$E2E_KEY_PAUSE"
 }
 

@@ -5,6 +5,7 @@
 #include "settings/appSettings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QLabel>
@@ -67,7 +68,12 @@ protected:
         Step step = steps.isEmpty() ? Step([](QWidget *u) { u->close(); }) : steps.takeFirst();
         QPointer<QWidget> target = w;
         QTimer::singleShot(0, this, [target, step] {
-            if (target && target->isVisible())
+            // Keys go where a user's would: to the focus of the active window. (The offscreen
+            // platform does not always activate a new window by itself.)
+            if (!target || !target->isVisible())
+                return;
+            target->activateWindow();
+            if (QTest::qWaitFor([target] { return !target || target->isActiveWindow(); }) && target)
                 step(target);
         });
         return false;
@@ -325,13 +331,14 @@ private slots:
 
         QFileDialog *seen = nullptr;
         QStringList filters;
-        QString selectedFilter;
+        int selectedFilter = -1;
         QString defaultSuffix;
         ModalScript script({[&](QWidget *w) {
             seen = qobject_cast<QFileDialog *>(w);
             if (seen) {
                 filters = seen->nameFilters();
-                selectedFilter = seen->selectedNameFilter();
+                selectedFilter = seen->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))
+                                     ->currentIndex();
                 defaultSuffix = seen->defaultSuffix();
             }
             QTest::keyClick(w, Qt::Key_Escape);
@@ -341,7 +348,7 @@ private slots:
         QCOMPARE(script.seen, QStringList{QStringLiteral("QFileDialog:") + title});
         QCOMPARE(seen, window->SaveDialog1);
         QCOMPARE(filters, NameFiltersFromFilterText(filterText));
-        QCOMPARE(selectedFilter, filters.value(0));
+        QCOMPARE(selectedFilter, 0);
         QCOMPARE(defaultSuffix, suffix);
         QCOMPARE(seen->acceptMode(), QFileDialog::AcceptSave);
         QVERIFY(!seen->testOption(QFileDialog::DontConfirmOverwrite));

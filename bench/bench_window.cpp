@@ -1,0 +1,155 @@
+// The main window's conversion against the same conversion with a host that shows nothing: what
+// the live display costs. Not a test; bench_window.sh runs it on a private X server.
+//
+//   bench_window generate SIZE FILE   writes the benchmark map (500 distinct 8x8 chips at random)
+//   bench_window headless FILE        load + RunConversion with a host that shows nothing
+//   bench_window window FILE          load + conversion in the shown main window (N8Click)
+#include "app/mainWindow.h"
+#include "benchMaps.h"
+#include "conversion/chipSheet.h"
+#include "conversion/conversionRun.h"
+#include "conversion/mapPicture.h"
+#include "settings/appSettings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImageWriter>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace tessellor;
+
+namespace {
+
+class NullHost : public ConversionHost
+{
+public:
+    const QImage &MapPicture() override { return SourceImage; }
+    void SetStatusText(int, const char *, std::span<const int32_t>) override {}
+    void SetProgressMaximum(int32_t) override {}
+    void SetProgressPosition(int32_t) override {}
+    void RedrawPreviews() override {}
+    int32_t PreviewBottom() override { return 0; }
+    int32_t PreviewClientWidth() override { return 0; }
+    void SetPenColour(QRgb) override {}
+    void DrawLine(int32_t, int32_t, int32_t, int32_t) override {}
+    void ProcessEvents() override {}
+    bool AskYesNo(const QString &, const QString &) override { return false; }
+    void ShowError(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+};
+
+// The main window with the time spent in its event pump (frames painted there included).
+class TimedForm : public TMainForm
+{
+public:
+    qint64 PumpNanoseconds = 0;
+    qint64 Pumps = 0;
+
+    void ProcessEvents() override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        TMainForm::ProcessEvents();
+        PumpNanoseconds += timer.nsecsElapsed();
+        ++Pumps;
+    }
+};
+
+double Seconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+int Generate(int size, const char *fileName)
+{
+    const QImage map = RandomChipMap(size, 500);
+    QImageWriter writer(QString::fromLocal8Bit(fileName));
+    if (!writer.write(map)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", fileName, qPrintable(writer.errorString()));
+        return 1;
+    }
+    return 0;
+}
+
+bool Load(const QString &fileName, double *seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    if (LoadMapPicture(SourceImage, fileName, &error) != LoadResult::Loaded) {
+        std::fprintf(stderr, "cannot load %s: %s\n", qPrintable(fileName), qPrintable(error));
+        return false;
+    }
+    *seconds = Seconds(timer);
+    return true;
+}
+
+int Headless(const QString &fileName)
+{
+    SetDefaultSettings();
+    double load = 0;
+    if (!Load(fileName, &load))
+        return 1;
+    NullHost host;
+    QElapsedTimer timer;
+    timer.start();
+    ConversionRunning = true;
+    const bool done = RunConversion(host);
+    ConversionRunning = false;
+    const double run = Seconds(timer);
+    std::printf("headless  %dx%d  load %.3f s  run %.3f s  chips %d%s\n", SourceImage.width(),
+                SourceImage.height(), load, run, ChipCount, done ? "" : "  (not finished)");
+    return done ? 0 : 1;
+}
+
+int Window(const QString &fileName)
+{
+    TimedForm form;
+    form.show();
+    QElapsedTimer exposed;
+    exposed.start();
+    while (!(form.windowHandle() && form.windowHandle()->isExposed()) && exposed.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    QElapsedTimer timer;
+    timer.start();
+    form.LoadDroppedFiles({fileName}); // the load and the first drawing of the previews
+    const double load = Seconds(timer);
+    if (SourceImage.isNull())
+        return 1;
+    timer.restart();
+    form.N8Click();
+    const double run = Seconds(timer);
+    const bool done = MapArray.size() == size_t(GridRows) && ChipCount > 0;
+    std::printf("window    %dx%d  load %.3f s  run %.3f s  chips %d  pump %.2f us/cell over %lld "
+                "cells  [%s]\n",
+                SourceImage.width(), SourceImage.height(), load, run, ChipCount,
+                form.Pumps ? double(form.PumpNanoseconds) / 1e3 / double(form.Pumps) : 0.0,
+                static_cast<long long>(form.Pumps), qPrintable(QGuiApplication::platformName()));
+    return done ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], "generate") == 0) {
+        QCoreApplication app(argc, argv);
+        AllowLargePictures();
+        return Generate(std::atoi(argv[2]), argv[3]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "headless") == 0) {
+        QCoreApplication app(argc, argv);
+        AllowLargePictures();
+        return Headless(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 3 && std::strcmp(argv[1], "window") == 0) {
+        QApplication app(argc, argv);
+        AllowLargePictures();
+        return Window(QString::fromLocal8Bit(argv[2]));
+    }
+    std::fprintf(stderr, "usage: %s generate SIZE FILE | headless FILE | window FILE\n", argv[0]);
+    return 2;
+}

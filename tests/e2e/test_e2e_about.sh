@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# F1 and the about box in the middle of a conversion: the help page goes to the desktop's opener,
+# the about box holds the run while it is open and its links go to the opener too; once closed,
+# the run goes on to its end and the map array it leaves matches the command-line tool's.
+#
+#   test_e2e_about.sh TESSELLOR TESSELLOR_CLI
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+app=$1
+cli=$2
+e2e_init
+
+# A stand-in for xdg-open, which Qt asks to open help pages, web and mail links: it only notes
+# what it was given.
+mkdir -p "$E2E_TMP/bin"
+cat >"$E2E_TMP/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>"$E2E_TMP/opened.log"
+EOF
+chmod +x "$E2E_TMP/bin/xdg-open"
+export PATH="$E2E_TMP/bin:$PATH"
+touch "$E2E_TMP/opened.log"
+
+# 1024 x 1024 cells of 64 distinct chips: long enough a run for the steps below.
+convert -seed 7 -size 64x64 plasma:fractal "$E2E_TMP/tile.png"
+convert -size 8192x8192 tile:"$E2E_TMP/tile.png" "$E2E_TMP/map.png"
+
+start_xvfb
+start_app "$app"
+main=$(wait_for_window '^Tessellor$')
+focus_window "$main"
+window_geometry "$main"
+status_bar="$((WINDOW_WIDTH))x18+$((WINDOW_X))+$((WINDOW_Y + WINDOW_HEIGHT - 19))"
+
+status_shot() {
+    import -window root -crop "$status_bar" +repage "$1"
+}
+opened() {
+    grep -q -- "$1" "$E2E_TMP/opened.log"
+}
+
+# Load the map through the open dialog.
+key alt+f Return
+dialog=$(wait_for_window '^Open$|画像')
+focus_window "$dialog"
+type_path "$E2E_TMP/map.png"
+key Return
+wait_for_no_window '^Open$'
+# The first key after a dialog closes can go astray without a window manager: spend it on Escape.
+focus_window "$main"
+key Escape
+status_shot "$E2E_TMP/idle.png"
+
+# Start the conversion (once the picture has loaded, the menu answers); the progress shows in the
+# status bar, which changes from one second to the next.
+key alt+e Return
+status_changed() {
+    status_shot "$E2E_TMP/now.png"
+    ! cmp -s "$E2E_TMP/idle.png" "$E2E_TMP/now.png"
+}
+wait_until 30 "the conversion to start" status_changed
+status_shot "$E2E_TMP/running1.png"
+sleep 1.5
+status_shot "$E2E_TMP/running2.png"
+cmp -s "$E2E_TMP/running1.png" "$E2E_TMP/running2.png" &&
+    e2e_fail "the status bar did not change while converting"
+
+# F1 hands the help page beside the executable to the opener and returns at once.
+key F1
+wait_until 10 "the help page to be opened" opened "file://.*/help/Tessellor.html"
+e2e_log "help: $(grep help "$E2E_TMP/opened.log")"
+
+# The about box opens from the Help menu and holds the run while it is shown.
+focus_window "$main"
+key alt+h Down Return
+about=$(wait_for_window '^バージョン情報$')
+status_shot "$E2E_TMP/held1.png"
+sleep 1.5
+status_shot "$E2E_TMP/held2.png"
+cmp -s "$E2E_TMP/held1.png" "$E2E_TMP/held2.png" ||
+    e2e_fail "the conversion went on while the about box was open"
+screenshot "$E2E_TMP/about.png"
+
+# Its two links go to the opener as a web address and a mailto: URL.
+window_geometry "$about"
+xdotool mousemove $((WINDOW_X + 20)) $((WINDOW_Y + 172)) click 1
+wait_until 10 "the web link to be opened" opened "^https\?://"
+xdotool mousemove $((WINDOW_X + 20)) $((WINDOW_Y + 191)) click 1
+wait_until 10 "the mail link to be opened" opened "^mailto:.*?subject=Orrerybox2%20Support%28"
+e2e_log "links: $(grep -v help "$E2E_TMP/opened.log" | tr '\n' ' ')"
+
+# OK (the default button) closes it, and the run resumes.
+focus_window "$about"
+key Return
+wait_for_no_window '^バージョン情報$'
+
+# The File menu comes back when the run has ended; save the map array then.
+focus_window "$main"
+save_dialog_open() {
+    xdotool search --onlyvisible --name '^マップデータ保存$' >/dev/null 2>&1 && return 0
+    focus_window "$main"
+    xdotool key --clearmodifiers ctrl+shift+s
+    sleep 0.5
+    xdotool search --onlyvisible --name '^マップデータ保存$' >/dev/null 2>&1
+}
+wait_until 120 "the conversion to end" save_dialog_open
+status_shot "$E2E_TMP/finished.png"
+cmp -s "$E2E_TMP/held1.png" "$E2E_TMP/finished.png" &&
+    e2e_fail "the conversion had already ended when the about box opened; use a larger map"
+
+focus_window "$(wait_for_window '^マップデータ保存$')"
+type_path "$E2E_TMP/gui.bin"
+key Return
+report=$(wait_for_window '^出力結果$')
+focus_window "$report"
+key Return
+wait_for_no_window '^出力結果$'
+
+"$cli" -q --map "$E2E_TMP/cli.bin" "$E2E_TMP/map.png"
+cmp "$E2E_TMP/gui.bin" "$E2E_TMP/cli.bin" ||
+    e2e_fail "the map array after the interrupted run differs from the command-line tool's"
+[ "$(stat -c %s "$E2E_TMP/gui.bin")" -eq $((1024 * 1024)) ] ||
+    e2e_fail "the map array has $(stat -c %s "$E2E_TMP/gui.bin") bytes, not 1024 x 1024"
+
+e2e_log "PASS"
