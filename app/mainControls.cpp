@@ -3,9 +3,9 @@
 #include "conversion/chipSheet.h"
 
 #include <QMouseEvent>
-#include <QResizeEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -44,8 +44,7 @@ public:
     TSplitterHandle(Qt::Orientation orientation, TSplitter *parent)
         : QSplitterHandle(orientation, parent)
         , owner(parent)
-    {
-    }
+    {}
 
 protected:
     void mousePressEvent(QMouseEvent *event) override

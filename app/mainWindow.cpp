@@ -48,6 +48,8 @@ constexpr int PanelCount = 3;
 constexpr int PanelWidths[PanelCount] = {100, 200, 150};
 constexpr int StatusBarHeight = 19;
 constexpr int ToolBarHeight = 29;
+constexpr int ClientWidth = 833; // below the menu bar
+constexpr int ClientHeight = 588;
 constexpr int LeftPaneWidth = 481;
 
 const char *const OpenPictureFilter = "画像ファイル|*.bmp;*jpg;*.jpeg;*.png|全てのファイル|*.*";
@@ -81,8 +83,8 @@ void DrawScaledNearest(QImage &target, int width, int height, const QImage &pict
     height = std::min(height, target.height());
     if (width <= 0 || height <= 0 || picture.isNull())
         return;
-    const QImage source = picture.depth() == 32 ? picture
-                                                : picture.convertToFormat(QImage::Format_RGB32);
+    const QImage source =
+        picture.depth() == 32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
     const int64_t w = source.width();
     const int64_t h = source.height();
     std::vector<int> columns(static_cast<size_t>(width));
@@ -109,6 +111,18 @@ void DrawPreview(TImage &control, const QImage &picture, TRect &rect)
         return;
     rect = FitPictureRect(client.width(), client.height(), picture.width(), picture.height());
     DrawScaledNearest(control.Picture, rect.Right, rect.Bottom, picture);
+}
+
+// The name field's completion list can outlive its file dialog when a typed name is accepted with
+// Return; left open it would swallow the next key or click given to the main window.
+void CloseCompletionsWhenDone(QFileDialog *dialog)
+{
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (QCompleter *completer : dialog->findChildren<QCompleter *>()) {
+            if (completer->popup())
+                completer->popup()->hide();
+        }
+    });
 }
 
 void ShowStandardError(QWidget *parent, const QString &text)
@@ -216,18 +230,18 @@ TMainForm::TMainForm(QWidget *parent)
     ui->setupUi(this);
     setFont(ChooseUiFont());
 
-    d->ImageList1 = {QIcon(QStringLiteral(":/icons/open.png")),
-                     QIcon(QStringLiteral(":/icons/gear.png")),
-                     QIcon(QStringLiteral(":/icons/globe.png")),
-                     QIcon(QStringLiteral(":/icons/gear-stop.png")),
-                     QIcon(QStringLiteral(":/icons/save.png"))};
+    d->ImageList1 = {
+        QIcon(QStringLiteral(":/icons/open.png")), QIcon(QStringLiteral(":/icons/gear.png")),
+        QIcon(QStringLiteral(":/icons/globe.png")), QIcon(QStringLiteral(":/icons/gear-stop.png")),
+        QIcon(QStringLiteral(":/icons/save.png"))};
     ui->ToolButton1->setIcon(d->ImageList1[OpenGlyph]);
     ui->ToolButton4->setIcon(d->ImageList1[SaveGlyph]);
     ui->ToolButton2->setIcon(d->ImageList1[GearGlyph]);
     ui->ToolButton3->setIcon(d->ImageList1[GlobeGlyph]);
     QIcon programIcon;
     for (int size : {16, 32, 48, 64, 128, 256})
-        programIcon.addFile(QStringLiteral(":/icons/tessellor-%1.png").arg(size), QSize(size, size));
+        programIcon.addFile(QStringLiteral(":/icons/tessellor-%1.png").arg(size),
+                            QSize(size, size));
     setWindowIcon(programIcon);
 
     ui->ToolBar1->setFixedHeight(ToolBarHeight);
@@ -252,7 +266,8 @@ TMainForm::TMainForm(QWidget *parent)
     ui->Splitter1->setStretchFactor(0, 0);
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->FirstWidth = LeftPaneWidth;
-    ui->Splitter1->setSizes({LeftPaneWidth, 833 - LeftPaneWidth - ui->Splitter1->handleWidth()});
+    ui->Splitter1->setSizes(
+        {LeftPaneWidth, ClientWidth - LeftPaneWidth - ui->Splitter1->handleWidth()});
     ui->Image1->OnSizeChanged = [this] { FormResize(); };
     ui->Image2->OnSizeChanged = [this] { FormResize(); };
 
@@ -260,14 +275,16 @@ TMainForm::TMainForm(QWidget *parent)
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
     OpenPictureDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenPictureDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenPictureDialog1->setOptions(QFileDialog::DontUseNativeDialog
-                                   | QFileDialog::HideNameFilterDetails);
+    OpenPictureDialog1->setOptions(QFileDialog::DontUseNativeDialog |
+                                   QFileDialog::HideNameFilterDetails);
     OpenPictureDialog1->setNameFilters(
         NameFiltersFromFilterText(QString::fromUtf8(OpenPictureFilter)));
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    CloseCompletionsWhenDone(OpenPictureDialog1);
+    CloseCompletionsWhenDone(SaveDialog1);
 
     connect(ui->N1, &QAction::triggered, this, &TMainForm::N1Click);
     connect(ui->ToolButton1, &QAction::triggered, this, &TMainForm::N1Click);
@@ -283,8 +300,7 @@ TMainForm::TMainForm(QWidget *parent)
     connect(ui->ToolButton4, &QAction::triggered, this, &TMainForm::ToolButton4Click);
     connect(ui->Splitter1, &QSplitter::splitterMoved, this, &TMainForm::FormResize);
 
-    // The client area is 833 x 588 below the menu bar.
-    resize(833, 588 + ui->MainMenu1->sizeHint().height());
+    resize(ClientWidth, ClientHeight + ui->MainMenu1->sizeHint().height());
     FormCreate();
 }
 
@@ -341,14 +357,7 @@ bool TMainForm::LoadPicture(const QString &fileName)
 
 void TMainForm::N1Click()
 {
-    const int answer = OpenPictureDialog1->exec();
-    // The name field's completion list can outlive the dialog when a typed name is accepted with
-    // Return; left open it would swallow the next key or click given to the main window.
-    for (QCompleter *completer : OpenPictureDialog1->findChildren<QCompleter *>()) {
-        if (completer->popup())
-            completer->popup()->hide();
-    }
-    if (answer != QDialog::Accepted)
+    if (OpenPictureDialog1->exec() != QDialog::Accepted)
         return;
     const QStringList chosen = OpenPictureDialog1->selectedFiles();
     if (chosen.isEmpty() || !LoadPicture(chosen.first()))
@@ -370,6 +379,7 @@ void TMainForm::FormResize()
     DrawPreview(*ui->Image1, SourceImage, SourcePreviewRect);
     TRect sheetRect;
     DrawPreview(*ui->Image2, ChipSheet, sheetRect);
+    // A running conversion's progress line belongs to the left preview until the next redraw.
     if (d->LineShown && !ui->Image1->Picture.isNull()) {
         QPainter painter(&ui->Image1->Picture);
         painter.setPen(QColor::fromRgb(d->LineColour));

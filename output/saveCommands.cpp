@@ -78,7 +78,8 @@ void RunSaveCommand(TMainForm *window, bool converted, const SaveCommand &comman
     }
 }
 
-constexpr const char *PictureFilterText = "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png|全てのファイル|*.*";
+constexpr const char *PictureFilterText =
+    "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png|全てのファイル|*.*";
 constexpr const char *MapArrayFilterText = "マップ配列ファイル|*.bin;*.c|全てのファイル|*.*";
 constexpr const char *AllDataFilterText =
     "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png|マップ配列ファイル|*.bin;*.c|全てのファイル|*.*";

@@ -77,8 +77,15 @@ TSettingForm::TSettingForm(QWidget *parent)
     for (const char *name : ImageFormatNames)
         ui->ComboBox1->addItem(QString::fromLatin1(name));
     RadioButtonTable = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4};
+    // Tab enters a radio pair at its checked button, not at the one that had the focus last.
+    for (QRadioButton *button : RadioButtonTable) {
+        connect(button, &QRadioButton::toggled, button, [button](bool checked) {
+            button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+        });
+    }
 
-    for (QLineEdit *box : {ui->LabeledEdit1, ui->LabeledEdit2, ui->LabeledEdit3, ui->LabeledEdit4}) {
+    for (QLineEdit *box :
+         {ui->LabeledEdit1, ui->LabeledEdit2, ui->LabeledEdit3, ui->LabeledEdit4}) {
         // Composed input would bypass the key filter (full-width digits); the boxes take
         // plain keys only.
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -181,8 +188,8 @@ void TSettingForm::keyPressEvent(QKeyEvent *event)
 
 bool TSettingForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)
-        && !LabeledEdit1KeyPress(static_cast<QKeyEvent *>(event)))
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched) &&
+        !LabeledEdit1KeyPress(static_cast<QKeyEvent *>(event)))
         return true;
     return QDialog::eventFilter(watched, event);
 }

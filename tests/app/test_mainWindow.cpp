@@ -22,7 +22,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <functional>
 #include <memory>
 
 using namespace tessellor;
@@ -189,7 +188,8 @@ private slots:
         }
         // Both previews silver, the picture's rectangle untouched.
         const TRect rect = SourcePreviewRect;
-        QCOMPARE(QList<int>({rect.Left, rect.Top, rect.Right, rect.Bottom}), QList<int>({0, 0, 0, 0}));
+        QCOMPARE(QList<int>({rect.Left, rect.Top, rect.Right, rect.Bottom}),
+                 QList<int>({0, 0, 0, 0}));
         for (const char *name : {"Image1", "Image2"}) {
             const QImage picture = Child<TImage>(name)->Picture;
             QVERIFY(!picture.isNull());
@@ -217,8 +217,9 @@ private slots:
             {"E1", {{"N11", "環境設定", {}}}},
             {"H1", {{"N9", "ヘルプ", QKeySequence(Qt::Key_F1)}, {"N10", "バージョン情報", {}}}},
         };
-        const QStringList titles = {QString::fromUtf8("ファイル(&F)"), QString::fromUtf8("編集(&E)"),
-                                    QString::fromUtf8("設定(&S)"), QString::fromUtf8("ヘルプ(&H)")};
+        const QStringList titles = {QString::fromUtf8("ファイル(&F)"),
+                                    QString::fromUtf8("編集(&E)"), QString::fromUtf8("設定(&S)"),
+                                    QString::fromUtf8("ヘルプ(&H)")};
         const QList<QAction *> bar = Child<QMenuBar>("MainMenu1")->actions();
         QCOMPARE(bar.size(), 4);
         for (int m = 0; m < 4; ++m) {
@@ -238,9 +239,12 @@ private slots:
         }
 
         const QList<std::pair<const char *, const char *>> tools = {
-            {"ToolButton1", "マップ画像データを読込"}, {"ToolButton4", "全データ保存"},
-            {"ToolButton5", nullptr},                 {"ToolButton2", "データ変換開始"},
-            {"ToolButton6", nullptr},                 {"ToolButton3", "環境設定"}};
+            {"ToolButton1", "マップ画像データを読込"},
+            {"ToolButton4", "全データ保存"},
+            {"ToolButton5", nullptr},
+            {"ToolButton2", "データ変換開始"},
+            {"ToolButton6", nullptr},
+            {"ToolButton3", "環境設定"}};
         auto *toolBar = Child<QToolBar>("ToolBar1");
         const QList<QAction *> buttons = toolBar->actions();
         QCOMPARE(buttons.size(), tools.size());
@@ -276,8 +280,8 @@ private slots:
             QCOMPARE(Child<QMenu>(name)->isEnabled(), idle);
         for (const char *name : {"F1", "E1"})
             QCOMPARE(Child<QMenu>(name)->menuAction()->isEnabled(), idle);
-        for (const char *name : {"N1", "N3", "N4", "N6", "N11", "ToolButton1", "ToolButton3",
-                                 "ToolButton4"})
+        for (const char *name :
+             {"N1", "N3", "N4", "N6", "N11", "ToolButton1", "ToolButton3", "ToolButton4"})
             QCOMPARE(Action(name)->isEnabled(), idle);
         for (const char *name : {"N8", "N9", "N10", "ToolButton2"})
             QVERIFY(Action(name)->isEnabled());
@@ -312,7 +316,8 @@ private slots:
     void completeRun()
     {
         ShowWindow();
-        window->LoadDroppedFiles({Save(Filled(64, 64, qRgb(10, 200, 30)), QStringLiteral("one.png"))});
+        window->LoadDroppedFiles(
+            {Save(Filled(64, 64, qRgb(10, 200, 30)), QStringLiteral("one.png"))});
         window->N8Click();
         QVERIFY(!ConversionRunning);
         QCOMPARE(ChipCount, 1);
@@ -401,7 +406,8 @@ private slots:
         window->N8Click();
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, QStringLiteral("Warning"));
-        QCOMPARE(seen.text, QString::fromUtf8("チップの数が設定値をオーバーしました\n処理を中断しますか？"));
+        QCOMPARE(seen.text,
+                 QString::fromUtf8("チップの数が設定値をオーバーしました\n処理を中断しますか？"));
         QCOMPARE(seen.icon, QMessageBox::Question);
         QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(Panel(0), endStatus);
@@ -491,8 +497,8 @@ private slots:
         QTest::addColumn<QSize>("loaded");
         QTest::addColumn<bool>("errorBox");
         QTest::addColumn<bool>("redrawn");
-        QTest::newRow("a.png b.txt c.bmp") << QStringList{"a.png", "b.txt", "c.bmp"} << QSize(30, 30)
-                                           << false << true;
+        QTest::newRow("a.png b.txt c.bmp")
+            << QStringList{"a.png", "b.txt", "c.bmp"} << QSize(30, 30) << false << true;
         QTest::newRow("unreadable in the middle")
             << QStringList{"a.png", "broken.png", "c.bmp"} << QSize(20, 20) << true << false;
         QTest::newRow("missing file first")

@@ -6,7 +6,8 @@
 #   start_xvfb
 #   start_app "$1"                # the tessellor binary; sets APP_PID
 #   wid=$(wait_for_window '^Tessellor$')
-#   key alt+f Return              # one xdotool key name per argument
+#   open_menu alt+f               # waits for the popup to show
+#   key Return                    # one xdotool key name per argument
 #   type_path "$E2E_TMP/map.png"
 #   screenshot "$E2E_TMP/shot.png"
 #   wait_for_exit                 # sets APP_STATUS to the program's exit status
@@ -139,6 +140,26 @@ key() {
         xdotool key "$k"
         sleep "$E2E_KEY_PAUSE"
     done
+}
+
+# Opens a menu by its access key (alt+f ...) and waits until its popup is on the screen; presses
+# the key again if the first press was lost (the program was busy or not yet active).
+open_menu() {
+    local access=$1 try
+    for try in 1 2 3; do
+        xdotool key "$access"
+        local deadline=$((SECONDS + 3))
+        while [ "$SECONDS" -le "$deadline" ]; do
+            # Qt's popups are unnamed by the program: they carry the application's name.
+            if xdotool search --onlyvisible --name '^tessellor$' >/dev/null 2>&1; then
+                sleep "$E2E_KEY_PAUSE"
+                return 0
+            fi
+            sleep 0.1
+        done
+        e2e_log "menu $access did not open, pressing it again"
+    done
+    e2e_fail "menu $access did not open"
 }
 
 # Types a text as it stands, for example a full path into a file dialog's name field.

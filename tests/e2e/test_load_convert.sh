@@ -48,7 +48,8 @@ shows_chips_right() {
 }
 
 # File (Alt+F), its first item: load map picture; then the full path and Return in Qt's dialog.
-key alt+f Return
+open_menu alt+f
+key Return
 dialog=$(wait_for_window '^Open$')
 focus_window "$dialog"
 type_path "$E2E_TMP/map.png"
@@ -61,13 +62,15 @@ chips_before=$(map_colours_in "$right_pane")
 
 # Edit (Alt+E), its only item: start data conversion.
 focus_window "$main"
-key alt+e Return
+open_menu alt+e
+key Return
 wait_until 20 "chips in the right preview" shows_chips_right
 cp "$E2E_TMP/shot.png" "$E2E_TMP/converted.png"
 e2e_log "right preview: $(map_colours_in "$right_pane") chip pixels"
 
 # File, last item: exit. The program must end by itself, with status 0.
-key alt+f Up Return
+open_menu alt+f
+key Up Return
 wait_for_exit
 [ "$APP_STATUS" -eq 0 ] || e2e_fail "tessellor exited with status $APP_STATUS"
 e2e_log "passed"

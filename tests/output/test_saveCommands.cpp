@@ -178,7 +178,8 @@ QString FileKind(const QString &path)
 
 QString PictureBlock(const QString &path)
 {
-    return Title("マップチップ出力結果\nファイル名：\"%1\"\n出力サイズ：256×512\nチップサイズ：8×8\n")
+    return Title(
+               "マップチップ出力結果\nファイル名：\"%1\"\n出力サイズ：256×512\nチップサイズ：8×8\n")
         .arg(path);
 }
 
@@ -304,12 +305,11 @@ private slots:
                                     << Title(PictureFilter) << "jpg";
         QTest::newRow("chips, PNG") << int(SaveChips) << 2 << 0 << Title("マップチップ保存")
                                     << Title(PictureFilter) << "png";
-        QTest::newRow("placement, binary") << int(SavePlacement) << 2 << 0
-                                           << Title("マップデータ保存") << Title(MapFilter)
-                                           << "bin";
-        QTest::newRow("placement, C source") << int(SavePlacement) << 0 << 1
-                                             << Title("マップデータ保存") << Title(MapFilter)
-                                             << "c";
+        QTest::newRow("placement, binary")
+            << int(SavePlacement) << 2 << 0 << Title("マップデータ保存") << Title(MapFilter)
+            << "bin";
+        QTest::newRow("placement, C source")
+            << int(SavePlacement) << 0 << 1 << Title("マップデータ保存") << Title(MapFilter) << "c";
         QTest::newRow("all") << int(SaveAll) << 2 << 1 << Title("データ保存") << Title(AllFilter)
                              << "";
     }
@@ -337,8 +337,8 @@ private slots:
             seen = qobject_cast<QFileDialog *>(w);
             if (seen) {
                 filters = seen->nameFilters();
-                selectedFilter = seen->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))
-                                     ->currentIndex();
+                selectedFilter =
+                    seen->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))->currentIndex();
                 defaultSuffix = seen->defaultSuffix();
             }
             QTest::keyClick(w, Qt::Key_Escape);
@@ -492,21 +492,20 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("failing"); // the file the message must name
-        const bool root = geteuid() == 0;
-        // root writes into any folder of an ordinary file system, but not into /proc.
-        const QString readOnly = root ? QStringLiteral("/proc") : QStringLiteral("locked");
-        QTest::newRow("chips, missing folder")
-            << int(SaveChips) << "none/map" << "none/map.bmp";
-        QTest::newRow("placement, missing folder")
-            << int(SavePlacement) << "none/map" << "none/map.bin";
-        QTest::newRow("all, missing folder, picture first")
-            << int(SaveAll) << "none/map.png" << "none/map.png";
-        QTest::newRow("all, missing folder, map first")
-            << int(SaveAll) << "none/map.c" << "none/map.c";
-        QTest::newRow("chips, read-only folder")
-            << int(SaveChips) << readOnly + "/map.png" << readOnly + "/map.png";
-        QTest::newRow("placement, read-only folder")
-            << int(SavePlacement) << readOnly + "/map.c" << readOnly + "/map.c";
+        QTest::newRow("chips, missing folder") << int(SaveChips) << "none/map"
+                                               << "none/map.bmp";
+        QTest::newRow("placement, missing folder") << int(SavePlacement) << "none/map"
+                                                   << "none/map.bin";
+        QTest::newRow("all, missing folder, picture first") << int(SaveAll) << "none/map.png"
+                                                            << "none/map.png";
+        QTest::newRow("all, missing folder, map first") << int(SaveAll) << "none/map.c"
+                                                        << "none/map.c";
+        QTest::newRow("chips, a file in place of the folder") << int(SaveChips) << "plain/map.png"
+                                                              << "plain/map.png";
+        QTest::newRow("chips, read-only folder") << int(SaveChips) << "locked/map.png"
+                                                 << "locked/map.png";
+        QTest::newRow("all, read-only folder") << int(SaveAll) << "locked/map"
+                                               << "locked/map";
     }
     void writeFailureShowsError()
     {
@@ -514,17 +513,23 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, failing);
         AppSettings.MapOutputKind = 0;
-        if (typed.startsWith(QStringLiteral("locked/"))) {
-            QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("locked")));
-            QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
-                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        }
-        const QString path = typed.startsWith(u'/') ? typed : dir->filePath(typed);
-        const QString failingPath = failing.startsWith(u'/') ? failing : dir->filePath(failing);
+        QFile plain(dir->filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString locked = dir->filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(locked));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+        });
+        if (typed.startsWith(QStringLiteral("locked/")) && geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+        const QString failingPath = dir->filePath(failing);
 
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        ModalScript script({TypeName(path), AnswerBox(&text, &icon)});
+        ModalScript script({TypeName(dir->filePath(typed)), AnswerBox(&text, &icon)});
         run(Command(command));
         QVERIFY(!script.timedOut);
         QCOMPARE(script.seen.size(), 2);
@@ -532,11 +537,8 @@ private slots:
                  QStringLiteral("QMessageBox:") + QCoreApplication::applicationName());
         QCOMPARE(icon, QMessageBox::Critical);
         QVERIFY2(text.contains(failingPath), qPrintable(text));
-        QVERIFY(!QFileInfo::exists(failingPath));
-        QCOMPARE(writtenFiles(), QStringList());
-        QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                  | QFileDevice::ExeOwner);
+        QCOMPARE(writtenFiles(), QStringList{QStringLiteral("plain other")});
+        QCOMPARE(OutputReport, QStringList()); // cleared, and nothing added by the failure
     }
 
     void reportDialog()
@@ -552,10 +554,11 @@ private slots:
         ModalScript script({TypeName(path), [&](QWidget *w) {
                                 seen = w;
                                 modal = w->isModal();
-                                memoFocused = w->focusWidget()
-                                    && w->focusWidget()->objectName() == QStringLiteral("Memo1");
+                                memoFocused = w->focusWidget() && w->focusWidget()->objectName() ==
+                                                                      QStringLiteral("Memo1");
                                 centre = w->frameGeometry().center();
-                                auto *memo = w->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+                                auto *memo =
+                                    w->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
                                 horizontalRange = memo->horizontalScrollBar()->maximum();
                                 QTest::keyClick(w->focusWidget(), Qt::Key_Return);
                             }});
@@ -590,8 +593,8 @@ private:
     static bool IsPicture(const QString &name)
     {
         const QString suffix = QFileInfo(name).suffix().toLower();
-        return suffix == QStringLiteral("png") || suffix == QStringLiteral("bmp")
-            || suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg");
+        return suffix == QStringLiteral("png") || suffix == QStringLiteral("bmp") ||
+               suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg");
     }
 };
 

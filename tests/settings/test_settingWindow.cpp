@@ -20,12 +20,12 @@ namespace {
 
 bool SameSettings(const TAppSettings &a, const TAppSettings &b)
 {
-    return a.ChipWidth == b.ChipWidth && a.ChipHeight == b.ChipHeight
-        && a.ChipsAcross == b.ChipsAcross && a.ChipsDown == b.ChipsDown
-        && a.CheckChipOverflow == b.CheckChipOverflow
-        && a.MinimumSizeOutput == b.MinimumSizeOutput
-        && a.DefaultImageFormat == b.DefaultImageFormat && a.OneByteMapData == b.OneByteMapData
-        && a.MapOutputKind == b.MapOutputKind && a.MapArrayOrder == b.MapArrayOrder;
+    return a.ChipWidth == b.ChipWidth && a.ChipHeight == b.ChipHeight &&
+           a.ChipsAcross == b.ChipsAcross && a.ChipsDown == b.ChipsDown &&
+           a.CheckChipOverflow == b.CheckChipOverflow &&
+           a.MinimumSizeOutput == b.MinimumSizeOutput &&
+           a.DefaultImageFormat == b.DefaultImageFormat && a.OneByteMapData == b.OneByteMapData &&
+           a.MapOutputKind == b.MapOutputKind && a.MapArrayOrder == b.MapArrayOrder;
 }
 
 // Types each character as a key press carrying that text, as a keyboard (or an input method
@@ -42,8 +42,7 @@ class TestSettingWindow : public QObject
 {
     Q_OBJECT
 
-    template<typename T>
-    T *control(const char *name)
+    template <typename T> T *control(const char *name)
     {
         T *found = form->findChild<T *>(QString::fromLatin1(name));
         if (!found)
@@ -102,12 +101,18 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("digits") << "0123456789" << "0123456789";
-        QTest::newRow("full stop passes") << "8.5" << "8.5";
-        QTest::newRow("letters") << "abcXYZ" << "";
-        QTest::newRow("blank") << "1 2" << "12";
-        QTest::newRow("signs") << "-1+2" << "12";
-        QTest::newRow("hex prefix") << "$0x10" << "010";
+        QTest::newRow("digits") << "0123456789"
+                                << "0123456789";
+        QTest::newRow("full stop passes") << "8.5"
+                                          << "8.5";
+        QTest::newRow("letters") << "abcXYZ"
+                                 << "";
+        QTest::newRow("blank") << "1 2"
+                               << "12";
+        QTest::newRow("signs") << "-1+2"
+                               << "12";
+        QTest::newRow("hex prefix") << "$0x10"
+                                    << "010";
         QTest::newRow("full-width digits") << QString::fromUtf8("１２3") << "3";
         QTest::newRow("control characters") << QString::fromUtf8("\x01\x7f\t9") << "9";
     }
@@ -150,22 +155,37 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral(" x16 "));
     }
 
+    void tabMovesFocusInOrder_data()
+    {
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<QStringList>("expected");
+        // Tab enters each radio pair at its checked button.
+        QTest::newRow("defaults") << QStringList()
+                                  << QStringList{"LabeledEdit1", "LabeledEdit2", "LabeledEdit3",
+                                                 "LabeledEdit4", "CheckBox1",    "CheckBox2",
+                                                 "RadioButton1", "RadioButton3", "Button1",
+                                                 "CheckBox3",    "ComboBox1",    "LabeledEdit1"};
+        QTest::newRow("second buttons")
+            << QStringList{"RadioButton2", "RadioButton4"}
+            << QStringList{"LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "LabeledEdit4",
+                           "CheckBox1",    "CheckBox2",    "RadioButton2", "RadioButton4",
+                           "Button1",      "CheckBox3",    "ComboBox1",    "LabeledEdit1"};
+    }
     void tabMovesFocusInOrder()
     {
-        const QStringList expected = {
-            "LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "LabeledEdit4", "CheckBox1",
-            "CheckBox2",    "RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4",
-            "Button1",      "CheckBox3",    "ComboBox1",    "LabeledEdit1",
-        };
-        QStringList chain;
-        QWidget *w = box(1);
-        for (int i = 0; i < expected.size(); ++i) {
-            chain.append(w->objectName());
-            do
-                w = w->nextInFocusChain();
-            while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(form.get()));
+        QFETCH(QStringList, checked);
+        QFETCH(QStringList, expected);
+        for (const QString &name : checked)
+            control<QRadioButton>(qPrintable(name))->setChecked(true);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(QApplication::focusWidget(), box(1)); // where the dialog opens
+        QStringList tabbed;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            tabbed << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(chain, expected);
+        QCOMPARE(tabbed, expected);
     }
 
     void escapeAndEnterDoNothing()
@@ -250,8 +270,8 @@ private slots:
         QTest::newRow("sign after prefix") << "0x-1" << false << 0;
         QTest::newRow("hex digit in decimal") << "1f" << false << 0;
         QTest::newRow("suffix") << "16h" << false << 0;
-        QTest::newRow("control characters trimmed") << QString::fromUtf8("\x01\x1f 5\r\n") << true
-                                                    << 5;
+        QTest::newRow("control characters trimmed")
+            << QString::fromUtf8("\x01\x1f 5\r\n") << true << 5;
         QTest::newRow("no-break space not trimmed") << QString::fromUtf8("\u00a05") << false << 0;
     }
     void parseSettingNumber()
@@ -266,7 +286,7 @@ private slots:
 
     void geometryAppliedInOrder_data()
     {
-        QTest::addColumn<QStringList>("boxes"); // LabeledEdit1..4: across, down, width, height
+        QTest::addColumn<QStringList>("boxes");   // LabeledEdit1..4: across, down, width, height
         QTest::addColumn<QList<int>>("expected"); // across, down, width, height
         QTest::newRow("fewer slots make room for wider chips")
             << QStringList{"4", "4", "4096", "4096"} << QList<int>{4, 4, 4096, 4096};
@@ -284,8 +304,8 @@ private slots:
         for (int n = 1; n <= 4; ++n)
             box(n)->setText(boxes.at(n - 1));
         control<QPushButton>("Button1")->click();
-        QCOMPARE((QList<int>{AppSettings.ChipsAcross, AppSettings.ChipsDown,
-                             AppSettings.ChipWidth, AppSettings.ChipHeight}),
+        QCOMPARE((QList<int>{AppSettings.ChipsAcross, AppSettings.ChipsDown, AppSettings.ChipWidth,
+                             AppSettings.ChipHeight}),
                  expected);
         QVERIFY(GeometryAllowed(AppSettings.ChipWidth, AppSettings.ChipHeight,
                                 AppSettings.ChipsAcross, AppSettings.ChipsDown));

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The whole job from the window: load a map, set 16 x 16 chips and C source output in the
+# settings dialog with keys, convert, save all data under a typed name, close the report with
+# Return; the files written must equal, byte for byte, those of the command-line tool with the
+# same settings.
+#
+#   test_e2e_save.sh TESSELLOR TESSELLOR_CLI
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+app=$1
+cli=$2
+e2e_init
+
+# 160 x 96 pixels: 10 x 6 cells of 16 x 16 from a repeated 32 x 32 tile, two of them painted over,
+# so that some chips repeat and some do not.
+convert -seed 5 -size 32x32 plasma:fractal "$E2E_TMP/tile.png"
+convert -size 160x96 tile:"$E2E_TMP/tile.png" -fill '#FF0000' -draw 'rectangle 16,16 31,31' \
+    -fill '#0000FF' -draw 'rectangle 100,40 140,70' PNG24:"$E2E_TMP/map.png"
+mkdir "$E2E_TMP/gui" "$E2E_TMP/cli"
+
+start_xvfb
+start_app "$app"
+main=$(wait_for_window '^Tessellor$')
+focus_window "$main"
+
+# Load the map through File > load.
+open_menu alt+f
+key Return
+focus_window "$(wait_for_window '^Open$')"
+type_path "$E2E_TMP/map.png"
+key Return
+wait_for_no_window '^Open$'
+# The first key after a dialog closes can go astray without a window manager: spend it on Escape.
+focus_window "$main"
+key Escape
+
+# Settings > preferences. The dialog opens in the chips-across box; Tab goes on through chips
+# down, chip width, chip height, the two check boxes and into the binary / C source pair.
+open_menu alt+s
+key Return
+settings=$(wait_for_window '^環境設定$')
+focus_window "$settings"
+key Tab Tab ctrl+a
+type_path 16
+key Tab ctrl+a
+type_path 16
+key Tab Tab Tab Right # CheckBox1, CheckBox2, RadioButton1, then RadioButton2 (C source)
+screenshot "$E2E_TMP/settings.png"
+key Tab Tab space # RadioButton3, then OK
+wait_for_no_window '^環境設定$'
+
+# Edit > start data conversion.
+focus_window "$main"
+key Escape
+open_menu alt+e
+key Return
+
+# Save all data is a tool button only, the second one of the tool bar just below the menu bar:
+# a mouse click there. It is disabled while the conversion runs, so press it until its dialog opens.
+TOOL_X=38
+TOOL_Y=38
+save_all_dialog_open() {
+    xdotool search --onlyvisible --name '^データ保存$' >/dev/null 2>&1 && return 0
+    window_geometry "$main"
+    xdotool mousemove $((WINDOW_X + TOOL_X)) $((WINDOW_Y + TOOL_Y)) click 1
+    sleep 0.5
+    xdotool search --onlyvisible --name '^データ保存$' >/dev/null 2>&1
+}
+wait_until 30 "the save all data dialog" save_all_dialog_open
+screenshot "$E2E_TMP/converted.png"
+focus_window "$(wait_for_window '^データ保存$')"
+type_path "$E2E_TMP/gui/map.png"
+key Return
+
+report=$(wait_for_window '^出力結果$')
+focus_window "$report"
+screenshot "$E2E_TMP/report.png"
+key Return
+wait_for_no_window '^出力結果$'
+
+# Leave through File > exit.
+focus_window "$main"
+open_menu alt+f
+key Up Return
+wait_for_exit
+[ "$APP_STATUS" -eq 0 ] || e2e_fail "tessellor exited with status $APP_STATUS"
+
+# A picture name: the picture there and the C source map array beside it.
+"$cli" -q --chip 16x16 --c-source -o "$E2E_TMP/cli/map.png" "$E2E_TMP/map.png"
+for name in map.png map.c; do
+    [ -f "$E2E_TMP/gui/$name" ] || e2e_fail "the window did not write $name"
+    cmp "$E2E_TMP/gui/$name" "$E2E_TMP/cli/$name" ||
+        e2e_fail "$name from the window differs from the command-line tool's"
+done
+[ "$(ls "$E2E_TMP/gui" | wc -l)" -eq 2 ] || e2e_fail "the window wrote more than two files"
+head -n 2 "$E2E_TMP/gui/map.c" | grep -aq 'BYTE mapData\[6\]\[10\]' ||
+    e2e_fail "map.c does not declare a 6 x 10 grid of 16 x 16 chips: $(head -n 2 "$E2E_TMP/gui/map.c")"
+
+e2e_log "PASS"
