@@ -53,6 +53,11 @@ int main(int argc, char *argv[])
         VersionForm = new TVersionForm(MainForm);
         resultForm = new TresultForm(MainForm);
         MainForm->show();
+        // Pictures handed over by a file manager ("Open with", the desktop entry's %F) load as
+        // if they had been dropped on the window.
+        const QStringList fileNames = QApplication::arguments().mid(1);
+        if (!fileNames.isEmpty())
+            MainForm->LoadDroppedFiles(fileNames);
         app.exec();
     } catch (const std::exception &error) {
         ShowStandardError(QString::fromLocal8Bit(error.what()));

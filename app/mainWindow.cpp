@@ -39,6 +39,7 @@ namespace tessellor {
 QString ExePath;
 QString ExeDir;
 TRect SourcePreviewRect;
+QString SourceFileName;
 TMainForm *MainForm = nullptr;
 
 namespace {
@@ -290,6 +291,7 @@ TMainForm::TMainForm(QWidget *parent)
     connect(ui->ToolButton1, &QAction::triggered, this, &TMainForm::N1Click);
     connect(ui->N3, &QAction::triggered, this, &TMainForm::N3Click);
     connect(ui->N4, &QAction::triggered, this, &TMainForm::N4Click);
+    connect(ui->N12, &QAction::triggered, this, &TMainForm::N12Click);
     connect(ui->N6, &QAction::triggered, this, &TMainForm::N6Click);
     connect(ui->N8, &QAction::triggered, this, &TMainForm::N8Click);
     connect(ui->ToolButton2, &QAction::triggered, this, &TMainForm::N8Click);
@@ -332,7 +334,7 @@ void TMainForm::SetIdleState(bool idle)
 {
     ui->F1->setEnabled(idle);
     // The items too, so that their shortcuts die with the menu.
-    for (QAction *item : {ui->N1, ui->N3, ui->N4, ui->N6})
+    for (QAction *item : {ui->N1, ui->N3, ui->N4, ui->N12, ui->N6})
         item->setEnabled(idle);
     ui->E1->setEnabled(idle);
     ui->N11->setEnabled(idle);
@@ -348,9 +350,15 @@ void TMainForm::SetIdleState(bool idle)
 bool TMainForm::LoadPicture(const QString &fileName)
 {
     QString error;
-    if (LoadMapPicture(SourceImage, fileName, &error) == LoadResult::Failed) {
+    switch (LoadMapPicture(SourceImage, fileName, &error)) {
+    case LoadResult::Failed:
         ShowStandardError(this, error);
         return false;
+    case LoadResult::Loaded:
+        SourceFileName = fileName;
+        break;
+    case LoadResult::NotAPicture:
+        break;
     }
     return true;
 }

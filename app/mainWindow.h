@@ -29,6 +29,8 @@ struct TRect
 extern QString ExePath;
 extern QString ExeDir; // ends in "/"
 extern TRect SourcePreviewRect;
+// The file SourceImage was last loaded from; the Tiled export names its layer after it.
+extern QString SourceFileName;
 
 class TMainForm;
 extern TMainForm *MainForm;
@@ -59,7 +61,7 @@ public:
 
     // Handlers, named after their components. Defined beside the subsystem that owns them:
     // app/ (most), settings/settingWindow.cpp (N11Click), output/saveCommands.cpp (N3Click,
-    // N4Click, ToolButton4Click), about/helpCommands.cpp (N9Click, N10Click).
+    // N4Click, ToolButton4Click, N12Click), about/helpCommands.cpp (N9Click, N10Click).
     void FormCreate();
     void N1Click();
     void FormResize();
@@ -71,6 +73,7 @@ public:
     void N9Click();
     void N10Click();
     void ToolButton4Click();
+    void N12Click(); // save as a Tiled map
     bool FormCloseQuery();
 
     // Loads every named file in order (a drop); the last picture wins, an unreadable file ends it.

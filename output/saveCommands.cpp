@@ -5,9 +5,11 @@
 #include "output/outputReport.h"
 #include "output/resultWindow.h"
 #include "output/saveAllData.h"
+#include "output/tiledExport.h"
 #include "settings/appSettings.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -83,6 +85,13 @@ constexpr const char *PictureFilterText =
 constexpr const char *MapArrayFilterText = "マップ配列ファイル|*.bin;*.c|全てのファイル|*.*";
 constexpr const char *AllDataFilterText =
     "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png|マップ配列ファイル|*.bin;*.c|全てのファイル|*.*";
+constexpr const char *TiledFilterText = "Tiledマップ|*.tmx|全てのファイル|*.*";
+
+// The map's layer takes the name of the picture it was cut from.
+bool SaveTiledMap(const QString &path, QString *error)
+{
+    return ExportTiledMap(path, QFileInfo(SourceFileName).completeBaseName(), error);
+}
 
 } // namespace
 
@@ -102,6 +111,12 @@ void TMainForm::ToolButton4Click()
 {
     RunSaveCommand(this, ChipCount >= 1 && !MapArray.empty(),
                    {"データ保存", AllDataFilterText, QString(), SaveAllData});
+}
+
+void TMainForm::N12Click()
+{
+    RunSaveCommand(this, ChipCount >= 1 && !MapArray.empty(),
+                   {"Tiledマップ保存", TiledFilterText, QStringLiteral("tmx"), SaveTiledMap});
 }
 
 } // namespace tessellor

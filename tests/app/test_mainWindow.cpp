@@ -211,6 +211,7 @@ private slots:
               {"N2", nullptr, {}},
               {"N3", "チップデータ保存", QKeySequence(Qt::CTRL | Qt::Key_S)},
               {"N4", "配置データ保存", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+              {"N12", "Tiledマップ保存", {}},
               {"N5", nullptr, {}},
               {"N6", "終了", {}}}},
             {"N7", {{"N8", "データ変換開始", {}}}},
@@ -281,7 +282,7 @@ private slots:
         for (const char *name : {"F1", "E1"})
             QCOMPARE(Child<QMenu>(name)->menuAction()->isEnabled(), idle);
         for (const char *name :
-             {"N1", "N3", "N4", "N6", "N11", "ToolButton1", "ToolButton3", "ToolButton4"})
+             {"N1", "N3", "N4", "N12", "N6", "N11", "ToolButton1", "ToolButton3", "ToolButton4"})
             QCOMPARE(Action(name)->isEnabled(), idle);
         for (const char *name : {"N8", "N9", "N10", "ToolButton2"})
             QVERIFY(Action(name)->isEnabled());

@@ -153,7 +153,9 @@ const char *const MapFilter = "マップ配列ファイル|*.bin;*.c|全ての�
 const char *const AllFilter =
     "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png|マップ配列ファイル|*.bin;*.c|全てのファイル|*.*";
 
-enum Command { SaveChips, SavePlacement, SaveAll };
+const char *const TiledFilter = "Tiledマップ|*.tmx|全てのファイル|*.*";
+
+enum Command { SaveChips, SavePlacement, SaveAll, SaveTiled };
 
 // What a written file is, by its first bytes.
 QString FileKind(const QString &path)
@@ -173,6 +175,10 @@ QString FileKind(const QString &path)
         return QStringLiteral("c");
     if (data == QByteArray("\x00\x01\x02\x00\x03\x01", 6))
         return QStringLiteral("bin");
+    if (data.startsWith("<?xml") && data.contains("<map "))
+        return QStringLiteral("tmx");
+    if (data.startsWith("<?xml") && data.contains("<tileset "))
+        return QStringLiteral("tsx");
     return QStringLiteral("other");
 }
 
@@ -181,6 +187,14 @@ QString PictureBlock(const QString &path)
     return Title(
                "マップチップ出力結果\nファイル名：\"%1\"\n出力サイズ：256×512\nチップサイズ：8×8\n")
         .arg(path);
+}
+
+QString TiledBlock(const QString &tmxPath)
+{
+    const QString stem = tmxPath.chopped(4);
+    return Title("Tiledマップ出力結果\nファイル名：\"%1.tmx\"\nファイル名：\"%1.tsx\"\n"
+                 "ファイル名：\"%1.png\"\n出力サイズ：3×2\nチップサイズ：8×8\n")
+        .arg(stem);
 }
 
 QString MapBlock(const QString &path)
@@ -208,6 +222,8 @@ class TestSaveCommands : public QObject
             return window->N4Click();
         case SaveAll:
             return window->ToolButton4Click();
+        case SaveTiled:
+            return window->N12Click();
         }
     }
 
@@ -264,6 +280,8 @@ private slots:
         QTest::newRow("all: no chips") << int(SaveAll) << 0 << 2 << true;
         QTest::newRow("all: no map") << int(SaveAll) << 4 << 0 << true;
         QTest::newRow("all: neither") << int(SaveAll) << 0 << 0 << true;
+        QTest::newRow("tiled: no chips") << int(SaveTiled) << 0 << 2 << true;
+        QTest::newRow("tiled: no map") << int(SaveTiled) << 4 << 0 << true;
     }
     void refusedUntilConverted()
     {
@@ -312,6 +330,8 @@ private slots:
             << int(SavePlacement) << 0 << 1 << Title("マップデータ保存") << Title(MapFilter) << "c";
         QTest::newRow("all") << int(SaveAll) << 2 << 1 << Title("データ保存") << Title(AllFilter)
                              << "";
+        QTest::newRow("tiled") << int(SaveTiled) << 1 << 1 << Title("Tiledマップ保存")
+                               << Title(TiledFilter) << "tmx";
     }
     void dialogSettings()
     {
@@ -401,6 +421,10 @@ private slots:
         QTest::newRow("all: dotted folder, no extension")
             << int(SaveAll) << 2 << 0 << "a.b/map" << QStringList{"a.b/map bin", "a.b/map.png png"}
             << QStringList{"a.b/map", "a.b/map.png"};
+        QTest::newRow("tiled: default extension, PNG sheet whatever the format")
+            << int(SaveTiled) << 0 << 1 << "a.b/map"
+            << QStringList{"a.b/map.png png", "a.b/map.tmx tmx", "a.b/map.tsx tsx"}
+            << QStringList{"a.b/map.tmx"};
     }
     void typedNames()
     {
@@ -429,7 +453,9 @@ private slots:
         QStringList expected;
         for (const QString &name : blocks) {
             const QString path = dir->filePath(name);
-            expected << (IsPicture(name) ? PictureBlock(path) : MapBlock(path));
+            expected << (name.endsWith(QLatin1String(".tmx")) ? TiledBlock(path)
+                         : IsPicture(name)                     ? PictureBlock(path)
+                                                               : MapBlock(path));
         }
         QString text = expected.join(u'\n');
         QCOMPARE(report, text);
@@ -506,6 +532,10 @@ private slots:
                                                  << "locked/map.png";
         QTest::newRow("all, read-only folder") << int(SaveAll) << "locked/map"
                                                << "locked/map";
+        QTest::newRow("tiled, missing folder") << int(SaveTiled) << "none/map"
+                                               << "none/map.png";
+        QTest::newRow("tiled, a name not ending in .tmx") << int(SaveTiled) << "map.xml"
+                                                          << "map.xml";
     }
     void writeFailureShowsError()
     {
