@@ -3,6 +3,7 @@
 #include "benchMaps.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
+#include "conversion/quietHost.h"
 #include "settings/appSettings.h"
 
 #include <QElapsedTimer>
@@ -17,23 +18,6 @@ using namespace tessellor;
 
 namespace {
 
-class NullHost : public ConversionHost
-{
-public:
-    QImage picture;
-    const QImage &MapPicture() override { return picture; }
-    void SetStatusText(int, const char *, std::span<const int32_t>) override {}
-    void SetProgressMaximum(int32_t) override {}
-    void SetProgressPosition(int32_t) override {}
-    void RedrawPreviews() override {}
-    int32_t PreviewBottom() override { return 0; }
-    int32_t PreviewClientWidth() override { return 0; }
-    void SetPenColour(QRgb) override {}
-    void DrawLine(int32_t, int32_t, int32_t, int32_t) override {}
-    void ProcessEvents() override {}
-    bool AskYesNo(const QString &, const QString &) override { return false; }
-    void ShowError(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-};
 
 double Best(int repeats, const std::function<void()> &work)
 {
@@ -100,9 +84,9 @@ long PeakKiB()
 void Measure(int distinct, bool withScan)
 {
     SetDefaultSettings();
-    NullHost host;
-    host.picture = RandomChipMap(4096, distinct);
-    const double plain = PlainPass(host.picture);
+    QuietHost host;
+    SourceImage = RandomChipMap(4096, distinct);
+    const double plain = PlainPass(SourceImage);
     const long before = PeakKiB();
     bool finished = false;
     const double run = Best(5, [&] {
@@ -121,7 +105,7 @@ void Measure(int distinct, bool withScan)
                 added, ChipSheet.sizeInBytes() / 1024, (long long)(cells * 4 / 1024));
     if (withScan) {
         const int rows = 32;
-        const double perCell = OrderedScanPerCell(host.picture, rows);
+        const double perCell = OrderedScanPerCell(SourceImage, rows);
         const double scanWhole = perCell * cells;
         std::printf("  ordered scan %8.2f s   (extrapolated from the first %d grid rows)\n",
                     scanWhole, rows);

@@ -5,6 +5,7 @@
 //   bench_window headless FILE        load + RunConversion with a host that shows nothing
 //   bench_window window FILE          load + conversion in the shown main window (N8Click)
 #include "app/mainWindow.h"
+#include "conversion/quietHost.h"
 #include "benchMaps.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
@@ -23,22 +24,6 @@ using namespace tessellor;
 
 namespace {
 
-class NullHost : public ConversionHost
-{
-public:
-    const QImage &MapPicture() override { return SourceImage; }
-    void SetStatusText(int, const char *, std::span<const int32_t>) override {}
-    void SetProgressMaximum(int32_t) override {}
-    void SetProgressPosition(int32_t) override {}
-    void RedrawPreviews() override {}
-    int32_t PreviewBottom() override { return 0; }
-    int32_t PreviewClientWidth() override { return 0; }
-    void SetPenColour(QRgb) override {}
-    void DrawLine(int32_t, int32_t, int32_t, int32_t) override {}
-    void ProcessEvents() override {}
-    bool AskYesNo(const QString &, const QString &) override { return false; }
-    void ShowError(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-};
 
 // The main window with the time spent in its event pump (frames painted there included).
 class TimedForm : public TMainForm
@@ -92,7 +77,7 @@ int Headless(const QString &fileName)
     double load = 0;
     if (!Load(fileName, &load))
         return 1;
-    NullHost host;
+    QuietHost host;
     QElapsedTimer timer;
     timer.start();
     ConversionRunning = true;

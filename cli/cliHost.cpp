@@ -19,16 +19,6 @@ CliHost::CliHost(bool showProgress)
     : showProgress(showProgress)
 {}
 
-const QImage &CliHost::MapPicture()
-{
-    return SourceImage;
-}
-
-void CliHost::SetStatusText(int, const char *, std::span<const int32_t>)
-{
-    // The window's status texts say nothing here that the exit code and the report do not.
-}
-
 void CliHost::SetProgressMaximum(int32_t value)
 {
     maximum = value;
@@ -79,11 +69,6 @@ bool CliHost::AskYesNo(const QString &, const QString &)
     Overflowed = true;
     OverflowCell = position;
     return true;
-}
-
-void CliHost::ShowError(const QString &text)
-{
-    Error = text;
 }
 
 } // namespace tessellor

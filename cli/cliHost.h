@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/conversionRun.h"
+#include "conversion/quietHost.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -9,23 +9,14 @@ namespace tessellor {
 
 // The conversion host of the command-line tool: no previews, no status bar, a text progress bar
 // on standard error when asked for, and the overflow question answered "stop" on the spot.
-class CliHost : public ConversionHost
+class CliHost : public QuietHost
 {
 public:
     explicit CliHost(bool showProgress);
 
-    const QImage &MapPicture() override;
-    void SetStatusText(int panel, const char *format, std::span<const int32_t> values) override;
     void SetProgressMaximum(int32_t maximum) override;
     void SetProgressPosition(int32_t position) override;
-    void RedrawPreviews() override {}
-    int32_t PreviewBottom() override { return 0; }
-    int32_t PreviewClientWidth() override { return 0; }
-    void SetPenColour(QRgb) override {}
-    void DrawLine(int32_t, int32_t, int32_t, int32_t) override {}
-    void ProcessEvents() override {}
     bool AskYesNo(const QString &title, const QString &text) override;
-    void ShowError(const QString &text) override;
 
     // Clears the progress bar from the terminal, if one was drawn.
     void EndProgress();
@@ -34,8 +25,6 @@ public:
     // the last slot of the sheet.
     bool Overflowed = false;
     int32_t OverflowCell = 0;
-    // Set when the run refused to start.
-    QString Error;
 
 private:
     void DrawProgress();

@@ -237,8 +237,8 @@ int Run(const QStringList &arguments)
                            .arg(AppSettings.ChipsDown));
             return ExitSheetFull;
         }
-        PrintError(host.Error.isEmpty() ? QStringLiteral("the conversion did not finish.")
-                                        : host.Error);
+        PrintError(host.Errors.isEmpty() ? QStringLiteral("the conversion did not finish.")
+                                         : host.Errors.join(QLatin1Char(' ')));
         return ExitUsage;
     }
 

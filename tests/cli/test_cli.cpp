@@ -1,5 +1,6 @@
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
+#include "conversion/quietHost.h"
 #include "conversion/mapPicture.h"
 #include "output/outputReport.h"
 #include "output/saveAllData.h"
@@ -50,23 +51,6 @@ QString DataDir(const QString &name)
     return QFINDTESTDATA("../data/" + name);
 }
 
-// A host for running the engine in this process, as the window does, without showing anything.
-class QuietHost : public ConversionHost
-{
-public:
-    const QImage &MapPicture() override { return SourceImage; }
-    void SetStatusText(int, const char *, std::span<const int32_t>) override {}
-    void SetProgressMaximum(int32_t) override {}
-    void SetProgressPosition(int32_t) override {}
-    void RedrawPreviews() override {}
-    int32_t PreviewBottom() override { return 0; }
-    int32_t PreviewClientWidth() override { return 0; }
-    void SetPenColour(QRgb) override {}
-    void DrawLine(int32_t, int32_t, int32_t, int32_t) override {}
-    void ProcessEvents() override {}
-    bool AskYesNo(const QString &, const QString &) override { return false; }
-    void ShowError(const QString &) override {}
-};
 
 } // namespace
 

@@ -2,41 +2,22 @@
 
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
+#include "conversion/quietHost.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
-// A host with no window: the run converts SourceImage and keeps any error it reports.
-class SilentHost : public tessellor::ConversionHost
-{
-public:
-    QStringList errors;
-
-    const QImage &MapPicture() override { return tessellor::SourceImage; }
-    void SetStatusText(int, const char *, std::span<const int32_t>) override {}
-    void SetProgressMaximum(int32_t) override {}
-    void SetProgressPosition(int32_t) override {}
-    void RedrawPreviews() override {}
-    int32_t PreviewBottom() override { return 0; }
-    int32_t PreviewClientWidth() override { return 0; }
-    void SetPenColour(QRgb) override {}
-    void DrawLine(int32_t, int32_t, int32_t, int32_t) override {}
-    void ProcessEvents() override {}
-    // Goes on past a full sheet, as a user who answers No does.
-    bool AskYesNo(const QString &, const QString &) override { return false; }
-    void ShowError(const QString &text) override { errors.append(text); }
-};
 
 // Loads picture into SourceImage and converts it the way the start command does.
 inline bool ConvertPicture(const QImage &picture)
 {
     tessellor::SourceImage = picture.convertToFormat(QImage::Format_RGB32);
-    SilentHost host;
+    tessellor::QuietHost host; // goes on past a full sheet, as a user who answers No does
     tessellor::ConversionRunning = true;
     const bool done = tessellor::RunConversion(host);
     tessellor::ConversionRunning = false;
-    return done && host.errors.isEmpty();
+    return done && host.Errors.isEmpty();
 }
 
 // A picture of width x height whose cells of chipWidth x chipHeight take `distinct` (at most 640)
