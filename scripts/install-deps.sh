@@ -7,7 +7,7 @@ packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-ipafont-gothic
-    xvfb xdotool x11-utils imagemagick desktop-file-utils
+    xvfb xdotool x11-utils imagemagick desktop-file-utils time
     tiled
 )
 

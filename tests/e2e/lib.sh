@@ -15,6 +15,10 @@
 # Every wait is bounded; a timeout fails the test with a message and keeps the last screenshot in
 # $E2E_ARTIFACTS (when set) for a look at what the window showed.
 
+# The windows have Japanese titles: xdotool matches them only in a UTF-8 locale, whatever the
+# machine's own is.
+export LC_ALL=C.UTF-8
+
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}      # seconds for any single wait
 E2E_KEY_PAUSE=${E2E_KEY_PAUSE:-0.3} # seconds after each key, for menus and dialogs to open
 XVFB_SCREEN=${XVFB_SCREEN:-1280x900x24}
