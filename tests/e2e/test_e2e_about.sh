@@ -22,7 +22,8 @@ chmod +x "$E2E_TMP/bin/xdg-open"
 export PATH="$E2E_TMP/bin:$PATH"
 touch "$E2E_TMP/opened.log"
 
-# 1024 x 1024 cells of 64 distinct chips: long enough a run for the steps below.
+# With 4 x 4 chips, 2048 x 2048 cells of 256 distinct chips: a run long enough for the steps
+# below even where the event pump is cheap.
 convert -seed 7 -size 64x64 plasma:fractal "$E2E_TMP/tile.png"
 convert -size 8192x8192 tile:"$E2E_TMP/tile.png" "$E2E_TMP/map.png"
 
@@ -52,6 +53,21 @@ focus_window "$main"
 key Escape
 status_shot "$E2E_TMP/idle.png"
 
+# Settings: chips of 4 x 4 pixels (chip width and height are the third and fourth boxes; OK is
+# five Tabs on), so that the run lasts.
+focus_window "$main"
+open_menu alt+s
+key Return
+settings=$(wait_for_window '^環境設定$')
+focus_window "$settings"
+key Tab Tab ctrl+a
+type_path 4
+key Tab ctrl+a
+type_path 4
+key Tab Tab Tab Tab Tab space
+wait_for_no_window '^環境設定$'
+focus_window "$main"
+key Escape
 # Start the conversion (once the picture has loaded, the menu answers); the progress shows in the
 # status bar, which changes from one second to the next.
 key alt+e Return
@@ -117,10 +133,10 @@ focus_window "$report"
 key Return
 wait_for_no_window '^出力結果$'
 
-"$cli" -q --map "$E2E_TMP/cli.bin" "$E2E_TMP/map.png"
+"$cli" -q --chip 4x4 --map "$E2E_TMP/cli.bin" "$E2E_TMP/map.png"
 cmp "$E2E_TMP/gui.bin" "$E2E_TMP/cli.bin" ||
     e2e_fail "the map array after the interrupted run differs from the command-line tool's"
-[ "$(stat -c %s "$E2E_TMP/gui.bin")" -eq $((1024 * 1024)) ] ||
-    e2e_fail "the map array has $(stat -c %s "$E2E_TMP/gui.bin") bytes, not 1024 x 1024"
+[ "$(stat -c %s "$E2E_TMP/gui.bin")" -eq $((2048 * 2048)) ] ||
+    e2e_fail "the map array has $(stat -c %s "$E2E_TMP/gui.bin") bytes, not 2048 x 2048"
 
 e2e_log "PASS"
