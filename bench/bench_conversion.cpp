@@ -37,9 +37,10 @@ double PlainPass(const QImage &picture)
     volatile uint32_t sink = 0;
     return Best(5, [&] {
         uint32_t sum = 0;
-        for (int y = 0; y < picture.height(); ++y) {
+        const int width = picture.width(), height = picture.height();
+        for (int y = 0; y < height; ++y) {
             const auto *p = reinterpret_cast<const uint32_t *>(picture.constScanLine(y));
-            for (int x = 0; x < picture.width(); ++x)
+            for (int x = 0; x < width; ++x)
                 sum += p[x];
         }
         sink = sum;

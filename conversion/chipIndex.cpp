@@ -6,77 +6,204 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tessellor {
 namespace {
 
 // Pixels are compared as RGB: the alpha byte of a 32-bit pixel takes no part.
-constexpr uint64_t PairMask = 0x00FFFFFF00FFFFFFull;
 constexpr uint32_t PixelMask = 0x00FFFFFFu;
 
-inline uint64_t Load2(const uchar *p)
+// Keys of the block hash, one a pixel position (repeating after KeyCount pixels). Each lies in
+// [1, 2^32 - 2^24), so a masked pixel plus its key never wraps to zero.
+constexpr int KeyCount = 4096;
+constexpr std::array<uint32_t, KeyCount + 4> MakeKeys()
 {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    std::array<uint32_t, KeyCount + 4> keys{};
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < KeyCount; ++i) {
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        keys[size_t(i)] = 1 + uint32_t(z % 0xFEFFFFFEull);
+    }
+    // A copy of the first keys past the end, so that four keys can always be read in one go.
+    for (int i = 0; i < 4; ++i)
+        keys[size_t(KeyCount + i)] = keys[size_t(i)];
+    return keys;
+}
+constexpr std::array<uint32_t, KeyCount + 4> Keys = MakeKeys();
+
+inline uint64_t Finish(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
 }
 
-inline uint64_t Mix(uint64_t h, uint64_t v)
-{
-    h = (h ^ v) * 0x9FB21C651E98DF25ull;
-    return h ^ (h >> 31);
-}
-
-// Hash of a width x height block of 32-bit pixels, the same wherever the block lies. Four
-// independent lanes keep the multiplier busy.
+// Hash of a width x height block of 32-bit pixels, the same wherever the block lies: pairs of
+// keyed pixels multiplied and summed (a multilinear hash). A block that differs in a single pixel
+// always hashes differently; equal hashes are confirmed by comparing the pixels anyway.
 uint64_t HashBlock(const uchar *first, qsizetype stride, int width, int height)
 {
-    uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
-                        0x082EFA98EC4E6C89ull};
-    const int bytes = width * 4;
+    int k = 0;
+    uint64_t tail = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(int(PixelMask));
+    __m128i sum = _mm_setzero_si128();
+#else
+    uint64_t sum = 0;
+#endif
     for (int y = 0; y < height; ++y, first += stride) {
         int x = 0;
-        for (; x + 32 <= bytes; x += 32) {
-            lane[0] = Mix(lane[0], Load2(first + x) & PairMask);
-            lane[1] = Mix(lane[1], Load2(first + x + 8) & PairMask);
-            lane[2] = Mix(lane[2], Load2(first + x + 16) & PairMask);
-            lane[3] = Mix(lane[3], Load2(first + x + 24) & PairMask);
+        for (; x + 4 <= width; x += 4) {
+#if defined(__SSE2__)
+            __m128i v = _mm_and_si128(
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(first + x * 4)), mask);
+            v = _mm_add_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(&Keys[size_t(k)])));
+            sum = _mm_add_epi64(sum, _mm_mul_epu32(v, _mm_srli_epi64(v, 32)));
+#else
+            uint32_t p[4];
+            std::memcpy(p, first + x * 4, sizeof p);
+            uint64_t v[4];
+            for (int i = 0; i < 4; ++i)
+                v[i] = uint32_t((p[i] & PixelMask) + Keys[size_t(k + i)]);
+            sum += v[0] * v[1] + v[2] * v[3];
+#endif
+            k = (k + 4) & (KeyCount - 1);
         }
-        for (; x + 8 <= bytes; x += 8)
-            lane[(x >> 3) & 3] = Mix(lane[(x >> 3) & 3], Load2(first + x) & PairMask);
-        if (x < bytes) {
-            uint32_t last;
-            std::memcpy(&last, first + x, 4);
-            lane[3] = Mix(lane[3], last & PixelMask);
+        for (; x < width; ++x) {
+            uint32_t p;
+            std::memcpy(&p, first + x * 4, 4);
+            tail = (tail ^ ((p & PixelMask) + uint64_t(Keys[size_t(k)]))) * 0x9FB21C651E98DF25ull;
+            k = (k + 1) & (KeyCount - 1);
         }
     }
-    const uint64_t h = Mix(Mix(lane[0], lane[1]), Mix(lane[2], lane[3]));
-    return h ^ (h >> 29);
+#if defined(__SSE2__)
+    const uint64_t low = uint64_t(_mm_cvtsi128_si64(sum));
+    const uint64_t high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum)));
+    return Finish(low + (high << 1 | high >> 63) + tail);
+#else
+    return Finish(sum + tail);
+#endif
 }
 
 bool SameBlock(const uchar *a, qsizetype strideA, const uchar *b, qsizetype strideB, int width,
                int height)
 {
-    // Unequal blocks are rare here (the hashes already agree), so no early exit inside a row.
-    const int bytes = width * 4;
+    // Unequal blocks are rare here (the hashes already agree): no early exit inside the block.
+    uint32_t tail = 0;
+#if defined(__SSE2__)
+    __m128i diff = _mm_setzero_si128();
+#endif
     for (int y = 0; y < height; ++y, a += strideA, b += strideB) {
-        uint64_t diff = 0;
         int x = 0;
-        for (; x + 8 <= bytes; x += 8)
-            diff |= Load2(a + x) ^ Load2(b + x);
-        diff &= PairMask;
-        if (x < bytes) {
-            uint32_t p, q;
-            std::memcpy(&p, a + x, 4);
-            std::memcpy(&q, b + x, 4);
-            diff |= (p ^ q) & PixelMask;
+#if defined(__SSE2__)
+        for (; x + 4 <= width; x += 4) {
+            diff = _mm_or_si128(
+                diff, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + x * 4)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + x * 4))));
         }
-        if (diff)
-            return false;
+#endif
+        for (; x < width; ++x) {
+            uint32_t p, q;
+            std::memcpy(&p, a + x * 4, 4);
+            std::memcpy(&q, b + x * 4, 4);
+            tail |= p ^ q;
+        }
     }
-    return true;
+#if defined(__SSE2__)
+    diff = _mm_and_si128(diff, _mm_set1_epi32(int(PixelMask)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(diff, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
+    return (tail & PixelMask) == 0;
+}
+
+#if defined(__SSE2__)
+// The same hash and comparison for chips W pixels wide (a multiple of 4) whose keys do not repeat
+// within a chip, unrolled by the compiler: the common chip sizes take most of a run's time here.
+template<int W>
+uint64_t HashBlockFixed(const uchar *first, qsizetype stride, int width, int height)
+{
+    Q_UNUSED(width);
+    const __m128i mask = _mm_set1_epi32(int(PixelMask));
+    __m128i sum = _mm_setzero_si128();
+    const uint32_t *key = Keys.data();
+    for (int y = 0; y < height; ++y, first += stride, key += W) {
+        for (int x = 0; x < W; x += 4) {
+            __m128i v = _mm_and_si128(
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(first + x * 4)), mask);
+            v = _mm_add_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(key + x)));
+            sum = _mm_add_epi64(sum, _mm_mul_epu32(v, _mm_srli_epi64(v, 32)));
+        }
+    }
+    const uint64_t low = uint64_t(_mm_cvtsi128_si64(sum));
+    const uint64_t high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum)));
+    return Finish(low + (high << 1 | high >> 63));
+}
+
+template<int W>
+bool SameBlockFixed(const uchar *a, qsizetype strideA, const uchar *b, qsizetype strideB,
+                    int width, int height)
+{
+    Q_UNUSED(width);
+    __m128i diff = _mm_setzero_si128();
+    for (int y = 0; y < height; ++y, a += strideA, b += strideB) {
+        for (int x = 0; x < W; x += 4) {
+            diff = _mm_or_si128(
+                diff, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + x * 4)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + x * 4))));
+        }
+    }
+    diff = _mm_and_si128(diff, _mm_set1_epi32(int(PixelMask)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(diff, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
+using HashFunction = uint64_t (*)(const uchar *, qsizetype, int, int);
+using SameFunction = bool (*)(const uchar *, qsizetype, const uchar *, qsizetype, int, int);
+
+// The hash and comparison for a chip size. The fixed-width forms give the same hash as the general
+// one (keys run on row after row either way), but one index only ever uses one of them.
+void ChooseFunctions(int width, int height, HashFunction &hash, SameFunction &same)
+{
+    hash = HashBlock;
+    same = SameBlock;
+#if defined(__SSE2__)
+    if (int64_t(width) * height > KeyCount)
+        return;
+    switch (width) {
+    case 4:
+        hash = HashBlockFixed<4>;
+        same = SameBlockFixed<4>;
+        break;
+    case 8:
+        hash = HashBlockFixed<8>;
+        same = SameBlockFixed<8>;
+        break;
+    case 16:
+        hash = HashBlockFixed<16>;
+        same = SameBlockFixed<16>;
+        break;
+    case 32:
+        hash = HashBlockFixed<32>;
+        same = SameBlockFixed<32>;
+        break;
+    default:
+        break;
+    }
+#endif
 }
 
 struct Entry
@@ -88,11 +215,17 @@ struct Entry
 
 struct ChipIndexState
 {
-    // What the index was built for; any difference means it must be rebuilt.
+    // What the index was built for; any difference means it must be built anew.
     qint64 sheetKey = 0;
-    int32_t chipWidth = 0, chipHeight = 0, chipsAcross = 0;
+    int32_t chipWidth = 0, chipHeight = 0, chipsAcross = 0, chipsDown = 0;
     int32_t indexedUpTo = 0; // slots below this have been considered
     bool valid = false;
+    // The sheet has the size the geometry gives, so every slot lies wholly on it or wholly off.
+    bool sheetFits = false;
+    const uchar *sheetBits = nullptr;
+    qsizetype sheetStride = 0;
+    HashFunction hashBlock = HashBlock;
+    SameFunction sameBlock = SameBlock;
 
     std::vector<Entry> table;     // open addressing, size a power of two
     std::vector<int32_t> next;    // by slot: the next slot with the same hash, or -1
@@ -106,18 +239,29 @@ struct ChipIndexState
         where.clear();
         used = 0;
         indexedUpTo = 0;
-        sheetKey = ChipSheet.cacheKey();
         chipWidth = AppSettings.ChipWidth;
         chipHeight = AppSettings.ChipHeight;
         chipsAcross = AppSettings.ChipsAcross;
+        chipsDown = AppSettings.ChipsDown;
+        ChooseFunctions(chipWidth, chipHeight, hashBlock, sameBlock);
+        sheetFits = int64_t(ChipSheet.width()) == int64_t(chipWidth) * chipsAcross
+                    && int64_t(ChipSheet.height()) == int64_t(chipHeight) * chipsDown;
+        NoteSheet();
         valid = true;
+    }
+
+    void NoteSheet()
+    {
+        sheetKey = ChipSheet.cacheKey();
+        sheetBits = ChipSheet.constBits();
+        sheetStride = ChipSheet.bytesPerLine();
     }
 
     bool InStep() const
     {
         return valid && sheetKey == ChipSheet.cacheKey() && chipWidth == AppSettings.ChipWidth
                && chipHeight == AppSettings.ChipHeight && chipsAcross == AppSettings.ChipsAcross
-               && indexedUpTo <= ChipCount;
+               && chipsDown == AppSettings.ChipsDown && indexedUpTo <= ChipCount;
     }
 
     size_t Probe(uint64_t hash) const
@@ -148,9 +292,9 @@ struct ChipIndexState
             where.resize(size_t(k) + 1, 0);
         }
         const QPoint at = SlotPosition(k);
-        where[size_t(k)] = at.y() * ChipSheet.bytesPerLine() + at.x() * 4;
-        const uint64_t hash = HashBlock(ChipSheet.constBits() + where[size_t(k)],
-                                        ChipSheet.bytesPerLine(), chipWidth, chipHeight);
+        where[size_t(k)] = at.y() * sheetStride + at.x() * 4;
+        const uint64_t hash =
+            hashBlock(sheetBits + where[size_t(k)], sheetStride, chipWidth, chipHeight);
         if (size_t(used + 1) * 2 > table.size())
             Grow();
         Entry &e = table[Probe(hash)];
@@ -168,8 +312,10 @@ struct ChipIndexState
     {
         if (!InStep())
             Clear();
+        if (!sheetFits)
+            return;
         // Only slots below the capacity lie on a sheet of the current geometry.
-        const int32_t onSheet = std::min(ChipCount, AppSettings.ChipsAcross * AppSettings.ChipsDown);
+        const int32_t onSheet = std::min(ChipCount, chipsAcross * chipsDown);
         for (int32_t k = indexedUpTo; k < onSheet; ++k)
             Add(k);
         indexedUpTo = std::max(indexedUpTo, ChipCount);
@@ -210,14 +356,18 @@ void ResetChipIndex()
 
 int32_t IndexedFindMatchingChip(const QImage &picture, int32_t c, int32_t r)
 {
-    const int32_t cw = AppSettings.ChipWidth, ch = AppSettings.ChipHeight;
-    const int32_t across = AppSettings.ChipsAcross, down = AppSettings.ChipsDown;
-    if (ChipCount <= 0 || cw < 1 || ch < 1 || across < 1 || down < 1)
+    if (ChipCount <= 0)
         return -1;
+    if (!Index.InStep() || Index.indexedUpTo < ChipCount) {
+        if (AppSettings.ChipWidth < 1 || AppSettings.ChipHeight < 1 || AppSettings.ChipsAcross < 1
+            || AppSettings.ChipsDown < 1)
+            return -1;
+        Index.CatchUp();
+    }
+    const int32_t cw = Index.chipWidth, ch = Index.chipHeight;
     const int64_t x = int64_t(c) * cw;
     const int64_t y = int64_t(r) * ch;
-    if (int64_t(ChipSheet.width()) != int64_t(cw) * across
-        || int64_t(ChipSheet.height()) != int64_t(ch) * down)
+    if (!Index.sheetFits)
         return ScanForChip(picture, x, y);
 
     // With a sheet of the current geometry every slot lies wholly on it (below the capacity) or
@@ -226,21 +376,19 @@ int32_t IndexedFindMatchingChip(const QImage &picture, int32_t c, int32_t r)
     if (x >= pictureWidth || y >= pictureHeight) {
         // A cell wholly outside the picture (a smaller one was loaded during the run) reads
         // InvalidColour everywhere too, and so equals the first slot off the sheet.
-        const int32_t firstOff = across * down;
+        const int32_t firstOff = Index.chipsAcross * Index.chipsDown;
         return firstOff < ChipCount ? firstOff : -1;
     }
     // A cell reaching beyond the picture mixes colours with InvalidColour: it equals no slot.
     if (x + cw > pictureWidth || y + ch > pictureHeight)
         return -1;
 
-    Index.CatchUp();
     const qsizetype stride = picture.bytesPerLine();
     const uchar *cell = picture.constBits() + y * stride + x * 4;
-    const Entry &e = Index.table[Index.Probe(HashBlock(cell, stride, cw, ch))];
-    const uchar *sheet = ChipSheet.constBits();
-    const qsizetype sheetStride = ChipSheet.bytesPerLine();
+    const Entry &e = Index.table[Index.Probe(Index.hashBlock(cell, stride, cw, ch))];
     for (int32_t k = e.head; k >= 0 && k < ChipCount; k = Index.next[size_t(k)]) {
-        if (SameBlock(cell, stride, sheet + Index.where[size_t(k)], sheetStride, cw, ch))
+        if (Index.sameBlock(cell, stride, Index.sheetBits + Index.where[size_t(k)],
+                            Index.sheetStride, cw, ch))
             return k;
     }
     return -1;
@@ -249,13 +397,13 @@ int32_t IndexedFindMatchingChip(const QImage &picture, int32_t c, int32_t r)
 void IndexStoredChip(int32_t k)
 {
     // Only the run's own step is followed as it happens; anything else rebuilds on the next search.
-    if (Index.valid && k == Index.indexedUpTo && k == ChipCount) {
-        if (k < AppSettings.ChipsAcross * AppSettings.ChipsDown)
+    if (Index.valid && Index.sheetFits && k == Index.indexedUpTo && k == ChipCount) {
+        Index.NoteSheet(); // the store may have moved the pixels (a shared sheet is copied)
+        if (k < Index.chipsAcross * Index.chipsDown)
             Index.Add(k);
         Index.indexedUpTo = k + 1;
         // The run raises ChipCount to k + 1 before its next search; a search before that finds
-        // the index ahead of ChipCount and rebuilds it.
-        Index.sheetKey = ChipSheet.cacheKey();
+        // the index ahead of ChipCount and builds it anew.
     } else {
         Index.valid = false;
     }

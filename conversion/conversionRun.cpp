@@ -109,7 +109,9 @@ bool RunConversion(ConversionHost &host)
             const int32_t counts[] = {ChipCount, SheetCapacity};
             host.SetStatusText(2, ChipCountFormat, counts);
             host.RedrawPreviews();
-            const int32_t y = ProgressLineY(c, r, host.PreviewBottom(), host.MapPicture().height());
+            // A preview of no height puts the line at 0 without the divisions.
+            const int32_t bottom = host.PreviewBottom();
+            const int32_t y = bottom == 0 ? 0 : ProgressLineY(c, r, bottom, host.MapPicture().height());
             host.SetPenColour(qRgb(255, 0, 0));
             host.DrawLine(0, y, host.PreviewClientWidth(), y);
             host.ProcessEvents();
