@@ -47,6 +47,21 @@ double PlainPass(const QImage &picture)
     });
 }
 
+// Reads every pixel once through the pixel-read rule, as code that takes pixels one by one does.
+double PixelByPixelPass(const QImage &picture)
+{
+    volatile uint32_t sink = 0;
+    return Best(3, [&] {
+        uint32_t sum = 0;
+        const int width = picture.width(), height = picture.height();
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                sum += ReadPixel(picture, x, y);
+        }
+        sink = sum;
+    });
+}
+
 // The ordered scan over the first `rows` grid rows; returns seconds per cell.
 double OrderedScanPerCell(const QImage &picture, int rows)
 {
@@ -100,8 +115,13 @@ void Measure(int distinct, bool withScan)
     std::printf("4096x4096, 8x8 chips, %d distinct (ChipCount %d, finished %s)\n", distinct,
                 ChipCount, finished ? "yes" : "no");
     std::printf("  conversion   %8.2f ms  %12.0f cells/s\n", run * 1e3, cells / run);
-    std::printf("  plain pass   %8.2f ms  (reads every pixel once)\n", plain * 1e3);
+    const double pixelByPixel = PixelByPixelPass(SourceImage);
+    std::printf("  plain pass   %8.2f ms  (reads every pixel once, a tight loop over the rows)\n",
+                plain * 1e3);
     std::printf("  ratio        %8.2f x   (goal: at most 3)\n", run / plain);
+    std::printf("  pixel pass   %8.2f ms  (reads every pixel once through the pixel-read rule)\n",
+                pixelByPixel * 1e3);
+    std::printf("  ratio        %8.2f x\n", run / pixelByPixel);
     std::printf("  peak memory added by the run: %ld KiB (sheet %lld KiB, map array %lld KiB)\n",
                 added, ChipSheet.sizeInBytes() / 1024, (long long)(cells * 4 / 1024));
     if (withScan) {
