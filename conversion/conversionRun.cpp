@@ -58,28 +58,24 @@ bool RunConversion(ConversionHost &host)
         host.ShowError(QStringLiteral("Cannot convert: %1.").arg(geometryError));
         return false;
     }
-    {
-        const QImage &picture = host.MapPicture();
-        const int64_t cells = int64_t(GridColumnsFor(picture.width()))
-                              * GridRowsFor(picture.height());
-        if (cells > INT32_MAX) {
-            host.ShowError(QStringLiteral("Cannot convert: %1 x %2 chips of %3 x %4 pixels make "
-                                          "more grid cells than the map array can count.")
-                               .arg(picture.width())
-                               .arg(picture.height())
-                               .arg(AppSettings.ChipWidth)
-                               .arg(AppSettings.ChipHeight));
-            return false;
-        }
+    const QImage &startPicture = host.MapPicture();
+    const int32_t columns = GridColumnsFor(startPicture.width());
+    const int32_t rows = GridRowsFor(startPicture.height());
+    if (int64_t(columns) * rows > INT32_MAX) {
+        host.ShowError(QStringLiteral("Cannot convert: a %1 x %2 picture in chips of %3 x %4 "
+                                      "pixels makes more grid cells than the map array can count.")
+                           .arg(startPicture.width())
+                           .arg(startPicture.height())
+                           .arg(AppSettings.ChipWidth)
+                           .arg(AppSettings.ChipHeight));
+        return false;
     }
 
     SheetCapacity = AppSettings.ChipsAcross * AppSettings.ChipsDown;
     bool askOnOverflow = AppSettings.CheckChipOverflow;
     host.SetStatusText(0, StatusConverting, {});
-
-    const QImage &startPicture = host.MapPicture();
-    GridColumns = GridColumnsFor(startPicture.width());
-    GridRows = GridRowsFor(startPicture.height());
+    GridColumns = columns;
+    GridRows = rows;
 
     ResetChipSheet();
     if (ChipSheet.isNull()) {

@@ -1,5 +1,9 @@
 #include "output/fileNames.h"
 
+#include "settings/appSettings.h"
+
+#include <iterator>
+
 namespace tessellor {
 
 const QStringList PictureExtensions = {QStringLiteral(".bmp"), QStringLiteral(".jpg"),
@@ -39,6 +43,18 @@ QString ReplaceExtension(const QString &path, const QString &newExtension)
 bool IsPictureExtension(const QString &extension)
 {
     return PictureExtensions.contains(extension);
+}
+
+QString DefaultPictureSuffix()
+{
+    const int32_t format = AppSettings.DefaultImageFormat;
+    const int32_t index = format >= 0 && format < int32_t(std::size(ImageFormatNames)) ? format : 0;
+    return QString::fromLatin1(ImageFormatNames[index]).toLower();
+}
+
+QString DefaultMapArraySuffix()
+{
+    return AppSettings.MapOutputKind == 1 ? QStringLiteral("c") : QStringLiteral("bin");
 }
 
 } // namespace tessellor

@@ -18,4 +18,9 @@ QString ReplaceExtension(const QString &path, const QString &newExtension);
 // True for one of PictureExtensions; extension as FileExtension gives it.
 bool IsPictureExtension(const QString &extension);
 
+// What the settings propose, without the dot: the lower-cased name of DefaultImageFormat ("bmp",
+// "jpg", "png"), and "c" or "bin" by MapOutputKind.
+QString DefaultPictureSuffix();
+QString DefaultMapArraySuffix();
+
 } // namespace tessellor

@@ -1,19 +1,17 @@
 #include "app/mainWindow.h"
 #include "conversion/chipSheet.h"
 #include "output/chipSheetExport.h"
+#include "output/fileNames.h"
 #include "output/mapArrayFile.h"
 #include "output/outputReport.h"
 #include "output/resultWindow.h"
 #include "output/saveAllData.h"
 #include "output/tiledExport.h"
-#include "settings/appSettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
-
-#include <iterator>
 
 namespace tessellor {
 
@@ -31,18 +29,6 @@ struct SaveCommand
     QString defaultSuffix;
     bool (*operation)(const QString &path, QString *error);
 };
-
-QString DefaultImageSuffix()
-{
-    const int32_t format = AppSettings.DefaultImageFormat;
-    const int32_t index = format >= 0 && format < int32_t(std::size(ImageFormatNames)) ? format : 0;
-    return QString::fromLatin1(ImageFormatNames[index]).toLower();
-}
-
-QString MapArraySuffix()
-{
-    return AppSettings.MapOutputKind == 1 ? QStringLiteral("c") : QStringLiteral("bin");
-}
 
 void RunSaveCommand(TMainForm *window, bool converted, const SaveCommand &command)
 {
@@ -98,13 +84,13 @@ bool SaveTiledMap(const QString &path, QString *error)
 void TMainForm::N3Click()
 {
     RunSaveCommand(this, ChipCount >= 1,
-                   {"マップチップ保存", PictureFilterText, DefaultImageSuffix(), ExportChipSheet});
+                   {"マップチップ保存", PictureFilterText, DefaultPictureSuffix(), ExportChipSheet});
 }
 
 void TMainForm::N4Click()
 {
     RunSaveCommand(this, !MapArray.empty(),
-                   {"マップデータ保存", MapArrayFilterText, MapArraySuffix(), WriteMapArrayFile});
+                   {"マップデータ保存", MapArrayFilterText, DefaultMapArraySuffix(), WriteMapArrayFile});
 }
 
 void TMainForm::ToolButton4Click()
