@@ -39,7 +39,6 @@ namespace tessellor {
 QString ExePath;
 QString ExeDir;
 TRect SourcePreviewRect;
-QString SourceFileName;
 TMainForm *MainForm = nullptr;
 
 namespace {

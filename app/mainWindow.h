@@ -29,8 +29,6 @@ struct TRect
 extern QString ExePath;
 extern QString ExeDir; // ends in "/"
 extern TRect SourcePreviewRect;
-// The file SourceImage was last loaded from; the Tiled export names its layer after it.
-extern QString SourceFileName;
 
 class TMainForm;
 extern TMainForm *MainForm;

@@ -15,8 +15,9 @@ constexpr int ProgressWidth = 40;
 
 } // namespace
 
-CliHost::CliHost(bool showProgress)
+CliHost::CliHost(bool showProgress, bool stopAtOverflow)
     : showProgress(showProgress)
+    , stopAtOverflow(stopAtOverflow)
 {}
 
 void CliHost::SetProgressMaximum(int32_t value)
@@ -63,12 +64,14 @@ void CliHost::EndProgress()
     }
 }
 
-bool CliHost::AskYesNo(const QString &, const QString &)
+void CliHost::ProcessEvents()
 {
-    // Only the overflow question is ever asked; without --allow-overflow it means "stop".
-    Overflowed = true;
-    OverflowCell = position;
-    return true;
+    // The run counts the chip before it calls here; one past the capacity lies off the sheet.
+    if (stopAtOverflow && ChipCount > SheetCapacity && !Overflowed) {
+        Overflowed = true;
+        OverflowCell = position;
+        ConversionRunning = false;
+    }
 }
 
 } // namespace tessellor

@@ -8,21 +8,21 @@
 namespace tessellor {
 
 // The conversion host of the command-line tool: no previews, no status bar, a text progress bar
-// on standard error when asked for, and the overflow question answered "stop" on the spot.
+// on standard error when asked for. A full sheet alone is no reason to stop: with stopAtOverflow
+// the run ends at the first cell whose chip finds no slot left on the sheet.
 class CliHost : public QuietHost
 {
 public:
-    explicit CliHost(bool showProgress);
+    CliHost(bool showProgress, bool stopAtOverflow);
 
     void SetProgressMaximum(int32_t maximum) override;
     void SetProgressPosition(int32_t position) override;
-    bool AskYesNo(const QString &title, const QString &text) override;
+    void ProcessEvents() override;
 
     // Clears the progress bar from the terminal, if one was drawn.
     void EndProgress();
 
-    // Set when the run stopped at the overflow question: the cell (in scan order) that filled
-    // the last slot of the sheet.
+    // Set when the run stopped at overflow: the cell (in scan order) whose chip did not fit.
     bool Overflowed = false;
     int32_t OverflowCell = 0;
 
@@ -30,6 +30,7 @@ private:
     void DrawProgress();
 
     bool showProgress;
+    bool stopAtOverflow;
     bool progressShown = false;
     int32_t maximum = 0;
     int32_t position = 0;

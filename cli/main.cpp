@@ -5,8 +5,9 @@
 #include "output/chipSheetExport.h"
 #include "output/fileNames.h"
 #include "output/mapArrayFile.h"
-#include "output/outputReport.h"
 #include "output/mapRebuild.h"
+#include "output/outputBatch.h"
+#include "output/outputTargets.h"
 #include "output/saveAllData.h"
 #include "output/tiledExport.h"
 #include "settings/appSettings.h"
@@ -16,7 +17,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <unistd.h>
 
@@ -42,6 +45,19 @@ int UsageError(const QString &text)
     PrintError(text);
     std::fputs("Try 'tessellor-cli --help' for more information.\n", stderr);
     return ExitUsage;
+}
+
+// What was printed must have reached its reader: a full disk or a closed pipe behind standard
+// output is a failure, not a success.
+int FinishOutput()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int reason = errno;
+        PrintError(QStringLiteral("cannot write to standard output: %1.")
+                       .arg(QString::fromLocal8Bit(std::strerror(reason))));
+        return ExitFileError;
+    }
+    return ExitSuccess;
 }
 
 // "WxH" as two numbers; false when the text has another shape or a number is out of range.
@@ -125,11 +141,11 @@ int Run(const QStringList &arguments)
         std::fputs("\nExit codes: 0 success, 1 a file cannot be read or written, 2 usage error, "
                    "3 stopped because the chip sheet is full, 4 --verify found a difference.\n",
                    stdout);
-        return ExitSuccess;
+        return FinishOutput();
     }
     if (parser.isSet(version)) {
         std::printf("tessellor-cli %s\n", TESSELLOR_VERSION);
-        return ExitSuccess;
+        return FinishOutput();
     }
     const QStringList pictures = parser.positionalArguments();
     if (pictures.size() != 1)
@@ -205,21 +221,41 @@ int Run(const QStringList &arguments)
             return UsageError(refusal);
     }
 
-    const bool quietly = parser.isSet(quiet);
-    QString error;
-    switch (LoadMapPicture(SourceImage, picturePath, &error)) {
-    case LoadResult::Loaded:
-        break;
-    case LoadResult::NotAPicture:
+    // Every file this command writes, checked before the picture is even read: none may be the
+    // picture, no two may be one file, and only regular files are replaced.
+    QStringList targets;
+    if (parser.isSet(output)) {
+        const TSaveAllPaths paths = SaveAllDataPaths(parser.value(output));
+        targets << paths.SheetPath << paths.MapPath;
+    }
+    if (parser.isSet(sheet))
+        targets << parser.value(sheet);
+    if (parser.isSet(map))
+        targets << parser.value(map);
+    if (parser.isSet(tiled)) {
+        const TTiledPaths paths = TiledMapPaths(parser.value(tiled));
+        targets << paths.PngPath << paths.TsxPath << paths.TmxPath;
+    }
+
+    if (!IsPictureExtension(FileExtension(picturePath)))
         return UsageError(QStringLiteral("the map picture must end in .bmp, .jpg, .jpeg or .png, "
                                          "not \"%1\".")
                               .arg(picturePath));
-    case LoadResult::Failed:
-        PrintError(error);
+    const QString refusal = OutputTargetsError(targets, picturePath);
+    if (!refusal.isEmpty()) {
+        PrintError(refusal);
         return ExitFileError;
     }
 
-    CliHost host(!quietly && isatty(STDERR_FILENO));
+    const bool quietly = parser.isSet(quiet);
+    QString error;
+    if (LoadMapPicture(SourceImage, picturePath, &error) != LoadResult::Loaded) {
+        PrintError(error);
+        return ExitFileError;
+    }
+    SourceFileName = picturePath;
+
+    CliHost host(!quietly && isatty(STDERR_FILENO), AppSettings.CheckChipOverflow);
     ConversionRunning = true;
     const bool converted = RunConversion(host);
     ConversionRunning = false;
@@ -227,9 +263,9 @@ int Run(const QStringList &arguments)
     if (!converted) {
         if (host.Overflowed) {
             PrintError(QStringLiteral("stopped: the chip sheet is full. Cell %1, %2 (column, row) "
-                                      "took the last of its %3 slots (%4x%5); nothing was "
-                                      "written. Use --allow-overflow to go on past a full "
-                                      "sheet, or --slots for a larger one.")
+                                      "needs a new chip, but all %3 slots (%4x%5) are taken; "
+                                      "nothing was written. Use --allow-overflow to go on past "
+                                      "a full sheet, or --slots for a larger one.")
                            .arg(host.OverflowCell % GridColumns)
                            .arg(host.OverflowCell / GridColumns)
                            .arg(SheetCapacity)
@@ -237,43 +273,35 @@ int Run(const QStringList &arguments)
                            .arg(AppSettings.ChipsDown));
             return ExitSheetFull;
         }
+        // Geometry was checked above; what is left is memory or a picture too big to count.
         PrintError(host.Errors.isEmpty() ? QStringLiteral("the conversion did not finish.")
                                          : host.Errors.join(QLatin1Char(' ')));
-        return ExitUsage;
+        return ExitFileError;
     }
 
-    if (!parser.isSet(output) && !parser.isSet(sheet) && !parser.isSet(map)
-        && !parser.isSet(tiled)) {
+    if (targets.isEmpty()) {
         if (!quietly)
             std::printf("Grid: %dx%d cells\nChips: %d of %d slots\n", GridColumns, GridRows,
                         ChipCount, SheetCapacity);
-        return ExitSuccess;
+        return FinishOutput();
     }
 
-    // The same writers as the window's three save commands, so the files are the same.
-    OutputReport.clear();
-    if (parser.isSet(output) && !SaveAllData(parser.value(output), &error)) {
-        PrintError(error.isEmpty()
-                       ? QStringLiteral("cannot save to \"%1\".").arg(parser.value(output))
-                       : error);
-        return ExitFileError;
-    }
-    if (parser.isSet(sheet) && !ExportChipSheet(parser.value(sheet), &error)) {
-        PrintError(error);
-        return ExitFileError;
-    }
-    if (parser.isSet(map) && !WriteMapArrayFile(parser.value(map), &error)) {
-        PrintError(error);
-        return ExitFileError;
-    }
-    if (parser.isSet(tiled)
-        && !ExportTiledMap(parser.value(tiled), QFileInfo(picturePath).completeBaseName(), &error)) {
-        PrintError(error);
+    // The same writers as the window's save commands, so the files are the same; all files of
+    // the command are put in place together, or none.
+    TOutputBatch batch;
+    const bool staged =
+        (!parser.isSet(output) || StageAllData(batch, parser.value(output), &error)) &&
+        (!parser.isSet(sheet) || StageChipSheet(batch, parser.value(sheet), &error)) &&
+        (!parser.isSet(map) || StageMapArrayFile(batch, parser.value(map), &error)) &&
+        (!parser.isSet(tiled) || StageTiledMap(batch, parser.value(tiled),
+                                               QFileInfo(picturePath).completeBaseName(), &error));
+    if (!staged || !batch.Commit(&error)) {
+        PrintError(error.isEmpty() ? QStringLiteral("cannot save the files.") : error);
         return ExitFileError;
     }
     if (!quietly) {
         QByteArray text;
-        for (const QString &line : std::as_const(OutputReport)) {
+        for (const QString &line : std::as_const(batch.Report)) {
             text += line.toUtf8();
             // The picture block's last line is a lone line feed: it is the blank separator.
             if (!line.endsWith(QLatin1Char('\n')))
@@ -290,7 +318,7 @@ int Run(const QStringList &arguments)
         if (!quietly)
             std::printf("%s\n", result.Message.toUtf8().constData());
     }
-    return ExitSuccess;
+    return FinishOutput();
 }
 
 } // namespace

@@ -1,19 +1,194 @@
 #include "conversion/mapPicture.h"
 
+#include "conversion/pictureFile.h"
 #include "output/fileNames.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tessellor {
+
+QString SourceFileName;
+int64_t PictureMemoryCap = 0;
 
 void AllowLargePictures()
 {
     QImageReader::setAllocationLimit(0);
 }
 
+int64_t AvailableMemoryBytes()
+{
+    if (PictureMemoryCap > 0)
+        return PictureMemoryCap;
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    while (!meminfo.atEnd()) {
+        const QByteArray line = meminfo.readLine();
+        if (line.startsWith("MemAvailable:")) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            return fields.size() >= 2 ? fields[1].toLongLong() * 1024 : 0;
+        }
+    }
+    return 0;
+}
+
 namespace {
+
+QString Text(const char *text)
+{
+    return QCoreApplication::translate("MapPicture", text);
+}
+
+// Warnings a decoder prints while this thread reads a picture are collected instead: they mean
+// the picture is damaged (a JPEG cut short decodes "successfully" with a grey lower part).
+thread_local QStringList *CapturedWarnings = nullptr;
+QtMessageHandler PreviousHandler = nullptr;
+
+void CaptureWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (CapturedWarnings && (type == QtWarningMsg || type == QtCriticalMsg)) {
+        CapturedWarnings->append(message);
+        return;
+    }
+    if (PreviousHandler) {
+        PreviousHandler(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+    }
+}
+
+class WarningCapture
+{
+public:
+    explicit WarningCapture(QStringList *warnings)
+    {
+        static const bool installed = [] {
+            PreviousHandler = qInstallMessageHandler(CaptureWarnings);
+            return true;
+        }();
+        Q_UNUSED(installed);
+        previous = CapturedWarnings;
+        CapturedWarnings = warnings;
+    }
+    ~WarningCapture() { CapturedWarnings = previous; }
+    WarningCapture(const WarningCapture &) = delete;
+    WarningCapture &operator=(const WarningCapture &) = delete;
+
+private:
+    QStringList *previous;
+};
+
+// What a decoding library prints straight to standard error (libpng does, for its errors and
+// warnings) is taken in while a picture is read: it explains a failure, and is never shown raw.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        saved = ::dup(STDERR_FILENO);
+        capture = ::memfd_create("tessellor-decoder-messages", MFD_CLOEXEC);
+        if (saved < 0 || capture < 0 || ::dup2(capture, STDERR_FILENO) < 0)
+            Close();
+    }
+    ~StandardErrorCapture() { Finish(); }
+    StandardErrorCapture(const StandardErrorCapture &) = delete;
+    StandardErrorCapture &operator=(const StandardErrorCapture &) = delete;
+
+    // Puts standard error back and returns what was printed meanwhile, one line per message.
+    QStringList Finish()
+    {
+        QStringList lines;
+        if (saved < 0 || capture < 0) {
+            Close();
+            return lines;
+        }
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        QByteArray text;
+        char block[4096];
+        ::lseek(capture, 0, SEEK_SET);
+        for (ssize_t n; (n = ::read(capture, block, sizeof block)) > 0 && text.size() < 65536;)
+            text.append(block, n);
+        Close();
+        for (const QByteArray &line : text.split('\n')) {
+            if (!line.trimmed().isEmpty())
+                lines << QString::fromLocal8Bit(line.trimmed());
+        }
+        return lines;
+    }
+
+private:
+    void Close()
+    {
+        if (saved >= 0)
+            ::close(saved);
+        if (capture >= 0)
+            ::close(capture);
+        saved = capture = -1;
+    }
+
+    int saved = -1;
+    int capture = -1;
+};
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
+}
+
+QString NotRegularReason(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return Text("it is a folder, not a picture file.");
+    if (S_ISFIFO(mode))
+        return Text("it is a FIFO (named pipe), not a picture file.");
+    if (S_ISSOCK(mode))
+        return Text("it is a socket, not a picture file.");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Text("it is a device, not a picture file.");
+    return Text("it is not a regular file.");
+}
+
+QString MiB(int64_t bytes)
+{
+    return QString::number((bytes + (1 << 20) - 1) >> 20);
+}
+
+// Why a picture of width x height cannot be held, or an empty text.
+QString SizeRefusal(int64_t width, int64_t height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    if (width > INT32_MAX || height > INT32_MAX || width * height > MaxPicturePixels)
+        return Text("the picture is %1 x %2 pixels; Tessellor reads pictures of up to %3 pixels "
+                    "(such as 16384 x 32768).")
+            .arg(width)
+            .arg(height)
+            .arg(MaxPicturePixels);
+    // The decoded picture plus one conversion to 32-bit pixels at the most.
+    const int64_t needed = width * height * 4 * 2;
+    const int64_t available = AvailableMemoryBytes();
+    if (available > 0 && needed > available)
+        return Text("the picture is %1 x %2 pixels and needs about %3 MiB of memory to read, but "
+                    "only %4 MiB is available.")
+            .arg(width)
+            .arg(height)
+            .arg(MiB(needed), MiB(available));
+    return {};
+}
 
 // Source-over onto white, in place: each channel becomes c * a / 255 + (255 - a), rounded.
 void FlattenOverWhite(QImage &image)
@@ -36,6 +211,32 @@ void FlattenOverWhite(QImage &image)
     image.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
+// Opens fileName for reading only when it is a regular file. Opened without blocking, so that a
+// FIFO put in its place cannot hold the program, then checked on the open descriptor.
+bool OpenRegularFile(QFile &file, const QString &fileName, QString *reason, int64_t *size)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *reason = SystemReason(errno);
+        return false;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *reason = NotRegularReason(status.st_mode);
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *reason = file.errorString();
+        ::close(fd);
+        return false;
+    }
+    *size = status.st_size;
+    return true;
+}
+
 } // namespace
 
 LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *error)
@@ -51,33 +252,78 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
     else
         return LoadResult::NotAPicture;
 
-    QImageReader reader(fileName, format);
-    reader.setAutoTransform(false);
-    QImage picture;
-    if (!reader.read(&picture)) {
-        if (error) {
-            QString reason = reader.errorString();
-            if (reader.error() == QImageReader::FileNotFoundError)
-                reason = QStringLiteral("The file does not exist or cannot be opened.");
-            else if (reader.error() == QImageReader::UnsupportedFormatError
-                     || reader.error() == QImageReader::InvalidDataError)
-                reason = QStringLiteral("It is not a readable %1 picture (%2).")
-                             .arg(QString::fromLatin1(format.toUpper()), reader.errorString());
-            *error = QStringLiteral("Cannot read the map picture \"%1\": %2")
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = Text("Cannot read the map picture \"%1\": %2")
                          .arg(QFileInfo(fileName).absoluteFilePath(), reason);
-        }
         return LoadResult::Failed;
+    };
+
+    QFile file;
+    QString reason;
+    int64_t fileSize = 0;
+    if (!OpenRegularFile(file, fileName, &reason, &fileSize))
+        return fail(reason);
+
+    // Everything the header tells is checked before a pixel is allocated.
+    TPictureHeader header;
+    reason = CheckPictureData(file, format, fileSize, &header);
+    if (reason.isEmpty())
+        reason = SizeRefusal(header.Width, header.Height);
+    if (!reason.isEmpty())
+        return fail(reason);
+    if (!file.seek(0))
+        return fail(file.errorString());
+
+    QImageReader reader(&file, format);
+    reader.setAutoTransform(false);
+    const QString notReadable = Text("it is not a readable %1 picture (%2).");
+    QImage picture;
+    QStringList warnings;
+    QStringList printed;
+    bool read = false;
+    {
+        WarningCapture capture(&warnings);
+        StandardErrorCapture printedCapture;
+        const auto collect = [&] { printed = printedCapture.Finish(); };
+        const QSize size = reader.size();
+        reason = SizeRefusal(size.width(), size.height());
+        if (!reason.isEmpty()) {
+            collect();
+            return fail(reason);
+        }
+        // The decoder fills the picture it is handed when the size and format fit; cleared first,
+        // pixels a BMP's compressed data skips are defined.
+        const QImage::Format decoded = reader.imageFormat();
+        if (size.isValid() && decoded != QImage::Format_Invalid) {
+            picture = QImage(size, decoded);
+            if (picture.isNull()) {
+                collect();
+                return fail(Text("there is not enough memory for a picture of %1 x %2 pixels.")
+                                .arg(size.width())
+                                .arg(size.height()));
+            }
+            picture.fill(0);
+        }
+        read = reader.read(&picture);
+        collect();
     }
+    if (!read) {
+        // The library's own words say more than the reader's "Unable to read image data".
+        reason = reader.errorString();
+        if (!warnings.isEmpty() || !printed.isEmpty())
+            reason = (warnings + printed).join(QStringLiteral("; "));
+        return fail(notReadable.arg(QString::fromLatin1(format.toUpper()), reason));
+    }
+    if (!warnings.isEmpty())
+        return fail(Text("it is damaged (%1).").arg(warnings.join(QStringLiteral("; "))));
+
     if (format != "bmp" && picture.hasAlphaChannel())
         FlattenOverWhite(picture);
     else
         picture.convertTo(QImage::Format_RGB32);
-    if (picture.isNull()) {
-        if (error)
-            *error = QStringLiteral("Cannot read the map picture \"%1\": not enough memory.")
-                         .arg(QFileInfo(fileName).absoluteFilePath());
-        return LoadResult::Failed;
-    }
+    if (picture.isNull())
+        return fail(Text("there is not enough memory for a picture of this size."));
     target = std::move(picture);
     return LoadResult::Loaded;
 }

@@ -2,22 +2,41 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class QImage;
 
 namespace tessellor {
 
 enum class LoadResult {
-    Loaded,     // target now holds the picture
+    Loaded,      // target now holds the picture
     NotAPicture, // the extension is none of the four; nothing changed, nothing to say
-    Failed,     // the file could not be read as its extension says; target unchanged, see error
+    Failed,      // the file could not be read as its extension says; target unchanged, see error
 };
+
+// The file SourceImage was last loaded from (empty before the first load). The writers refuse to
+// write over it; the Tiled export names its layer after it.
+extern QString SourceFileName;
+
+// Largest picture we agree to decode: 2 GiB of 32-bit pixels, such as 16384 x 32768.
+inline constexpr int64_t MaxPicturePixels = int64_t(1) << 29;
+
+// Memory a load may count on, in bytes; 0 asks the system (MemAvailable). Tests set it.
+extern int64_t PictureMemoryCap;
 
 // Reads a map picture by its extension alone (.bmp, .jpg, .jpeg, .png in any case) into target as
 // Format_RGB32. BMP is taken as it is; JPEG and PNG are laid over white, so transparent pixels come
-// out white. target is replaced only once the new picture has been read completely.
+// out white. Only a regular file is read (a FIFO or a device is refused without opening it for
+// good); a damaged file, a decoder's warning, or a picture whose header claims more pixels than
+// the file can hold or than memory allows is an error, found before pixel memory is allocated
+// wherever the header tells. target is replaced only once the new picture has been read completely.
 LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *error = nullptr);
 
-// Lifts Qt's default limit on decoded picture size (128 MB), so big maps load when memory allows.
+// Lifts Qt's default limit on decoded picture size (128 MB), so big maps load when memory allows;
+// LoadMapPicture sets its own limits from the header.
 void AllowLargePictures();
+
+// The bytes of memory the system can give now, or 0 when it does not say.
+int64_t AvailableMemoryBytes();
 
 } // namespace tessellor

@@ -1,13 +1,17 @@
 #include "output/chipSheetExport.h"
 
 #include "conversion/chipSheet.h"
+#include "conversion/mapPicture.h"
 #include "output/fileNames.h"
+#include "output/outputBatch.h"
 #include "output/outputReport.h"
+#include "output/outputTargets.h"
 #include "settings/appSettings.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace tessellor {
 
@@ -26,16 +30,15 @@ QByteArray WriterFormat(const QString &extension)
 
 QString CannotWrite(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot write the chip sheet picture \"%1\": %2")
+    return QCoreApplication::translate("ChipSheetExport",
+                                       "Cannot write the chip sheet picture \"%1\": %2")
         .arg(QFileInfo(path).absoluteFilePath(), reason);
 }
 
 } // namespace
 
-bool ExportChipSheet(const QString &path, QString *error)
+bool StageChipSheet(TOutputBatch &batch, const QString &path, QString *error)
 {
-    if (error)
-        error->clear();
     const QString extension = FileExtension(path);
     if (!IsPictureExtension(extension))
         return false;
@@ -46,8 +49,9 @@ bool ExportChipSheet(const QString &path, QString *error)
                                : int64_t(ChipSheet.height());
     if (width <= 0 || height <= 0) {
         if (error)
-            *error = CannotWrite(path, QStringLiteral("there are no chips to write; convert the "
-                                                      "map first."));
+            *error = CannotWrite(path, QCoreApplication::translate(
+                                           "ChipSheetExport",
+                                           "there are no chips to write; convert the map first."));
         return false;
     }
 
@@ -61,8 +65,10 @@ bool ExportChipSheet(const QString &path, QString *error)
             picture = QImage(int(width), int(height), QImage::Format_RGB32);
         if (picture.isNull()) {
             if (error)
-                *error = CannotWrite(path, QStringLiteral("there is not enough memory for a "
-                                                          "picture of %1 x %2 pixels.")
+                *error = CannotWrite(path, QCoreApplication::translate(
+                                               "ChipSheetExport",
+                                               "there is not enough memory for a picture of %1 x "
+                                               "%2 pixels.")
                                                .arg(width)
                                                .arg(height));
             return false;
@@ -76,39 +82,55 @@ bool ExportChipSheet(const QString &path, QString *error)
     picture.setDotsPerMeterX(WrittenDotsPerMeter);
     picture.setDotsPerMeterY(WrittenDotsPerMeter);
 
-    // Written beside the target and renamed over it only when complete, so a failure keeps the
-    // old file and never leaves half a picture.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = CannotWrite(path, file.errorString());
-        return false;
+    // Encoded in memory first: an encoder writing straight to the file loses the system's reason
+    // when the disk fills up.
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, WriterFormat(extension));
+        if (writer.format() == "jpeg")
+            writer.setQuality(95); // chips are flat pixel art; the default 75 smears their edges
+        if (!writer.write(picture)) {
+            if (error)
+                *error = CannotWrite(path, writer.errorString());
+            return false;
+        }
     }
-    QImageWriter writer(&file, WriterFormat(extension));
-    if (writer.format() == "jpeg")
-        writer.setQuality(95); // chips are flat pixel art; the default 75 smears their edges
-    if (!writer.write(picture)) {
-        // A failed write of the file says more than the encoder's generic complaint.
-        const QString reason =
-            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        file.cancelWriting();
+    QString reason;
+    QSaveFile *file = batch.Open(path, &reason);
+    if (!file || !WriteAll(*file, encoded.constData(), encoded.size())) {
         if (error)
-            *error = CannotWrite(path, reason);
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = CannotWrite(path, file.errorString());
+            *error = CannotWrite(path, file ? WriteFailureReason(*file) : reason);
         return false;
     }
 
-    OutputReport << QStringLiteral("マップチップ出力結果")
+    batch.Report << QStringLiteral("マップチップ出力結果")
                  << QStringLiteral("ファイル名：\"%1\"").arg(path)
                  << QStringLiteral("出力サイズ：%1×%2").arg(width).arg(height)
                  << QStringLiteral("チップサイズ：%1×%2")
                         .arg(AppSettings.ChipWidth)
                         .arg(AppSettings.ChipHeight)
                  << QStringLiteral("\n");
+    return true;
+}
+
+bool ExportChipSheet(const QString &path, QString *error)
+{
+    if (error)
+        error->clear();
+    if (!IsPictureExtension(FileExtension(path)))
+        return false;
+    const QString refusal = OutputTargetsError({path}, SourceFileName);
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    TOutputBatch batch;
+    if (!StageChipSheet(batch, path, error) || !batch.Commit(error))
+        return false;
+    OutputReport << batch.Report;
     return true;
 }
 

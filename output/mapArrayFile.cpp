@@ -1,10 +1,14 @@
 #include "output/mapArrayFile.h"
 
 #include "conversion/chipSheet.h"
+#include "conversion/mapPicture.h"
 #include "output/fileNames.h"
+#include "output/outputBatch.h"
 #include "output/outputReport.h"
+#include "output/outputTargets.h"
 #include "settings/appSettings.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -14,7 +18,7 @@ namespace {
 
 QString CannotWrite(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot write the map array file \"%1\": %2")
+    return QCoreApplication::translate("MapArrayFile", "Cannot write the map array file \"%1\": %2")
         .arg(QFileInfo(path).absoluteFilePath(), reason);
 }
 
@@ -41,7 +45,7 @@ public:
     bool Flush()
     {
         if (ok && !buffer.isEmpty())
-            ok = file.write(buffer) == buffer.size();
+            ok = WriteAll(file, buffer.constData(), buffer.size());
         buffer.clear();
         return ok;
     }
@@ -70,10 +74,8 @@ void AppendHex(BlockWriter &out, uint32_t index, int digits)
 
 } // namespace
 
-bool WriteMapArrayFile(const QString &path, QString *error)
+bool StageMapArrayFile(TOutputBatch &batch, const QString &path, QString *error)
 {
-    if (error)
-        error->clear();
     const bool oneByte = AppSettings.OneByteMapData && ChipCount <= 256;
     const int32_t columns = GridColumnsFor(SourceImage.width());
     const int32_t rows = GridRowsFor(SourceImage.height());
@@ -124,12 +126,14 @@ bool WriteMapArrayFile(const QString &path, QString *error)
 
     // Written beside the target and renamed over it only when complete, so a failure keeps the
     // old file and never leaves half a map.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QString reason;
+    QSaveFile *opened = batch.Open(path, &reason);
+    if (!opened) {
         if (error)
-            *error = CannotWrite(path, file.errorString());
+            *error = CannotWrite(path, reason);
         return false;
     }
+    QSaveFile &file = *opened;
     BlockWriter out(file);
     const int32_t outer = columnsFirst ? columns : rows;
     const int32_t inner = columnsFirst ? rows : columns;
@@ -167,25 +171,35 @@ bool WriteMapArrayFile(const QString &path, QString *error)
         }
     }
     if (!out.Flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
         if (error)
-            *error = CannotWrite(path, reason);
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = CannotWrite(path, file.errorString());
+            *error = CannotWrite(path, WriteFailureReason(file));
         return false;
     }
 
-    OutputReport << QStringLiteral("マップ配列出力結果")
+    batch.Report << QStringLiteral("マップ配列出力結果")
                  << QStringLiteral("ファイル名：\"%1\"").arg(path)
                  << QStringLiteral("出力サイズ：%1×%2").arg(columns).arg(rows)
                  << (oneByte ? QStringLiteral("フォーマット：BYTE")
                              : QStringLiteral("フォーマット：WORD"))
                  << (columnsFirst ? QStringLiteral("マップ配列：[横][縦]")
                                   : QStringLiteral("マップ配列：[縦][横]"));
+    return true;
+}
+
+bool WriteMapArrayFile(const QString &path, QString *error)
+{
+    if (error)
+        error->clear();
+    const QString refusal = OutputTargetsError({path}, SourceFileName);
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    TOutputBatch batch;
+    if (!StageMapArrayFile(batch, path, error) || !batch.Commit(error))
+        return false;
+    OutputReport << batch.Report;
     return true;
 }
 

@@ -4,11 +4,18 @@
 
 namespace tessellor {
 
+class TOutputBatch;
+
 // Writes MapArray to path, C source for ".c"/".cpp", binary otherwise, and appends its five report
 // lines. Entries are one byte when OneByteMapData is on and ChipCount is at most 256, else two.
 // False with an error (naming the file and the reason) when the file cannot be written, when
 // MapArray lacks a cell of the current grid (convert again), or when an index does not fit its
 // entry; in the last two cases nothing is created, and an old file of that name is always kept.
+// A target that OutputTargetsError refuses is refused the same way.
 bool WriteMapArrayFile(const QString &path, QString *error = nullptr);
+
+// The same written into batch, its report lines in batch.Report; nothing is in place until the
+// batch is committed. The caller checks the target.
+bool StageMapArrayFile(TOutputBatch &batch, const QString &path, QString *error);
 
 } // namespace tessellor

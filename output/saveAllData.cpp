@@ -1,8 +1,12 @@
 #include "output/saveAllData.h"
 
+#include "conversion/mapPicture.h"
 #include "output/chipSheetExport.h"
 #include "output/fileNames.h"
 #include "output/mapArrayFile.h"
+#include "output/outputBatch.h"
+#include "output/outputReport.h"
+#include "output/outputTargets.h"
 
 namespace tessellor {
 
@@ -13,14 +17,33 @@ TSaveAllPaths SaveAllDataPaths(const QString &path)
     return {ReplaceExtension(path, QLatin1Char('.') + DefaultPictureSuffix()), path};
 }
 
+bool StageAllData(TOutputBatch &batch, const QString &path, QString *error)
+{
+    const TSaveAllPaths paths = SaveAllDataPaths(path);
+    if (paths.SheetPath == path)
+        return StageChipSheet(batch, paths.SheetPath, error) &&
+               StageMapArrayFile(batch, paths.MapPath, error);
+    return StageMapArrayFile(batch, paths.MapPath, error) &&
+           StageChipSheet(batch, paths.SheetPath, error);
+}
+
 bool SaveAllData(const QString &path, QString *error)
 {
     if (error)
         error->clear();
     const TSaveAllPaths paths = SaveAllDataPaths(path);
-    if (paths.SheetPath == path)
-        return ExportChipSheet(paths.SheetPath, error) && WriteMapArrayFile(paths.MapPath, error);
-    return WriteMapArrayFile(paths.MapPath, error) && ExportChipSheet(paths.SheetPath, error);
+    const QString refusal = OutputTargetsError({paths.SheetPath, paths.MapPath}, SourceFileName);
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    // Both files or neither: a new sheet beside an old map array would not rebuild the map.
+    TOutputBatch batch;
+    if (!StageAllData(batch, path, error) || !batch.Commit(error))
+        return false;
+    OutputReport << batch.Report;
+    return true;
 }
 
 } // namespace tessellor

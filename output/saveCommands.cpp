@@ -1,5 +1,6 @@
 #include "app/mainWindow.h"
 #include "conversion/chipSheet.h"
+#include "conversion/mapPicture.h"
 #include "output/chipSheetExport.h"
 #include "output/fileNames.h"
 #include "output/mapArrayFile.h"

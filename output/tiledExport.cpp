@@ -1,13 +1,17 @@
 #include "output/tiledExport.h"
 
 #include "conversion/chipSheet.h"
+#include "conversion/mapPicture.h"
 #include "output/fileNames.h"
+#include "output/outputBatch.h"
 #include "output/outputReport.h"
+#include "output/outputTargets.h"
 #include "settings/appSettings.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <array>
@@ -92,11 +96,11 @@ QString RefusalReason(int32_t columns, int32_t rows)
 
 QString CannotWrite(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot write the Tiled map file \"%1\": %2")
+    return QCoreApplication::translate("TiledExport", "Cannot write the Tiled map file \"%1\": %2")
         .arg(QFileInfo(path).absoluteFilePath(), reason);
 }
 
-void WriteTmx(QSaveFile &file, const QString &tsxName, const QString &layerName, int32_t columns,
+void WriteTmx(QIODevice &file, const QString &tsxName, const QString &layerName, int32_t columns,
               int32_t rows)
 {
     QXmlStreamWriter xml(&file);
@@ -149,7 +153,7 @@ void WriteTmx(QSaveFile &file, const QString &tsxName, const QString &layerName,
     xml.writeEndDocument();
 }
 
-void WriteTsx(QSaveFile &file, const QString &name, const QString &pngName, QSize imageSize)
+void WriteTsx(QIODevice &file, const QString &name, const QString &pngName, QSize imageSize)
 {
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
@@ -172,12 +176,18 @@ void WriteTsx(QSaveFile &file, const QString &name, const QString &pngName, QSiz
 
 } // namespace
 
-bool ExportTiledMap(const QString &tmxPath, const QString &layerName, QString *error)
+TTiledPaths TiledMapPaths(const QString &tmxPath)
 {
-    if (error)
-        error->clear();
+    return {tmxPath, ReplaceExtension(tmxPath, QStringLiteral(".tsx")),
+            ReplaceExtension(tmxPath, QStringLiteral(".png"))};
+}
+
+bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &layerName,
+                   QString *error)
+{
     if (FileExtension(tmxPath) != QLatin1String(".tmx"))
-        return Fail(error, CannotWrite(tmxPath, QStringLiteral("the name must end in .tmx.")));
+        return Fail(error, CannotWrite(tmxPath, QCoreApplication::translate(
+                                                    "TiledExport", "the name must end in .tmx.")));
 
     const int32_t columns = GridColumnsFor(SourceImage.width());
     const int32_t rows = GridRowsFor(SourceImage.height());
@@ -185,49 +195,74 @@ bool ExportTiledMap(const QString &tmxPath, const QString &layerName, QString *e
     if (!refusal.isEmpty())
         return Fail(error, CannotWrite(tmxPath, refusal));
 
-    const QString tsxPath = ReplaceExtension(tmxPath, QStringLiteral(".tsx"));
-    const QString pngPath = ReplaceExtension(tmxPath, QStringLiteral(".png"));
+    const TTiledPaths paths = TiledMapPaths(tmxPath);
     const QString baseName = QFileInfo(tmxPath).completeBaseName();
 
     // Only the used rows of slots: Tiled shows every cell of the image as a tile.
     const QImage sheet =
         ChipSheet.copy(0, 0, ChipSheet.width(), UsedRowsFor(ChipCount) * AppSettings.ChipHeight);
     if (sheet.isNull())
-        return Fail(
-            error,
-            CannotWrite(pngPath, QStringLiteral("there is not enough memory for the picture.")));
+        return Fail(error, CannotWrite(paths.PngPath,
+                                       QCoreApplication::translate(
+                                           "TiledExport",
+                                           "there is not enough memory for the picture.")));
 
-    QSaveFile png(pngPath);
-    QSaveFile tsx(tsxPath);
-    QSaveFile tmx(tmxPath);
-    const std::array<QSaveFile *, 3> files = {&png, &tsx, &tmx};
-    for (QSaveFile *file : files) {
-        if (!file->open(QIODevice::WriteOnly))
-            return Fail(error, CannotWrite(file->fileName(), file->errorString()));
+    // All three are made in memory, then written; the map last, so that a map is never put in
+    // place referring to a tileset that was not.
+    std::array<QByteArray, 3> contents;
+    {
+        QBuffer buffer(&contents[0]);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(sheet))
+            return Fail(error, CannotWrite(paths.PngPath, writer.errorString()));
     }
-
-    QImageWriter writer(&png, "png");
-    if (!writer.write(sheet))
-        return Fail(error, CannotWrite(pngPath, writer.errorString()));
-    WriteTsx(tsx, baseName, QFileInfo(pngPath).fileName(), sheet.size());
-    WriteTmx(tmx, QFileInfo(tsxPath).fileName(), layerName.isEmpty() ? baseName : layerName,
-             columns, rows);
-
-    // The map last, so that a map is never left referring to a tileset that was not replaced.
-    for (QSaveFile *file : files) {
-        if (!file->commit())
-            return Fail(error, CannotWrite(file->fileName(), file->errorString()));
+    {
+        QBuffer buffer(&contents[1]);
+        buffer.open(QIODevice::WriteOnly);
+        WriteTsx(buffer, baseName, QFileInfo(paths.PngPath).fileName(), sheet.size());
+    }
+    {
+        QBuffer buffer(&contents[2]);
+        buffer.open(QIODevice::WriteOnly);
+        WriteTmx(buffer, QFileInfo(paths.TsxPath).fileName(),
+                 layerName.isEmpty() ? baseName : layerName, columns, rows);
+    }
+    const std::array<QString, 3> names = {paths.PngPath, paths.TsxPath, paths.TmxPath};
+    for (size_t i = 0; i < names.size(); ++i) {
+        QString reason;
+        QSaveFile *file = batch.Open(names[i], &reason);
+        if (!file || !WriteAll(*file, contents[i].constData(), contents[i].size()))
+            return Fail(error, CannotWrite(names[i], file ? WriteFailureReason(*file) : reason));
     }
 
     const QString nameLine = QString::fromUtf8("ファイル名：");
-    OutputReport.append(QString::fromUtf8("Tiledマップ出力結果"));
-    OutputReport.append(nameLine + Quoted(tmxPath));
-    OutputReport.append(nameLine + Quoted(tsxPath));
-    OutputReport.append(nameLine + Quoted(pngPath));
-    OutputReport.append(ReportLine("出力サイズ：%1×%2", columns, rows));
-    OutputReport.append(
+    batch.Report.append(QString::fromUtf8("Tiledマップ出力結果"));
+    batch.Report.append(nameLine + Quoted(paths.TmxPath));
+    batch.Report.append(nameLine + Quoted(paths.TsxPath));
+    batch.Report.append(nameLine + Quoted(paths.PngPath));
+    batch.Report.append(ReportLine("出力サイズ：%1×%2", columns, rows));
+    batch.Report.append(
         ReportLine("チップサイズ：%1×%2", AppSettings.ChipWidth, AppSettings.ChipHeight));
-    OutputReport.append(QStringLiteral("\n"));
+    batch.Report.append(QStringLiteral("\n"));
+    return true;
+}
+
+bool ExportTiledMap(const QString &tmxPath, const QString &layerName, QString *error)
+{
+    if (error)
+        error->clear();
+    if (FileExtension(tmxPath) == QLatin1String(".tmx")) {
+        const TTiledPaths paths = TiledMapPaths(tmxPath);
+        const QString refusal =
+            OutputTargetsError({paths.PngPath, paths.TsxPath, paths.TmxPath}, SourceFileName);
+        if (!refusal.isEmpty())
+            return Fail(error, refusal);
+    }
+    TOutputBatch batch;
+    if (!StageTiledMap(batch, tmxPath, layerName, error) || !batch.Commit(error))
+        return false;
+    OutputReport << batch.Report;
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 namespace tessellor {
 
+class TOutputBatch;
+
 // Writes the last conversion for the Tiled map editor: NAME.tmx (an orthogonal map of
 // GridColumns x GridRows tiles of ChipWidth x ChipHeight, one tile layer in CSV, tile id = chip
 // index + 1), NAME.tsx (an external tileset of ChipsAcross columns and ChipCount tiles) and
@@ -18,9 +20,23 @@ namespace tessellor {
 // the reason in error and appends nothing: a name not ending in ".tmx", nothing converted, a
 // MapArray that lacks a cell of the current grid or holds an index the sheet does not (convert
 // again), chip or sheet settings changed since the conversion, a run that went on past a full
-// sheet (such chips are on no sheet Tiled could show), or a file that cannot be written. Each file
-// is written through QSaveFile and replaced only after all three were written in full.
+// sheet (such chips are on no sheet Tiled could show), a target that OutputTargetsError refuses,
+// or a file that cannot be written. The three are replaced only after all three were written.
 bool ExportTiledMap(const QString &tmxPath, const QString &layerName, QString *error = nullptr);
+
+// The three files an export to tmxPath writes.
+struct TTiledPaths
+{
+    QString TmxPath;
+    QString TsxPath;
+    QString PngPath;
+};
+TTiledPaths TiledMapPaths(const QString &tmxPath);
+
+// The same written into batch, its report block in batch.Report; nothing is in place until the
+// batch is committed. The caller checks the targets.
+bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &layerName,
+                   QString *error);
 
 // The same with the layer named after the .tmx file.
 bool ExportTiledMap(const QString &tmxPath, QString *error = nullptr);

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <array>
 #include <limits>
+#include <optional>
 
 namespace tessellor {
 
@@ -138,21 +140,38 @@ bool TSettingForm::LabeledEdit1KeyPress(const QKeyEvent *event) const
 void TSettingForm::Button1Click()
 {
     TAppSettings next = AppSettings;
-    const std::array<std::pair<QLineEdit *, int32_t *>, 4> boxes = {{
-        {ui->LabeledEdit1, &next.ChipsAcross},
-        {ui->LabeledEdit2, &next.ChipsDown},
-        {ui->LabeledEdit3, &next.ChipWidth},
-        {ui->LabeledEdit4, &next.ChipHeight},
+    const std::array<std::pair<QLineEdit *, int32_t TAppSettings::*>, 4> boxes = {{
+        {ui->LabeledEdit1, &TAppSettings::ChipsAcross},
+        {ui->LabeledEdit2, &TAppSettings::ChipsDown},
+        {ui->LabeledEdit3, &TAppSettings::ChipWidth},
+        {ui->LabeledEdit4, &TAppSettings::ChipHeight},
     }};
-    for (const auto &[box, field] : boxes) {
+    // The four values are taken together when together they make an allowed sheet; only
+    // otherwise is each tried alone in box order, so a valid combination never depends on it.
+    std::array<std::optional<int32_t>, 4> typed;
+    TAppSettings together = next;
+    for (size_t i = 0; i < boxes.size(); ++i) {
         int32_t value;
-        if (!ParseSettingNumber(box->text(), &value))
-            continue;
-        // A geometry the engine could not allocate is refused like unreadable text.
-        const int32_t previous = *field;
-        *field = value;
-        if (!GeometryAllowed(next.ChipWidth, next.ChipHeight, next.ChipsAcross, next.ChipsDown))
-            *field = previous;
+        if (ParseSettingNumber(boxes[i].first->text(), &value)) {
+            typed[i] = value;
+            together.*boxes[i].second = value;
+        }
+    }
+    if (GeometryAllowed(together.ChipWidth, together.ChipHeight, together.ChipsAcross,
+                        together.ChipsDown)) {
+        next = together;
+    } else {
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (!typed[i])
+                continue;
+            // A geometry the engine could not allocate is refused like unreadable text.
+            int32_t &field = next.*boxes[i].second;
+            const int32_t previous = field;
+            field = *typed[i];
+            if (!GeometryAllowed(next.ChipWidth, next.ChipHeight, next.ChipsAcross,
+                                 next.ChipsDown))
+                field = previous;
+        }
     }
     next.CheckChipOverflow = ui->CheckBox1->isChecked();
     next.MinimumSizeOutput = ui->CheckBox3->isChecked();

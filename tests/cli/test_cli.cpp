@@ -296,7 +296,8 @@ void TestCli::sheetFull()
     const QString out = dir->filePath(QStringLiteral("all.png"));
     CliResult result = RunCli({"--slots", "2x1", "-o", out, map});
     QCOMPARE(result.exitCode, 3);
-    QVERIFY2(result.err.contains("Cell 1, 0") && result.err.contains("2 slots"),
+    // A B fill both slots; C at cell 2, 0 is the first chip with no slot left.
+    QVERIFY2(result.err.contains("Cell 2, 0") && result.err.contains("2 slots"),
              qPrintable(result.err));
     QVERIFY(QDir(dir->path()).isEmpty());
 
@@ -306,11 +307,10 @@ void TestCli::sheetFull()
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QCOMPARE(ReadAll(mapFile), QByteArray("\x00\x01\x02\x00\x03\x04", 6));
 
-    // Exactly as many distinct chips as slots still stops, right after the last one.
-    result = RunCli({"--slots", "4x1", map});
-    QCOMPARE(result.exitCode, 3);
-    QVERIFY2(result.err.contains("Cell 1, 1") && result.err.contains("4 slots"),
-             qPrintable(result.err));
+    // Exactly as many distinct chips as slots: a full sheet, but nothing overflowed.
+    result = RunCli({"--slots", "4x1", "--map", mapFile, map});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(ReadAll(mapFile), ReadAll(DataDir(QStringLiteral("grid3x2")) + "/rows-byte.bin"));
 }
 
 void TestCli::japanesePaths()

@@ -1,4 +1,5 @@
 #include "conversion/chipSheet.h"
+#include "conversion/mapPicture.h"
 #include "output/outputReport.h"
 #include "output/saveAllData.h"
 #include "settings/appSettings.h"
@@ -44,7 +45,8 @@ private slots:
     void init();
     void namesAndOrder_data();
     void namesAndOrder();
-    void stopsAtFirstFailure();
+    void allOrNothing();
+    void refusesTheLoadedPicture();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -145,33 +147,62 @@ void TestSaveAllData::namesAndOrder()
     QCOMPARE(OutputReport, expected);
 }
 
-void TestSaveAllData::stopsAtFirstFailure()
+void TestSaveAllData::allOrNothing()
 {
     QString error;
-
-    // Map first and refused (not converted for this picture): no picture either.
-    SourceImage = QImage(40, 16, QImage::Format_RGB32);
-    OutputReport.clear();
-    QVERIFY(!SaveAllData(dir->filePath(QStringLiteral("a.bin")), &error));
-    QVERIFY2(error.contains(QStringLiteral("convert the map again")), qPrintable(error));
-    QVERIFY(QDir(dir->path()).isEmpty());
-    QVERIFY(OutputReport.isEmpty());
-
-    // Picture first, then the refused map: the picture stays with its report block.
     const QString picturePath = dir->filePath(QStringLiteral("b.png"));
-    QVERIFY(!SaveAllData(picturePath, &error));
-    QVERIFY2(error.contains(dir->filePath(QStringLiteral("b.bin"))), qPrintable(error));
-    QVERIFY(QFileInfo::exists(picturePath));
-    QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("b.bin"))));
-    QCOMPARE(OutputReport, PictureBlock(picturePath));
+    const QString mapPath = dir->filePath(QStringLiteral("b.bin"));
+    QFile::remove(picturePath);
+    for (const QString &path : {picturePath, mapPath}) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
 
-    // Picture first into a missing folder: the map is not tried.
+    // Map refused (not converted for this picture), whichever comes first: both old files stay.
+    SourceImage = QImage(40, 16, QImage::Format_RGB32);
+    for (const QString &chosen : {mapPath, picturePath}) {
+        OutputReport.clear();
+        QVERIFY(!SaveAllData(chosen, &error));
+        QVERIFY2(error.contains(QStringLiteral("convert the map again")) && error.contains(mapPath),
+                 qPrintable(error));
+        QCOMPARE(ReadAll(picturePath), QByteArray("old"));
+        QCOMPARE(ReadAll(mapPath), QByteArray("old"));
+        QVERIFY(OutputReport.isEmpty());
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    // Picture first into a missing folder: nothing written anywhere.
     SourceImage = QImage(24, 16, QImage::Format_RGB32);
-    OutputReport.clear();
     const QString missing = dir->filePath(QStringLiteral("none/c.png"));
     QVERIFY(!SaveAllData(missing, &error));
     QVERIFY2(error.contains(missing), qPrintable(error));
     QVERIFY(OutputReport.isEmpty());
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    // The second file's place taken by a folder: refused before anything is written.
+    const QString blocked = dir->filePath(QStringLiteral("d.bin"));
+    QVERIFY(QDir().mkpath(blocked));
+    QVERIFY(!SaveAllData(dir->filePath(QStringLiteral("d.png")), &error));
+    QVERIFY2(error.contains(blocked) && error.contains(QStringLiteral("folder")), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("d.png"))));
+}
+
+void TestSaveAllData::refusesTheLoadedPicture()
+{
+    // "stage1.bin" chosen while stage1.bmp is loaded: the sheet would replace the picture.
+    const QString picturePath = dir->filePath(QStringLiteral("stage1.bmp"));
+    QVERIFY(SourceImage.save(picturePath));
+    const QByteArray original = ReadAll(picturePath);
+    SourceFileName = picturePath;
+    QString error;
+    QVERIFY(!SaveAllData(dir->filePath(QStringLiteral("stage1.bin")), &error));
+    SourceFileName.clear();
+    QVERIFY2(error.contains(picturePath) && error.contains(QStringLiteral("map picture")),
+             qPrintable(error));
+    QCOMPARE(ReadAll(picturePath), original);
+    QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("stage1.bin"))));
+    QVERIFY(OutputReport.size() == 1); // only the earlier command's line
 }
 
 QTEST_MAIN(TestSaveAllData)

@@ -2,3 +2,4 @@
 tessellor_add_test(test_mapArrayFile test_mapArrayFile.cpp)
 tessellor_add_test(test_chipSheetExport test_chipSheetExport.cpp)
 tessellor_add_test(test_saveAllData test_saveAllData.cpp)
+tessellor_add_test(test_outputTargets test_outputTargets.cpp)

@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(result, reads ? value : 12345);
     }
 
-    void geometryAppliedInOrder_data()
+    void geometryTakenWholeOrInOrder_data()
     {
         QTest::addColumn<QStringList>("boxes");   // LabeledEdit1..4: across, down, width, height
         QTest::addColumn<QList<int>>("expected"); // across, down, width, height
@@ -292,12 +292,15 @@ private slots:
             << QStringList{"4", "4", "4096", "4096"} << QList<int>{4, 4, 4096, 4096};
         QTest::newRow("wider chips refused while the slots stay")
             << QStringList{"32", "64", "4096", "8"} << QList<int>{32, 64, 8, 8};
-        QTest::newRow("more slots refused before the chips shrink")
-            << QStringList{"32767", "1", "1", "8"} << QList<int>{32, 1, 1, 8};
+        // Valid only together: more slots with the old chip width, narrower chips with them.
+        QTest::newRow("more slots and narrower chips taken together")
+            << QStringList{"32767", "1", "1", "8"} << QList<int>{32767, 1, 1, 8};
+        QTest::newRow("invalid as a whole: each tried in box order")
+            << QStringList{"32767", "1", "2", "8"} << QList<int>{32, 1, 2, 8};
         QTest::newRow("area beyond the limit")
             << QStringList{"128", "128", "128", "129"} << QList<int>{128, 128, 128, 8};
     }
-    void geometryAppliedInOrder()
+    void geometryTakenWholeOrInOrder()
     {
         QFETCH(QStringList, boxes);
         QFETCH(QList<int>, expected);

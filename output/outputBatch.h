@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace tessellor {
+
+// The files of one save, written to temporaries beside their targets and put in place together
+// only when every one of them was written in full. Files not committed are removed with the
+// batch, and their targets stay as they were.
+class TOutputBatch
+{
+public:
+    TOutputBatch() = default;
+    TOutputBatch(const TOutputBatch &) = delete;
+    TOutputBatch &operator=(const TOutputBatch &) = delete;
+
+    // A new temporary for path, or nullptr with the system's reason in error.
+    QSaveFile *Open(const QString &path, QString *error);
+
+    // Renames every temporary over its target, in the order opened. Should one fail, the error
+    // names the file and the reason, the files already replaced and the ones kept as they were.
+    bool Commit(QString *error);
+
+    // Lines of the report, appended by the writers as they stage their files and shown only
+    // once the batch is committed.
+    QStringList Report;
+
+private:
+    std::vector<std::unique_ptr<QSaveFile>> files;
+};
+
+// Writes all of data, or returns false with the file's error set; a short write (a disk that is
+// just full) is retried so that the system's reason is recorded.
+bool WriteAll(QIODevice &file, const char *data, qint64 size);
+
+// The file's reason for its last failure, or, where Qt has none, the system's for a full disk.
+QString WriteFailureReason(const QFileDevice &file);
+
+} // namespace tessellor

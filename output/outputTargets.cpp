@@ -1,0 +1,120 @@
+#include "output/outputTargets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+#include <optional>
+#include <vector>
+
+namespace tessellor {
+
+namespace {
+
+QString Text(const char *text)
+{
+    return QCoreApplication::translate("OutputTargets", text);
+}
+
+QString Quoted(const QString &path)
+{
+    return QLatin1Char('"') + QFileInfo(path).absoluteFilePath() + QLatin1Char('"');
+}
+
+// What identifies the file a path leads to: device and inode when it exists, else the resolved
+// folder and the name (two names for one file that does not exist yet).
+struct TFileIdentity
+{
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    QString Resolved;
+
+    bool operator==(const TFileIdentity &other) const
+    {
+        if (Exists != other.Exists)
+            return false;
+        return Exists ? Device == other.Device && Inode == other.Inode
+                      : Resolved == other.Resolved;
+    }
+};
+
+QString KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return Text("a folder");
+    if (S_ISFIFO(mode))
+        return Text("a FIFO (named pipe)");
+    if (S_ISSOCK(mode))
+        return Text("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Text("a device");
+    return Text("not a regular file");
+}
+
+// The identity of path, or the reason it cannot be an output (set in refusal).
+std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
+{
+    TFileIdentity identity;
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+        if (!S_ISREG(status.st_mode)) {
+            *refusal = Text("Cannot write %1: it is %2; only regular files are replaced.")
+                           .arg(Quoted(path), KindOf(status.st_mode));
+            return std::nullopt;
+        }
+        identity.Exists = true;
+        identity.Device = status.st_dev;
+        identity.Inode = status.st_ino;
+        return identity;
+    }
+    if (errno != ENOENT) {
+        // A name too long, a file in place of a folder: the writer would fail the same way.
+        *refusal = Text("Cannot write %1: %2.")
+                       .arg(Quoted(path), QString::fromLocal8Bit(std::strerror(errno)));
+        return std::nullopt;
+    }
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    identity.Resolved = (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') +
+                        info.fileName();
+    return identity;
+}
+
+} // namespace
+
+QString OutputTargetsError(const QStringList &targets, const QString &picturePath)
+{
+    std::optional<TFileIdentity> picture;
+    if (!picturePath.isEmpty()) {
+        struct stat status;
+        if (::stat(QFile::encodeName(picturePath).constData(), &status) == 0) {
+            picture = TFileIdentity{true, status.st_dev, status.st_ino, QString()};
+        }
+    }
+    std::vector<TFileIdentity> seen;
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        QString refusal;
+        const std::optional<TFileIdentity> identity = Identify(targets[i], &refusal);
+        if (!identity)
+            return refusal;
+        if (picture && *identity == *picture)
+            return Text("Cannot write %1: it is the map picture being converted (%2).")
+                .arg(Quoted(targets[i]), Quoted(picturePath));
+        for (size_t j = 0; j < seen.size(); ++j) {
+            if (seen[j] == *identity)
+                return Text("Cannot write %1 and %2: they are the same file, and each output needs "
+                            "a file of its own.")
+                    .arg(Quoted(targets[qsizetype(j)]), Quoted(targets[i]));
+        }
+        seen.push_back(*identity);
+    }
+    return {};
+}
+
+} // namespace tessellor

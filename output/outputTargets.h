@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tessellor {
+
+// Checks, before anything is written, the files one command or save is about to write: none may
+// be the map picture being converted (picturePath; empty when there is none), no two may be the
+// same file (resolved paths and device and inode, so links and "./" spellings are caught), and
+// an existing one must be a regular file or a link to one. Returns the first refusal, naming the
+// paths involved, or an empty text.
+QString OutputTargetsError(const QStringList &targets, const QString &picturePath);
+
+} // namespace tessellor
