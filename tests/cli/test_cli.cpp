@@ -8,9 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace tessellor;
 
@@ -69,6 +72,10 @@ private slots:
     void exitCodes_data();
     void exitCodes();
     void sheetFull();
+    void outputSafety_data();
+    void outputSafety();
+    void standardOutputFull();
+    void diskFull();
     void japanesePaths();
     void tiledAndVerify_data();
     void tiledAndVerify();
@@ -311,6 +318,103 @@ void TestCli::sheetFull()
     result = RunCli({"--slots", "4x1", "--map", mapFile, map});
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QCOMPARE(ReadAll(mapFile), ReadAll(DataDir(QStringLiteral("grid3x2")) + "/rows-byte.bin"));
+}
+
+void TestCli::outputSafety_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // run in the test's folder beside ok.png, ok.bmp
+    QTest::addColumn<QString>("message");
+    QTest::newRow("--tiled beside the picture") << QStringList{"--tiled", "ok.tmx", "ok.png"}
+                                                << "map picture being converted";
+    QTest::newRow("-o onto the picture") << QStringList{"-o", "ok.png", "ok.png"} << "map picture";
+    QTest::newRow("--sheet onto the picture") << QStringList{"--sheet", "ok.png", "ok.png"}
+                                              << "map picture";
+    QTest::newRow("--map onto the picture") << QStringList{"--map", "./ok.png", "ok.png"}
+                                            << "map picture";
+    QTest::newRow("-o whose second name is the picture") << QStringList{"-o", "ok", "ok.bmp"}
+                                                         << "ok.bmp";
+    QTest::newRow("--sheet and --map on one file")
+        << QStringList{"--sheet", "same.png", "--map", "same.png", "ok.png"} << "same file";
+    QTest::newRow("-o and --tiled on one sheet")
+        << QStringList{"-o", "t.png", "--tiled", "t.tmx", "--verify", "ok.png"} << "same file";
+    QTest::newRow("--map onto a device") << QStringList{"--map", "null.bin", "ok.png"} << "device";
+    QTest::newRow("--map onto a FIFO") << QStringList{"--map", "fifo.bin", "ok.png"} << "FIFO";
+    QTest::newRow("a FIFO as the picture") << QStringList{"fifo.png"} << "FIFO";
+    QTest::newRow("a folder as the picture") << QStringList{"folder.png"} << "folder";
+}
+
+void TestCli::outputSafety()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const QString picture = dir->filePath(QStringLiteral("ok.png"));
+    QVERIFY(QFile::copy(DataDir(QStringLiteral("grid3x2")) + "/map.png", picture));
+    QVERIFY(QImage(picture).save(dir->filePath(QStringLiteral("ok.bmp"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), dir->filePath(QStringLiteral("null.bin"))));
+    for (const char *fifo : {"fifo.bin", "fifo.png"})
+        QVERIFY(::mkfifo(QFile::encodeName(dir->filePath(QLatin1String(fifo))).constData(), 0600) ==
+                0);
+    QVERIFY(QDir().mkpath(dir->filePath(QStringLiteral("folder.png"))));
+    const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QByteArray png = ReadAll(picture);
+    const QByteArray bmp = ReadAll(dir->filePath(QStringLiteral("ok.bmp")));
+
+    const CliResult result = RunCli(arguments, dir->path());
+    QVERIFY2(result.exitCode == 1, qPrintable(result.err));
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QCOMPARE(result.out, QString());
+    // Nothing written, nothing replaced.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(ReadAll(picture), png);
+    QCOMPARE(ReadAll(dir->filePath(QStringLiteral("ok.bmp"))), bmp);
+}
+
+void TestCli::standardOutputFull()
+{
+    QProcess process;
+    process.setProgram(QStringLiteral(TESSELLOR_CLI));
+    process.setArguments({DataDir(QStringLiteral("grid3x2")) + "/map.png"});
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("standard output")) &&
+                 err.contains(QStringLiteral("No space left on device")),
+             qPrintable(err));
+}
+
+void TestCli::diskFull()
+{
+    // A small filesystem of our own, mounted in a private namespace; not every machine allows it.
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        QSKIP("cannot mount a small filesystem here (unshare -rm is not allowed)");
+
+    const QString mount = dir->filePath(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(mount));
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=64k none \"$1\" || exit 99\n"
+        "printf old > \"$1/out.bin\"\n"
+        "head -c 50000 /dev/zero > \"$1/filler\"\n"
+        "\"$2\" -q -o \"$1/out.bmp\" \"$3\"; code=$?\n"
+        "printf '\\n%s %s' \"$code\" \"$(cat \"$1/out.bin\")\"; ls \"$1\" >&2\n");
+    QProcess process;
+    process.start(QStringLiteral("unshare"),
+                  {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                   QStringLiteral("sh"), mount, QStringLiteral(TESSELLOR_CLI),
+                   DataDir(QStringLiteral("edge20x12")) + "/map.png"});
+    QVERIFY(process.waitForFinished(60000));
+    if (process.exitCode() == 99)
+        QSKIP("cannot mount a small filesystem here");
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    // The 256 x 512 BMP sheet does not fit: exit 1 with the system's reason, the old map kept.
+    QVERIFY2(out.endsWith(QStringLiteral("\n1 old")), qPrintable(out + err));
+    QVERIFY2(err.contains(QStringLiteral("No space left on device")), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("out.bmp\n")), qPrintable(err));
 }
 
 void TestCli::japanesePaths()

@@ -1,5 +1,6 @@
 #include "app/mainWindow.h"
 #include "conversion/chipSheet.h"
+#include "conversion/mapPicture.h"
 #include "output/outputReport.h"
 #include "output/resultWindow.h"
 #include "settings/appSettings.h"
@@ -158,6 +159,12 @@ const char *const TiledFilter = "Tiledマップ|*.tmx|全てのファイル|*.*"
 enum Command { SaveChips, SavePlacement, SaveAll, SaveTiled };
 
 // What a written file is, by its first bytes.
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 QString FileKind(const QString &path)
 {
     QFile file(path);
@@ -569,6 +576,26 @@ private slots:
         QVERIFY2(text.contains(failingPath), qPrintable(text));
         QCOMPARE(writtenFiles(), QStringList{QStringLiteral("plain other")});
         QCOMPARE(OutputReport, QStringList()); // cleared, and nothing added by the failure
+    }
+
+    void saveAllNeverReplacesTheLoadedPicture()
+    {
+        // "stage1.bin" while stage1.bmp is loaded: the sheet would land on the picture itself.
+        const QString picture = dir->filePath(QStringLiteral("stage1.bmp"));
+        QVERIFY(SourceImage.save(picture));
+        const QByteArray original = ReadAll(picture);
+        SourceFileName = picture;
+        const auto forget = qScopeGuard([] { SourceFileName.clear(); });
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        ModalScript script({TypeName(dir->filePath(QStringLiteral("stage1.bin"))),
+                            AnswerBox(&text, &icon)});
+        window->ToolButton4Click();
+        QVERIFY(!script.timedOut);
+        QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY2(text.contains(picture), qPrintable(text));
+        QCOMPARE(ReadAll(picture), original);
+        QCOMPARE(writtenFiles(), QStringList{QStringLiteral("stage1.bmp bmp")});
     }
 
     void reportDialog()
