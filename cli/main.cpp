@@ -3,7 +3,7 @@
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
 #include "output/chipSheetExport.h"
-#include "output/fileNames.h"
+#include "settings/fileNames.h"
 #include "output/mapArrayFile.h"
 #include "output/mapRebuild.h"
 #include "output/outputBatch.h"

@@ -1,7 +1,7 @@
 #include "conversion/mapPicture.h"
 
 #include "conversion/pictureFile.h"
-#include "output/fileNames.h"
+#include "settings/fileNames.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "conversion/mapPicture.h"
 #include "output/chipSheetExport.h"
-#include "output/fileNames.h"
+#include "settings/fileNames.h"
 #include "output/mapArrayFile.h"
 #include "output/outputBatch.h"
 #include "output/outputReport.h"

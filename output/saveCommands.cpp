@@ -2,7 +2,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
 #include "output/chipSheetExport.h"
-#include "output/fileNames.h"
+#include "settings/fileNames.h"
 #include "output/mapArrayFile.h"
 #include "output/outputReport.h"
 #include "output/resultWindow.h"

@@ -2,7 +2,7 @@
 
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
-#include "output/fileNames.h"
+#include "settings/fileNames.h"
 #include "output/outputBatch.h"
 #include "output/outputReport.h"
 #include "output/outputTargets.h"

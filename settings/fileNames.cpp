@@ -1,4 +1,4 @@
-#include "output/fileNames.h"
+#include "settings/fileNames.h"
 
 #include "settings/appSettings.h"
 
