@@ -5,7 +5,7 @@
 #include "output/chipSheetExport.h"
 #include "settings/fileNames.h"
 #include "output/mapArrayFile.h"
-#include "output/mapRebuild.h"
+#include "output/mapVerify.h"
 #include "output/outputBatch.h"
 #include "output/outputTargets.h"
 #include "output/saveAllData.h"

@@ -14,33 +14,24 @@ int32_t ChipCount = 0;
 
 int32_t GridColumnsFor(int32_t pictureWidth)
 {
-    const int64_t w = AppSettings.ChipWidth;
-    return int32_t((pictureWidth + w - 1) / w);
+    return CellsCovering(pictureWidth, AppSettings.ChipWidth);
 }
 
 int32_t GridRowsFor(int32_t pictureHeight)
 {
-    const int64_t h = AppSettings.ChipHeight;
-    return int32_t((pictureHeight + h - 1) / h);
-}
-
-int32_t CurrentSheetCapacity()
-{
-    return AppSettings.ChipsAcross * AppSettings.ChipsDown;
+    return CellsCovering(pictureHeight, AppSettings.ChipHeight);
 }
 
 int32_t UsedRowsFor(int32_t chipCount)
 {
-    const int64_t across = AppSettings.ChipsAcross;
-    return int32_t((chipCount + across - 1) / across);
+    return CellsCovering(chipCount, AppSettings.ChipsAcross);
 }
 
 QPoint SlotPosition(int32_t k)
 {
-    // 64-bit so that slots far beyond the sheet still land below it instead of wrapping.
-    const int64_t x = int64_t(k % AppSettings.ChipsAcross) * AppSettings.ChipWidth;
-    const int64_t y = int64_t(k / AppSettings.ChipsAcross) * AppSettings.ChipHeight;
-    return QPoint(int(x), int(std::min<int64_t>(y, INT32_MAX)));
+    const TSlotOrigin at =
+        SlotOrigin(uint32_t(k), AppSettings.ChipsAcross, AppSettings.ChipWidth, AppSettings.ChipHeight);
+    return QPoint(int(at.X), int(std::min<int64_t>(at.Y, INT32_MAX)));
 }
 
 void CopyRect(const QImage &source, int sx, int sy, QImage &target, int dx, int dy, int width,

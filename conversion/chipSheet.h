@@ -25,12 +25,29 @@ extern int32_t ChipCount;
 inline constexpr uint32_t InvalidColour = 0xFFFFFFFFu;
 inline constexpr QRgb SilverColour = 0xFFC0C0C0u;
 
-// Grid of a picture of the given size for the current chip size, rounded up (0 for size 0).
+// Cells of cellSize pixels that cover extent pixels, rounded up (0 for 0).
+inline int32_t CellsCovering(int64_t extent, int32_t cellSize)
+{
+    return int32_t((extent + cellSize - 1) / cellSize);
+}
+
+// Top-left pixel of slot k on a sheet of `across` slots of chipWidth x chipHeight to a row;
+// 64-bit so that slots far beyond the sheet land below it instead of wrapping.
+struct TSlotOrigin
+{
+    int64_t X = 0;
+    int64_t Y = 0;
+};
+inline TSlotOrigin SlotOrigin(uint32_t k, int32_t across, int32_t chipWidth, int32_t chipHeight)
+{
+    return {int64_t(k % uint32_t(across)) * chipWidth, int64_t(k / uint32_t(across)) * chipHeight};
+}
+
+// The same for the current settings: the grid of a picture of the given size, the rows of slots
+// chipCount chips take, and slot k's position (clamped to the 32-bit range).
 int32_t GridColumnsFor(int32_t pictureWidth);
 int32_t GridRowsFor(int32_t pictureHeight);
-int32_t CurrentSheetCapacity();
 int32_t UsedRowsFor(int32_t chipCount);
-// Top-left pixel of slot k on the sheet.
 QPoint SlotPosition(int32_t k);
 
 // Pixel-read rule: the RGB colour with the top 8 bits clear, or InvalidColour outside the picture.

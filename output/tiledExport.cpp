@@ -1,6 +1,7 @@
 #include "output/tiledExport.h"
 
 #include "conversion/chipSheet.h"
+#include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
 #include "settings/fileNames.h"
 #include "output/outputBatch.h"
@@ -59,7 +60,7 @@ QString RefusalReason(int32_t columns, int32_t rows)
         return QStringLiteral("the chip size or the sheet size was changed after the last "
                               "conversion; convert the map again.");
 
-    const int32_t capacity = CurrentSheetCapacity();
+    const int32_t capacity = SheetCapacity;
     if (ChipCount > capacity)
         return QStringLiteral("the last conversion found %1 chips, but the chip sheet holds only "
                               "%2: the chips beyond a full sheet are on no picture Tiled could "

@@ -36,7 +36,6 @@ private slots:
         QCOMPARE(ChipSheet.format(), QImage::Format_RGB32);
         QCOMPARE(ChipSheet.pixel(255, 511), SilverColour);
         QCOMPARE(ChipCount, 0);
-        QCOMPARE(CurrentSheetCapacity(), 2048);
     }
 
     void grid_data()

@@ -23,7 +23,7 @@ QRgb SlotColour(int32_t k)
 void FillSheet(int32_t chipCount)
 {
     ResetChipSheet();
-    for (int32_t k = 0; k < chipCount && k < CurrentSheetCapacity(); ++k) {
+    for (int32_t k = 0; k < chipCount && k < AppSettings.ChipsAcross * AppSettings.ChipsDown; ++k) {
         const QPoint at = SlotPosition(k);
         for (int y = 0; y < AppSettings.ChipHeight; ++y) {
             for (int x = 0; x < AppSettings.ChipWidth; ++x)

@@ -1,5 +1,5 @@
 #include "conversion/chipSheet.h"
-#include "output/mapRebuild.h"
+#include "output/mapVerify.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "conversion/mapPicture.h"
 #include "output/chipSheetExport.h"
 #include "output/mapArrayFile.h"
-#include "output/mapRebuild.h"
+#include "output/mapVerify.h"
 #include "output/outputReport.h"
 #include "settings/appSettings.h"
 

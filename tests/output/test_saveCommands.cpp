@@ -1,5 +1,6 @@
 #include "app/mainWindow.h"
 #include "conversion/chipSheet.h"
+#include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
 #include "output/outputReport.h"
 #include "output/resultWindow.h"
@@ -261,6 +262,7 @@ private slots:
         SourceImage.fill(Qt::black);
         ResetChipSheet();
         ChipCount = 4;
+        SheetCapacity = AppSettings.ChipsAcross * AppSettings.ChipsDown;
         MapArray = {{0, 1, 2}, {0, 3, 1}};
         OutputReport = {QStringLiteral("from an earlier command")};
         dir = std::make_unique<QTemporaryDir>();

@@ -1,0 +1,304 @@
+#include "output/mapArrayReader.h"
+
+#include "settings/fileNames.h"
+
+#include <QByteArrayView>
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace tessellor {
+
+namespace {
+
+bool Fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Entry number of cell (c, r) in a file's entry order.
+size_t EntryNumber(int32_t c, int32_t r, int32_t columns, int32_t rows, int32_t order)
+{
+    return order == 0 ? size_t(r) * size_t(columns) + size_t(c)
+                      : size_t(c) * size_t(rows) + size_t(r);
+}
+
+bool ReadBinary(const QString &path, const QByteArray &bytes, const TMapFileLayout &layout,
+                TMapArrayData &map, QString *error)
+{
+    if (layout.Columns <= 0 || layout.Rows <= 0 ||
+        (layout.EntryBytes != 1 && layout.EntryBytes != 2) ||
+        (layout.Order != 0 && layout.Order != 1))
+        return Fail(error, QStringLiteral("\"%1\" is a binary map array file: its grid, entry "
+                                          "width (1 or 2 bytes) and order (0 or 1) must be given.")
+                               .arg(path));
+    const int64_t cells = int64_t(layout.Columns) * layout.Rows;
+    const int64_t expected = cells * layout.EntryBytes;
+    if (bytes.size() != expected)
+        return Fail(error, QStringLiteral("\"%1\" holds %2 bytes; %3 x %4 entries of %5 bytes "
+                                          "take %6.")
+                               .arg(path)
+                               .arg(bytes.size())
+                               .arg(layout.Columns)
+                               .arg(layout.Rows)
+                               .arg(layout.EntryBytes)
+                               .arg(expected));
+
+    map.Columns = layout.Columns;
+    map.Rows = layout.Rows;
+    map.EntryBytes = layout.EntryBytes;
+    map.Order = layout.Order;
+    map.Indices.assign(size_t(cells), 0u);
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+    for (int32_t r = 0; r < map.Rows; ++r) {
+        for (int32_t c = 0; c < map.Columns; ++c) {
+            const size_t at =
+                EntryNumber(c, r, map.Columns, map.Rows, map.Order) * size_t(map.EntryBytes);
+            uint32_t index = data[at];
+            if (map.EntryBytes == 2)
+                index |= uint32_t(data[at + 1]) << 8; // little-endian
+            map.Indices[size_t(r) * size_t(map.Columns) + size_t(c)] = index;
+        }
+    }
+    return true;
+}
+
+// Reads the C source the writer writes, line by line, and says where it departs from that form.
+class CSourceReader
+{
+public:
+    CSourceReader(const QString &path, const QByteArray &bytes)
+        : m_path(path)
+        , m_bytes(bytes)
+    {}
+
+    QString Error() const { return m_error; }
+
+    // The next line without its CR LF; false at the end of the text or on a bad line end.
+    bool NextLine(QByteArrayView &line)
+    {
+        ++m_lineNumber;
+        if (m_pos >= m_bytes.size())
+            return Bad("the text ends early");
+        const qsizetype lf = m_bytes.indexOf('\n', m_pos);
+        const qsizetype end = lf < 0 ? m_bytes.size() : lf;
+        line = QByteArrayView(m_bytes).sliced(m_pos, end - m_pos);
+        if (lf < 0 || !line.endsWith('\r'))
+            return Bad("the line does not end in CR LF");
+        line.chop(1);
+        if (line.contains('\r'))
+            return Bad("a lone CR inside the line");
+        m_pos = lf + 1;
+        return true;
+    }
+    bool AtEnd() const { return m_pos >= m_bytes.size(); }
+
+    bool Bad(const char *what)
+    {
+        m_error = QStringLiteral("\"%1\" line %2: %3.")
+                      .arg(m_path)
+                      .arg(m_lineNumber)
+                      .arg(QString::fromUtf8(what));
+        return false;
+    }
+
+    // Takes literal from the front of text.
+    static bool Take(QByteArrayView &text, QByteArrayView literal)
+    {
+        if (!text.startsWith(literal))
+            return false;
+        text = text.sliced(literal.size());
+        return true;
+    }
+
+    // Takes a decimal count as printf's %d writes it (no sign, no leading zero) within int32.
+    static bool TakeCount(QByteArrayView &text, int32_t &value)
+    {
+        qsizetype n = 0;
+        int64_t v = 0;
+        while (n < text.size() && text[n] >= '0' && text[n] <= '9') {
+            v = v * 10 + (text[n] - '0');
+            if (v > std::numeric_limits<int32_t>::max())
+                return false;
+            ++n;
+        }
+        if (n == 0 || (n > 1 && text[0] == '0'))
+            return false;
+        value = int32_t(v);
+        text = text.sliced(n);
+        return true;
+    }
+
+    // Takes an entry as "0x%02X" or "0x%04X" writes it.
+    static bool TakeEntry(QByteArrayView &text, int digits, uint32_t &value)
+    {
+        if (!Take(text, "0x"))
+            return false;
+        qsizetype n = 0;
+        uint64_t v = 0;
+        while (n < text.size()) {
+            const char ch = text[n];
+            int d;
+            if (ch >= '0' && ch <= '9')
+                d = ch - '0';
+            else if (ch >= 'A' && ch <= 'F')
+                d = ch - 'A' + 10;
+            else
+                break;
+            v = v * 16 + uint64_t(d);
+            if (v > std::numeric_limits<uint32_t>::max())
+                return false;
+            ++n;
+        }
+        // At least the field width, and no more digits than the value needs beyond it.
+        if (n < digits || (n > digits && text[0] == '0'))
+            return false;
+        value = uint32_t(v);
+        text = text.sliced(n);
+        return true;
+    }
+
+private:
+    QString m_path;
+    const QByteArray &m_bytes;
+    qsizetype m_pos = 0;
+    int m_lineNumber = 0;
+    QString m_error;
+};
+
+bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLayout &layout,
+                 TMapArrayData &map, QString *error)
+{
+    CSourceReader in(path, bytes);
+    QByteArrayView line;
+    const auto bad = [&](const char *what) {
+        in.Bad(what);
+        return Fail(error, in.Error());
+    };
+
+    int32_t columns = 0, rows = 0;
+    if (!in.NextLine(line))
+        return Fail(error, in.Error());
+    if (!CSourceReader::Take(line, "//MAP SIZE ") || !CSourceReader::TakeCount(line, columns) ||
+        !CSourceReader::Take(line, "\x81\x7E") || !CSourceReader::TakeCount(line, rows) ||
+        !line.isEmpty())
+        return bad("expected \"//MAP SIZE \", the columns, the sign 0x81 0x7E and the rows");
+    if (columns == 0 || rows == 0)
+        return bad("the map has no cells");
+
+    if (!in.NextLine(line))
+        return Fail(error, in.Error());
+    int32_t entryBytes = 0, outer = 0, inner = 0;
+    if (CSourceReader::Take(line, "BYTE"))
+        entryBytes = 1;
+    else if (CSourceReader::Take(line, "WORD"))
+        entryBytes = 2;
+    if (entryBytes == 0 || !CSourceReader::Take(line, " mapData[") ||
+        !CSourceReader::TakeCount(line, outer) || !CSourceReader::Take(line, "][") ||
+        !CSourceReader::TakeCount(line, inner) || !CSourceReader::Take(line, "]={") ||
+        !line.isEmpty())
+        return bad("expected \"BYTE mapData[a][b]={\" or \"WORD mapData[a][b]={\"");
+
+    if ((layout.Columns > 0 && layout.Columns != columns) ||
+        (layout.Rows > 0 && layout.Rows != rows))
+        return Fail(error, QStringLiteral("\"%1\" holds a %2 x %3 map; expected %4 x %5.")
+                               .arg(path)
+                               .arg(columns)
+                               .arg(rows)
+                               .arg(layout.Columns)
+                               .arg(layout.Rows));
+    // The declaration gives the order, unless the grid is square.
+    const bool rowsFirst = outer == rows && inner == columns;
+    const bool columnsFirst = outer == columns && inner == rows;
+    if (!rowsFirst && !columnsFirst)
+        return bad("the array's dimensions are not those of the map size in line 1");
+    int32_t order = layout.Order;
+    if (order == -1) {
+        if (rowsFirst && columnsFirst && columns > 1)
+            return Fail(error, QStringLiteral("\"%1\" declares a square map, which does not tell "
+                                              "its order: give the order.")
+                                   .arg(path));
+        order = rowsFirst ? 0 : 1;
+    } else if (order != 0 && order != 1) {
+        return Fail(error, QStringLiteral("Map array order %1 is neither 0 nor 1.").arg(order));
+    } else if (!(order == 0 ? rowsFirst : columnsFirst)) {
+        return Fail(error, QStringLiteral("\"%1\" declares mapData[%2][%3], which is not the "
+                                          "order %4 for a %5 x %6 map.")
+                               .arg(path)
+                               .arg(outer)
+                               .arg(inner)
+                               .arg(order == 0 ? QString::fromUtf8("[縦][横]")
+                                               : QString::fromUtf8("[横][縦]"))
+                               .arg(columns)
+                               .arg(rows));
+    }
+    if (layout.EntryBytes != 0 && layout.EntryBytes != entryBytes)
+        return Fail(error, QStringLiteral("\"%1\" declares %2 entries; expected %3.")
+                               .arg(path, QLatin1String(entryBytes == 1 ? "BYTE" : "WORD"),
+                                    QLatin1String(layout.EntryBytes == 1 ? "BYTE" : "WORD")));
+
+    map.Columns = columns;
+    map.Rows = rows;
+    map.EntryBytes = entryBytes;
+    map.Order = order;
+    map.Indices.assign(size_t(columns) * size_t(rows), 0u);
+    const int digits = entryBytes * 2;
+    for (int32_t i = 0; i < outer; ++i) {
+        if (!in.NextLine(line))
+            return Fail(error, in.Error());
+        if (!CSourceReader::Take(line, "\t{"))
+            return bad("expected a tab and \"{\"");
+        for (int32_t j = 0; j < inner; ++j) {
+            uint32_t value = 0;
+            if (j > 0 && !CSourceReader::Take(line, ","))
+                return bad("fewer entries than the array declares");
+            if (!CSourceReader::TakeEntry(line, digits, value))
+                return bad(entryBytes == 1 ? "expected an entry as 0x%02X writes it"
+                                           : "expected an entry as 0x%04X writes it");
+            const int32_t c = order == 0 ? j : i;
+            const int32_t r = order == 0 ? i : j;
+            map.Indices[size_t(r) * size_t(columns) + size_t(c)] = value;
+        }
+        if (!CSourceReader::Take(line, "}"))
+            return bad("more entries than the array declares, or no \"}\"");
+        if (i + 1 < outer ? line != QByteArrayView(",") : !line.isEmpty())
+            return bad(i + 1 < outer ? "expected \",\" after \"}\"" : "text after the last \"}\"");
+    }
+    if (!in.NextLine(line))
+        return Fail(error, in.Error());
+    if (line != QByteArrayView("};"))
+        return bad("expected \"};\"");
+    if (!in.AtEnd())
+        return bad("text after \"};\"");
+    return true;
+}
+
+} // namespace
+
+bool ReadMapArrayFile(const QString &path, const TMapFileLayout &layout, TMapArrayData &map,
+                      QString *error)
+{
+    if (error)
+        error->clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Fail(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+
+    const QString extension = FileExtension(path);
+    TMapArrayData read;
+    const bool ok = extension == QLatin1String(".c") || extension == QLatin1String(".cpp")
+                        ? ReadCSource(path, bytes, layout, read, error)
+                        : ReadBinary(path, bytes, layout, read, error);
+    if (ok)
+        map = std::move(read);
+    return ok;
+}
+
+} // namespace tessellor

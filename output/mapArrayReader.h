@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace tessellor {
+
+// What a map array file cannot say about itself. A binary file is bare entries, so all four must
+// be given for it. A C source declares its entry type and size: there a given value is checked
+// against the declaration and 0 (or -1 for Order) takes it from the file; only a square grid leaves
+// the order open, and then it must be given.
+struct TMapFileLayout
+{
+    int32_t Columns = 0;    // GridColumns
+    int32_t Rows = 0;       // GridRows
+    int32_t EntryBytes = 0; // 1 (BYTE) or 2 (WORD)
+    int32_t Order = -1; // MapArrayOrder: 0 "[縦][横]" rows first, 1 "[横][縦]" columns first
+};
+
+// A map array as read back from a file.
+struct TMapArrayData
+{
+    int32_t Columns = 0;
+    int32_t Rows = 0;
+    int32_t EntryBytes = 0;
+    int32_t Order = 0;
+    std::vector<uint32_t> Indices; // the chip index of cell (c, r) at r * Columns + c
+
+    uint32_t At(int32_t c, int32_t r) const
+    {
+        return Indices[size_t(r) * size_t(Columns) + size_t(c)];
+    }
+};
+
+// Reads a map array file in either form, chosen by its extension like the writer (".c", ".cpp":
+// C source; anything else binary). The C source is read strictly, byte for byte as the writer
+// writes it. False with the reason in error when the file cannot be read or does not fit layout.
+bool ReadMapArrayFile(const QString &path, const TMapFileLayout &layout, TMapArrayData &map,
+                      QString *error = nullptr);
+
+} // namespace tessellor

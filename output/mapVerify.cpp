@@ -1,0 +1,85 @@
+#include "output/mapVerify.h"
+
+#include "conversion/chipSheet.h"
+#include "conversion/mapPicture.h"
+#include "settings/appSettings.h"
+#include "settings/fileNames.h"
+
+namespace tessellor {
+
+namespace {
+
+TRebuildResult Failure(TRebuildResult::Outcome outcome, const QString &message)
+{
+    TRebuildResult result;
+    result.Result = outcome;
+    result.Message = message;
+    return result;
+}
+
+} // namespace
+
+QString VerifyRefusal(const QString &sheetPath)
+{
+    const QString extension = FileExtension(sheetPath);
+    if (extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg"))
+        return QStringLiteral("A JPEG chip sheet cannot be verified: JPEG compression changes the "
+                              "colours of the chips, so they cannot rebuild the picture exactly. "
+                              "Write the sheet as PNG or BMP to verify it.");
+    return {};
+}
+
+TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath,
+                                const QImage &picture, const TChipLayout &chips,
+                                const TMapFileLayout &layout)
+{
+    const QString refusal = VerifyRefusal(sheetPath);
+    if (!refusal.isEmpty())
+        return Failure(TRebuildResult::CannotVerify, refusal);
+
+    QImage sheet;
+    QString error;
+    switch (LoadMapPicture(sheet, sheetPath, &error)) {
+    case LoadResult::Loaded:
+        break;
+    case LoadResult::NotAPicture:
+        return Failure(
+            TRebuildResult::Failed,
+            QStringLiteral("\"%1\" is not named as a picture (.bmp, .png).").arg(sheetPath));
+    case LoadResult::Failed:
+        return Failure(TRebuildResult::Failed, error);
+    }
+    // The writer always writes the sheet at its full width.
+    if (int64_t(sheet.width()) != int64_t(chips.ChipWidth) * chips.ChipsAcross)
+        return Failure(TRebuildResult::Failed,
+                       QStringLiteral("The chip sheet \"%1\" is %2 pixels wide; %3 chips of %4 "
+                                      "pixels to a row make %5.")
+                           .arg(sheetPath)
+                           .arg(sheet.width())
+                           .arg(chips.ChipsAcross)
+                           .arg(chips.ChipWidth)
+                           .arg(int64_t(chips.ChipWidth) * chips.ChipsAcross));
+
+    TMapFileLayout expected = layout;
+    if (chips.ChipWidth > 0 && chips.ChipHeight > 0) {
+        if (expected.Columns == 0)
+            expected.Columns = CellsCovering(picture.width(), chips.ChipWidth);
+        if (expected.Rows == 0)
+            expected.Rows = CellsCovering(picture.height(), chips.ChipHeight);
+    }
+    TMapArrayData map;
+    if (!ReadMapArrayFile(mapPath, expected, map, &error))
+        return Failure(TRebuildResult::Failed, error);
+    return CompareRebuild(sheet, map, chips, picture);
+}
+
+TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath)
+{
+    const TChipLayout chips{AppSettings.ChipWidth, AppSettings.ChipHeight, AppSettings.ChipsAcross};
+    TMapFileLayout layout;
+    layout.EntryBytes = AppSettings.OneByteMapData && ChipCount <= 256 ? 1 : 2;
+    layout.Order = AppSettings.MapArrayOrder;
+    return VerifyWrittenMap(sheetPath, mapPath, SourceImage, chips, layout);
+}
+
+} // namespace tessellor

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "output/mapRebuild.h"
+
+#include <QImage>
+#include <QString>
+
+namespace tessellor {
+
+// Why a chip sheet written under this name cannot be verified (JPEG changes colours), or an
+// empty text when it can.
+QString VerifyRefusal(const QString &sheetPath);
+
+// Reads the chip sheet picture and the map array file written for picture and compares what
+// they rebuild with it. layout's Columns and Rows of 0 are taken from picture and chips.
+TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath,
+                                const QImage &picture, const TChipLayout &chips,
+                                const TMapFileLayout &layout);
+
+// VerifyWrittenMap for files the writers have just written from the last conversion: the
+// picture is SourceImage, chips and order come from AppSettings, the entry width from the
+// writer's rule (BYTE when OneByteMapData is on and ChipCount is at most 256).
+TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath);
+
+} // namespace tessellor
