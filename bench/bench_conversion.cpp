@@ -106,9 +106,7 @@ void Measure(int distinct, bool withScan)
     const long before = PeakKiB();
     bool finished = false;
     const double run = Best(5, [&] {
-        ConversionRunning = true;
-        finished = RunConversion(host);
-        ConversionRunning = false;
+        finished = RunFlaggedConversion(host);
     });
     const long added = PeakKiB() - before;
     const double cells = double(GridColumns) * GridRows;

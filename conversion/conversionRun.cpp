@@ -127,4 +127,14 @@ bool RunConversion(ConversionHost &host)
     return true;
 }
 
+bool RunFlaggedConversion(ConversionHost &host)
+{
+    struct Flag
+    {
+        Flag() { ConversionRunning = true; }
+        ~Flag() { ConversionRunning = false; }
+    } flag;
+    return RunConversion(host);
+}
+
 } // namespace tessellor

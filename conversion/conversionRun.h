@@ -57,6 +57,10 @@ inline constexpr const char *OverflowText = "チップの数が設定値をオ�
 // processed; false when stopped, aborted at the overflow question, or refused.
 bool RunConversion(ConversionHost &host);
 
+// RunConversion as the start command runs it: ConversionRunning is set for the run and cleared
+// after it, however the run ends.
+bool RunFlaggedConversion(ConversionHost &host);
+
 // The lowest slot below ChipCount holding the same pixels as cell (c, r) of the picture, or -1.
 int32_t FindMatchingChip(const QImage &picture, int32_t c, int32_t r);
 // Copies cell (c, r) of the picture into slot k of ChipSheet.

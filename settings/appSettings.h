@@ -19,6 +19,8 @@ struct TAppSettings
     bool OneByteMapData;
     int32_t MapOutputKind;      // 0 binary file, 1 C source
     int32_t MapArrayOrder;      // 0 "[縦][横]", 1 "[横][縦]"
+
+    bool operator==(const TAppSettings &) const = default;
 };
 
 // Zero until SetDefaultSettings runs, like any other process-wide value.

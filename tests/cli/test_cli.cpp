@@ -196,9 +196,7 @@ void TestCli::sameFilesAsTheWindow()
     }
     QCOMPARE(LoadMapPicture(SourceImage, mapPicture), LoadResult::Loaded);
     QuietHost host;
-    ConversionRunning = true;
-    QVERIFY(RunConversion(host));
-    ConversionRunning = false;
+    QVERIFY(RunFlaggedConversion(host));
     OutputReport.clear();
     QVERIFY(SaveAllData(windowDir + "/" + name));
 

@@ -63,10 +63,7 @@ public:
 // Runs the conversion the way the start command does.
 inline bool Convert(RecordingHost &host)
 {
-    tessellor::ConversionRunning = true;
-    const bool result = tessellor::RunConversion(host);
-    tessellor::ConversionRunning = false;
-    return result;
+    return tessellor::RunFlaggedConversion(host);
 }
 
 inline QImage SolidPicture(int width, int height, QRgb colour)

@@ -14,10 +14,7 @@ inline bool ConvertPicture(const QImage &picture)
 {
     tessellor::SourceImage = picture.convertToFormat(QImage::Format_RGB32);
     tessellor::QuietHost host; // goes on past a full sheet, as a user who answers No does
-    tessellor::ConversionRunning = true;
-    const bool done = tessellor::RunConversion(host);
-    tessellor::ConversionRunning = false;
-    return done && host.Errors.isEmpty();
+    return tessellor::RunFlaggedConversion(host) && host.Errors.isEmpty();
 }
 
 // A picture of width x height whose cells of chipWidth x chipHeight take `distinct` (at most 640)

@@ -18,16 +18,6 @@ using namespace tessellor;
 
 namespace {
 
-bool SameSettings(const TAppSettings &a, const TAppSettings &b)
-{
-    return a.ChipWidth == b.ChipWidth && a.ChipHeight == b.ChipHeight &&
-           a.ChipsAcross == b.ChipsAcross && a.ChipsDown == b.ChipsDown &&
-           a.CheckChipOverflow == b.CheckChipOverflow &&
-           a.MinimumSizeOutput == b.MinimumSizeOutput &&
-           a.DefaultImageFormat == b.DefaultImageFormat && a.OneByteMapData == b.OneByteMapData &&
-           a.MapOutputKind == b.MapOutputKind && a.MapArrayOrder == b.MapArrayOrder;
-}
-
 // Types each character as a key press carrying that text, as a keyboard (or an input method
 // turned into plain keys) would; works for characters QTest::keyClicks cannot map.
 void TypeText(QWidget *widget, const QString &text)
@@ -203,7 +193,7 @@ private slots:
             QTest::keyClick(target, Qt::Key_Escape);
             QVERIFY2(form->isVisible(), qPrintable(target->objectName()));
         }
-        QVERIFY(SameSettings(AppSettings, before));
+        QVERIFY(AppSettings == before);
         QCOMPARE(box(1)->text(), QStringLiteral("4"));
     }
 
@@ -318,7 +308,7 @@ private slots:
     {
         const TAppSettings before = AppSettings;
         control<QPushButton>("Button1")->click();
-        QVERIFY(SameSettings(AppSettings, before));
+        QVERIFY(AppSettings == before);
 
         form->show();
         box(1)->setText(QStringLiteral("16"));
@@ -332,7 +322,7 @@ private slots:
         QTest::mouseClick(control<QRadioButton>("RadioButton2"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
         const TAppSettings expected = {12, 10, 16, 20, false, true, 1, false, 1, 0};
-        QVERIFY(SameSettings(AppSettings, expected));
+        QVERIFY(AppSettings == expected);
         QVERIFY(!form->isVisible());
     }
 
@@ -348,7 +338,7 @@ private slots:
         control<QRadioButton>("RadioButton2")->setChecked(true);
         control<QRadioButton>("RadioButton4")->setChecked(true);
         QVERIFY(form->close()); // the close box
-        QVERIFY(SameSettings(AppSettings, before));
+        QVERIFY(AppSettings == before);
 
         form->show();
         QCOMPARE(box(1)->text(), QStringLiteral("32"));
