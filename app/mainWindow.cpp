@@ -1,11 +1,13 @@
 #include "app/mainWindow.h"
 
 #include "app/mainControls.h"
+#include "app/picturePreviewPanel.h"
 #include "conversion/mapPicture.h"
 #include "settings/appSettings.h"
 #include "ui_mainWindow.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QCoreApplication>
@@ -52,10 +54,12 @@ constexpr int ToolBarHeight = 29;
 constexpr int ClientWidth = 833; // below the menu bar
 constexpr int ClientHeight = 588;
 constexpr int LeftPaneWidth = 481;
+constexpr qint64 PumpInterval = 1000000; // nanoseconds
 
 const char *const OpenPictureFilter = "画像ファイル|*.bmp;*jpg;*.jpeg;*.png|全てのファイル|*.*";
 const char *const StartCaption = "データ変換開始";
 const char *const StopCaption = "データ変換中止";
+const char *const LoadingText = "読込中";
 
 enum Glyph { OpenGlyph, GearGlyph, GlobeGlyph, StopGlyph, SaveGlyph, GlyphCount };
 
@@ -125,6 +129,32 @@ void CloseCompletionsWhenDone(QFileDialog *dialog)
         }
     });
 }
+
+// A big map takes seconds to decode on this thread: meanwhile the wait cursor and "読込中" in
+// panel 0 say the window is busy, not frozen. Both are put back however the load ends.
+class LoadingIndicator
+{
+public:
+    explicit LoadingIndicator(QLabel *panel)
+        : panel(panel)
+        , saved(panel->text())
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        panel->setText(QString::fromUtf8(LoadingText));
+        panel->repaint(); // no event is handled until the decode ends
+    }
+    ~LoadingIndicator()
+    {
+        panel->setText(saved);
+        QApplication::restoreOverrideCursor();
+    }
+    LoadingIndicator(const LoadingIndicator &) = delete;
+    LoadingIndicator &operator=(const LoadingIndicator &) = delete;
+
+private:
+    QLabel *panel;
+    QString saved;
+};
 
 void ShowStandardError(QWidget *parent, const QString &text)
 {
@@ -203,6 +233,14 @@ struct TMainForm::Private
     QElapsedTimer LastFrame;
     qint64 FrameInterval = 1000000000 / 60; // nanoseconds
     bool RunOnStack = false;
+
+    // A full event pump costs microseconds and the run asks for one after every cell, which cost
+    // more than the conversion itself; the window pumps at most about once a millisecond, still
+    // far quicker than a user can tell. Invalid: the next request pumps.
+    QElapsedTimer LastPump;
+    // When the current run started: a stop from the tool button this soon after is the second
+    // half of a double click.
+    QElapsedTimer RunStart;
 };
 
 void SetStatusText(TMainForm *window, int panel, const char *format, ...)
@@ -284,6 +322,9 @@ TMainForm::TMainForm(QWidget *parent)
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    auto *preview = new PicturePreviewPanel(OpenPictureDialog1);
+    preview->setObjectName(QStringLiteral("OpenPictureDialog1Preview"));
+    preview->AttachTo(OpenPictureDialog1);
     CloseCompletionsWhenDone(OpenPictureDialog1);
     CloseCompletionsWhenDone(SaveDialog1);
 
@@ -294,7 +335,7 @@ TMainForm::TMainForm(QWidget *parent)
     connect(ui->N12, &QAction::triggered, this, &TMainForm::N12Click);
     connect(ui->N6, &QAction::triggered, this, &TMainForm::N6Click);
     connect(ui->N8, &QAction::triggered, this, &TMainForm::N8Click);
-    connect(ui->ToolButton2, &QAction::triggered, this, &TMainForm::N8Click);
+    connect(ui->ToolButton2, &QAction::triggered, this, &TMainForm::ToolButton2Click);
     connect(ui->N11, &QAction::triggered, this, &TMainForm::N11Click);
     connect(ui->ToolButton3, &QAction::triggered, this, &TMainForm::N11Click);
     connect(ui->N9, &QAction::triggered, this, &TMainForm::N9Click);
@@ -350,7 +391,12 @@ void TMainForm::SetIdleState(bool idle)
 bool TMainForm::LoadPicture(const QString &fileName)
 {
     QString error;
-    switch (LoadMapPicture(SourceImage, fileName, &error)) {
+    LoadResult result;
+    {
+        const LoadingIndicator loading(d->Panels[0]);
+        result = LoadMapPicture(SourceImage, fileName, &error);
+    }
+    switch (result) {
     case LoadResult::Failed:
         ShowStandardError(this, error);
         return false;
@@ -414,6 +460,8 @@ void TMainForm::N8Click()
     SetIdleState(false);
     d->RunOnStack = true;
     d->LastFrame.invalidate();
+    d->LastPump.invalidate();
+    d->RunStart.start();
     if (const QScreen *display = screen(); display && display->refreshRate() >= 1)
         d->FrameInterval = qint64(1e9 / std::clamp(display->refreshRate(), 24.0, 240.0));
     // Restores the idle state also when the run throws (out of memory), so the window can close.
@@ -429,6 +477,16 @@ void TMainForm::N8Click()
         }
     } runEnd{this};
     RunConversion(*this);
+}
+
+void TMainForm::ToolButton2Click()
+{
+    // A double click on the button would start a run and stop it at once, leaving a partial
+    // result in place of a whole one; the menu item and its key have no such accident.
+    if (ConversionRunning && d->RunStart.isValid()
+        && d->RunStart.elapsed() < QApplication::doubleClickInterval())
+        return;
+    N8Click();
 }
 
 void TMainForm::N6Click()
@@ -525,9 +583,12 @@ void TMainForm::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 
 void TMainForm::ProcessEvents()
 {
+    if (d->LastPump.isValid() && d->LastPump.nsecsElapsed() < PumpInterval)
+        return;
     if (!d->LastFrame.isValid() || d->LastFrame.nsecsElapsed() >= d->FrameInterval)
         FlushDisplay();
     QCoreApplication::processEvents();
+    d->LastPump.start();
 }
 
 bool TMainForm::AskYesNo(const QString &title, const QString &text)
