@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdarg>
+#include <optional>
 #include <vector>
 
 // The icons are compiled into the static window library, whose resource initialiser the linker
@@ -55,6 +56,9 @@ constexpr int ClientWidth = 833; // below the menu bar
 constexpr int ClientHeight = 588;
 constexpr int LeftPaneWidth = 481;
 constexpr qint64 PumpInterval = 1000000; // nanoseconds
+// Cells between two looks at the clock: even slow cells (big chips, a full sheet) come well under
+// a millisecond in eight.
+constexpr int ClockStride = 8;
 
 const char *const OpenPictureFilter = "画像ファイル|*.bmp;*jpg;*.jpeg;*.png|全てのファイル|*.*";
 const char *const StartCaption = "データ変換開始";
@@ -104,18 +108,39 @@ void DrawScaledNearest(QImage &target, int width, int height, const QImage &pict
     }
 }
 
+// A preview as last drawn. Scaling a big map reads one pixel from each kept row and column, a
+// cache miss apiece: milliseconds at every frame of a run, for a picture that only a load changes.
+struct DrawnPreview
+{
+    qint64 PictureKey = 0;
+    QSize Client;
+    QImage Picture;
+    TRect Rect;
+};
+
 // Sizes the control's bitmap to its client area, fills it silver and draws the picture into the
-// rectangle that fits; rect is left alone while there is no picture or no room to fit it in.
-void DrawPreview(TImage &control, const QImage &picture, TRect &rect)
+// rectangle that fits; rect is left alone while there is no picture or no room to fit it in. With
+// a cache, the same picture in the same client area is copied from the last drawing, and the
+// result is true: the bitmap is what the last call drew.
+bool DrawPreview(TImage &control, const QImage &picture, TRect &rect, DrawnPreview &cache)
 {
     const QSize client(std::max(control.width(), 0), std::max(control.height(), 0));
+    if (!cache.Picture.isNull() && cache.PictureKey == picture.cacheKey()
+        && cache.Client == client) {
+        control.Picture = cache.Picture; // shared until the progress line is drawn on it
+        rect = cache.Rect;
+        return true;
+    }
+    cache = {};
     if (control.Picture.size() != client)
         control.Picture = QImage(client, QImage::Format_RGB32);
     control.Picture.fill(SilverColour);
     if (picture.height() <= 0 || client.height() <= 0)
-        return;
+        return false;
     rect = FitPictureRect(client.width(), client.height(), picture.width(), picture.height());
     DrawScaledNearest(control.Picture, rect.Right, rect.Bottom, picture);
+    cache = {picture.cacheKey(), client, control.Picture, rect};
+    return false;
 }
 
 // The name field's completion list can outlive its file dialog when a typed name is accepted with
@@ -233,11 +258,19 @@ struct TMainForm::Private
     QElapsedTimer LastFrame;
     qint64 FrameInterval = 1000000000 / 60; // nanoseconds
     bool RunOnStack = false;
+    DrawnPreview DrawnMap;
+    DrawnPreview DrawnSheet;
+    QSize FitClient; // the sizes FitRect was worked out for
+    QSize FitPicture;
+    TRect FitRect;
+    std::optional<QLine> LinePainted; // on the left preview's bitmap as last drawn
 
     // A full event pump costs microseconds and the run asks for one after every cell, which cost
     // more than the conversion itself; the window pumps at most about once a millisecond, still
-    // far quicker than a user can tell. Invalid: the next request pumps.
+    // far quicker than a user can tell. Invalid: the next request pumps. Even the clock costs a
+    // fair share of a cell, so it is read only every ClockStride requests.
     QElapsedTimer LastPump;
+    int CellsUntilClock = 0;
     // When the current run started: a stop from the tool button this soon after is the second
     // half of a double click.
     QElapsedTimer RunStart;
@@ -430,18 +463,31 @@ void TMainForm::LoadDroppedFiles(const QStringList &fileNames)
 
 void TMainForm::FormResize()
 {
-    DrawPreview(*ui->Image1, SourceImage, SourcePreviewRect);
+    const bool mapKept = DrawPreview(*ui->Image1, SourceImage, SourcePreviewRect, d->DrawnMap);
     TRect sheetRect;
-    DrawPreview(*ui->Image2, ChipSheet, sheetRect);
+    const bool sheetKept = DrawPreview(*ui->Image2, ChipSheet, sheetRect, d->DrawnSheet);
     // A running conversion's progress line belongs to the left preview until the next redraw.
+    std::optional<QLine> line;
     if (d->LineShown && !ui->Image1->Picture.isNull()) {
         QPainter painter(&ui->Image1->Picture);
         painter.setPen(QColor::fromRgb(d->LineColour));
         painter.drawLine(d->Line);
+        line = d->Line;
     }
     d->PreviewsDirty = false;
-    ui->Image1->update();
-    ui->Image2->update();
+    // Most frames of a run move only the line, or nothing: only that much goes to the screen.
+    if (mapKept) {
+        for (const std::optional<QLine> &drawn : {d->LinePainted, line}) {
+            if (drawn)
+                ui->Image1->update(
+                    QRect(drawn->p1(), drawn->p2()).normalized().adjusted(-1, -1, 1, 1));
+        }
+    } else {
+        ui->Image1->update();
+    }
+    d->LinePainted = line;
+    if (!sheetKept)
+        ui->Image2->update();
 }
 
 void TMainForm::N8Click()
@@ -461,6 +507,7 @@ void TMainForm::N8Click()
     d->RunOnStack = true;
     d->LastFrame.invalidate();
     d->LastPump.invalidate();
+    d->CellsUntilClock = 0;
     d->RunStart.start();
     if (const QScreen *display = screen(); display && display->refreshRate() >= 1)
         d->FrameInterval = qint64(1e9 / std::clamp(display->refreshRate(), 24.0, 240.0));
@@ -549,11 +596,19 @@ void TMainForm::SetProgressPosition(int32_t position)
 
 void TMainForm::RedrawPreviews()
 {
-    // Only the rectangle now; the pictures are scaled when the next frame is painted.
-    const int32_t cw = ui->Image1->width();
-    const int32_t ch = ui->Image1->height();
-    if (SourceImage.height() > 0 && ch > 0)
-        SourcePreviewRect = FitPictureRect(cw, ch, SourceImage.width(), SourceImage.height());
+    // Only the rectangle now; the pictures are scaled when the next frame is painted. The run
+    // asks after every cell, so the rectangle is worked out again only when a size has changed.
+    const QSize client = ui->Image1->size();
+    const QSize picture = SourceImage.size();
+    if (picture.height() > 0 && client.height() > 0) {
+        if (client != d->FitClient || picture != d->FitPicture) {
+            d->FitRect = FitPictureRect(client.width(), client.height(), picture.width(),
+                                        picture.height());
+            d->FitClient = client;
+            d->FitPicture = picture;
+        }
+        SourcePreviewRect = d->FitRect;
+    }
     d->LineShown = false;
     d->PreviewsDirty = true;
 }
@@ -583,6 +638,9 @@ void TMainForm::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 
 void TMainForm::ProcessEvents()
 {
+    if (--d->CellsUntilClock > 0)
+        return;
+    d->CellsUntilClock = ClockStride;
     if (d->LastPump.isValid() && d->LastPump.nsecsElapsed() < PumpInterval)
         return;
     if (!d->LastFrame.isValid() || d->LastFrame.nsecsElapsed() >= d->FrameInterval)
