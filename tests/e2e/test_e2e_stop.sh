@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A stop given from the Edit menu during a long run ends it at once and keeps what it made: the
 # status bar reads "変換中断", the chip sheet preview shows the chips found so far, and saving the
-# chip sheet afterwards writes them.
+# chip sheet afterwards writes them. A double click on the tool button then starts a run that the
+# second click does not stop.
 #
 #   test_e2e_stop.sh TESSELLOR
 set -euo pipefail
@@ -116,6 +117,18 @@ wait_for_no_window '^出力結果$'
 colours=$(convert "$E2E_TMP/sheet.png" -crop 64x32+0+0 +repage -format %k info:)
 [ "$colours" -gt 100 ] || e2e_fail "the saved chip sheet holds no chips ($colours colours)"
 e2e_log "saved sheet: $(identify -format '%wx%h' "$E2E_TMP/sheet.png"), $colours colours in its chips"
+
+# A double click on the start/stop tool button (the third one) starts a run and does not stop it:
+# the run goes on to its end, "変換終了", neither the running text nor "変換中断".
+focus_window "$main"
+xdotool mousemove $((WINDOW_X + 75)) $((WINDOW_Y + 38)) click --repeat 2 --delay 80 1
+ended() {
+    panel_shot "$E2E_TMP/now.png"
+    ! cmp -s "$E2E_TMP/running.png" "$E2E_TMP/now.png" &&
+        ! cmp -s "$E2E_TMP/stopped.png" "$E2E_TMP/now.png"
+}
+wait_until 60 "the double-clicked run to end by itself (変換終了)" ended
+cp "$E2E_TMP/now.png" "$E2E_TMP/finished.png"
 
 focus_window "$main"
 open_menu alt+f
