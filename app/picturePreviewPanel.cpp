@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,8 +122,12 @@ PicturePreviewPanel::~PicturePreviewPanel()
 void PicturePreviewPanel::AttachTo(QFileDialog *dialog)
 {
     // Qt's own dialog lays itself out on a grid: the panel takes a column of its own on the right.
-    if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout()))
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout())) {
         grid->addWidget(this, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
+        // Wider by the panel, so that the file list keeps the room it had.
+        dialog->resize(dialog->width() + sizeHint().width() + std::max(grid->horizontalSpacing(), 0),
+                       dialog->height());
+    }
     connect(dialog, &QFileDialog::currentChanged, this, &PicturePreviewPanel::ShowPreviewOf);
     connect(dialog, &QDialog::finished, this, [this] { ShowPreviewOf(QString()); });
 }
