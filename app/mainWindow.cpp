@@ -265,10 +265,10 @@ struct TMainForm::Private
     TRect FitRect;
     std::optional<QLine> LinePainted; // on the left preview's bitmap as last drawn
 
-    // A full event pump costs microseconds and the run asks for one after every cell, which cost
-    // more than the conversion itself; the window pumps at most about once a millisecond, still
-    // far quicker than a user can tell. Invalid: the next request pumps. Even the clock costs a
-    // fair share of a cell, so it is read only every ClockStride requests.
+    // The run asks for the event pump after every cell, and a pump costs microseconds, many times
+    // a cell's conversion; so the window pumps at most about once a millisecond, still far
+    // quicker than a stop, a drop or a menu can tell. Invalid: the next request pumps. Even the
+    // clock costs a fair share of a cell, so it is read only every ClockStride requests.
     QElapsedTimer LastPump;
     int CellsUntilClock = 0;
     // When the current run started: a stop from the tool button this soon after is the second

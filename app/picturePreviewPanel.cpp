@@ -125,7 +125,8 @@ void PicturePreviewPanel::AttachTo(QFileDialog *dialog)
     if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout())) {
         grid->addWidget(this, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
         // Wider by the panel, so that the file list keeps the room it had.
-        dialog->resize(dialog->width() + sizeHint().width() + std::max(grid->horizontalSpacing(), 0),
+        dialog->resize(dialog->width() + sizeHint().width() +
+                           std::max(grid->horizontalSpacing(), 0),
                        dialog->height());
     }
     connect(dialog, &QFileDialog::currentChanged, this, &PicturePreviewPanel::ShowPreviewOf);

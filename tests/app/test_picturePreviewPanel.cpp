@@ -26,9 +26,8 @@ namespace {
 bool MessageBoxShown()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [](QWidget *w) {
-        return w->isVisible() && qobject_cast<QMessageBox *>(w);
-    });
+    return std::any_of(windows.begin(), windows.end(),
+                       [](QWidget *w) { return w->isVisible() && qobject_cast<QMessageBox *>(w); });
 }
 
 } // namespace
@@ -100,25 +99,31 @@ private slots:
         QImage map(64, 48, QImage::Format_RGB32);
         map.fill(qRgb(200, 30, 30));
         const QByteArray png = Encoded(map, "png");
-        QTest::newRow("PNG") << "map.png" << png << true << "64 x 48 pixels" << "8 x 6 chips";
+        QTest::newRow("PNG") << "map.png" << png << true << "64 x 48 pixels"
+                             << "8 x 6 chips";
         QTest::newRow("JPEG, upper-case name")
-            << "MAP.JPG" << Encoded(map, "jpeg") << true << "64 x 48 pixels" << "8 x 6 chips";
-        QTest::newRow("BMP with edge cells") << "edge.bmp" << Encoded(map.copy(0, 0, 65, 9), "bmp")
-                                             << true << "65 x 9 pixels" << "9 x 2 chips";
+            << "MAP.JPG" << Encoded(map, "jpeg") << true << "64 x 48 pixels"
+            << "8 x 6 chips";
+        QTest::newRow("BMP with edge cells")
+            << "edge.bmp" << Encoded(map.copy(0, 0, 65, 9), "bmp") << true << "65 x 9 pixels"
+            << "9 x 2 chips";
         // The header is whole, the pixels are not: the size, but no picture.
-        QTest::newRow("truncated PNG") << "cut.png" << png.left(png.indexOf("IDAT") + 8) << false
-                                       << "64 x 48 pixels" << "8 x 6 chips";
-        QTest::newRow("garbage") << "noise.jpg" << QByteArray(3000, '\x5a') << false << ""
-                                 << "";
-        QTest::newRow("empty file") << "empty.png" << QByteArray() << false << "" << "";
+        QTest::newRow("truncated PNG")
+            << "cut.png" << png.left(png.indexOf("IDAT") + 8) << false << "64 x 48 pixels"
+            << "8 x 6 chips";
+        QTest::newRow("garbage") << "noise.jpg" << QByteArray(3000, '\x5a') << false << QString()
+                                 << QString();
+        QTest::newRow("empty file")
+            << "empty.png" << QByteArray() << false << QString() << QString();
         // Loading goes by the extension; so does the preview.
-        QTest::newRow("PNG named .bmp") << "map.bmp" << png << false << "" << "";
-        QTest::newRow("not a picture name") << "map.txt" << png << false << "" << "";
+        QTest::newRow("PNG named .bmp") << "map.bmp" << png << false << QString() << QString();
+        QTest::newRow("not a picture name") << "map.txt" << png << false << QString() << QString();
         // 4200 x 4200 needs more than 64 MiB decoded: its size, and no decode.
         QImage big(4200, 4200, QImage::Format_Mono);
         big.fill(0);
         QTest::newRow("too big to decode")
-            << "big.png" << Encoded(big, "png") << false << "4200 x 4200 pixels" << "525 x 525 chips";
+            << "big.png" << Encoded(big, "png") << false << "4200 x 4200 pixels"
+            << "525 x 525 chips";
     }
     void files()
     {
@@ -248,9 +253,8 @@ private slots:
         QVERIFY(shown.wait(10000));
         QCOMPARE(attached->findChild<QLabel *>(QStringLiteral("PreviewSize"))->text(),
                  QStringLiteral("64 x 48 pixels"));
-        QVERIFY(!attached->findChild<QLabel *>(QStringLiteral("PreviewThumbnail"))
-                     ->pixmap()
-                     .isNull());
+        QVERIFY(
+            !attached->findChild<QLabel *>(QStringLiteral("PreviewThumbnail"))->pixmap().isNull());
     }
 };
 
