@@ -1,11 +1,13 @@
 #include "app/mainWindow.h"
 
 #include "app/mainControls.h"
+#include "app/picturePreviewPanel.h"
 #include "conversion/mapPicture.h"
 #include "settings/appSettings.h"
 #include "ui_mainWindow.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QCoreApplication>
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdarg>
+#include <optional>
 #include <vector>
 
 // The icons are compiled into the static window library, whose resource initialiser the linker
@@ -51,10 +54,15 @@ constexpr int ToolBarHeight = 29;
 constexpr int ClientWidth = 833; // below the menu bar
 constexpr int ClientHeight = 588;
 constexpr int LeftPaneWidth = 481;
+constexpr qint64 PumpInterval = 1000000; // nanoseconds
+// Cells between two looks at the clock: even slow cells (big chips, a full sheet) come well under
+// a millisecond in eight.
+constexpr int ClockStride = 8;
 
 const char *const OpenPictureFilter = "画像ファイル|*.bmp;*jpg;*.jpeg;*.png|全てのファイル|*.*";
 const char *const StartCaption = "データ変換開始";
 const char *const StopCaption = "データ変換中止";
+const char *const LoadingText = "読込中";
 
 enum Glyph { OpenGlyph, GearGlyph, GlobeGlyph, StopGlyph, SaveGlyph, GlyphCount };
 
@@ -99,18 +107,39 @@ void DrawScaledNearest(QImage &target, int width, int height, const QImage &pict
     }
 }
 
+// A preview as last drawn. Scaling a big map reads one pixel from each kept row and column, a
+// cache miss apiece: milliseconds at every frame of a run, for a picture that only a load changes.
+struct DrawnPreview
+{
+    qint64 PictureKey = 0;
+    QSize Client;
+    QImage Picture;
+    TRect Rect;
+};
+
 // Sizes the control's bitmap to its client area, fills it silver and draws the picture into the
-// rectangle that fits; rect is left alone while there is no picture or no room to fit it in.
-void DrawPreview(TImage &control, const QImage &picture, TRect &rect)
+// rectangle that fits; rect is left alone while there is no picture or no room to fit it in. With
+// a cache, the same picture in the same client area is copied from the last drawing, and the
+// result is true: the bitmap is what the last call drew.
+bool DrawPreview(TImage &control, const QImage &picture, TRect &rect, DrawnPreview &cache)
 {
     const QSize client(std::max(control.width(), 0), std::max(control.height(), 0));
+    if (!cache.Picture.isNull() && cache.PictureKey == picture.cacheKey()
+        && cache.Client == client) {
+        control.Picture = cache.Picture; // shared until the progress line is drawn on it
+        rect = cache.Rect;
+        return true;
+    }
+    cache = {};
     if (control.Picture.size() != client)
         control.Picture = QImage(client, QImage::Format_RGB32);
     control.Picture.fill(SilverColour);
     if (picture.height() <= 0 || client.height() <= 0)
-        return;
+        return false;
     rect = FitPictureRect(client.width(), client.height(), picture.width(), picture.height());
     DrawScaledNearest(control.Picture, rect.Right, rect.Bottom, picture);
+    cache = {picture.cacheKey(), client, control.Picture, rect};
+    return false;
 }
 
 // The name field's completion list can outlive its file dialog when a typed name is accepted with
@@ -124,6 +153,32 @@ void CloseCompletionsWhenDone(QFileDialog *dialog)
         }
     });
 }
+
+// A big map takes seconds to decode on this thread: meanwhile the wait cursor and "読込中" in
+// panel 0 say the window is busy, not frozen. Both are put back however the load ends.
+class LoadingIndicator
+{
+public:
+    explicit LoadingIndicator(QLabel *panel)
+        : panel(panel)
+        , saved(panel->text())
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        panel->setText(QString::fromUtf8(LoadingText));
+        panel->repaint(); // no event is handled until the decode ends
+    }
+    ~LoadingIndicator()
+    {
+        panel->setText(saved);
+        QApplication::restoreOverrideCursor();
+    }
+    LoadingIndicator(const LoadingIndicator &) = delete;
+    LoadingIndicator &operator=(const LoadingIndicator &) = delete;
+
+private:
+    QLabel *panel;
+    QString saved;
+};
 
 void ShowStandardError(QWidget *parent, const QString &text)
 {
@@ -202,6 +257,22 @@ struct TMainForm::Private
     QElapsedTimer LastFrame;
     qint64 FrameInterval = 1000000000 / 60; // nanoseconds
     bool RunOnStack = false;
+    DrawnPreview DrawnMap;
+    DrawnPreview DrawnSheet;
+    QSize FitClient; // the sizes FitRect was worked out for
+    QSize FitPicture;
+    TRect FitRect;
+    std::optional<QLine> LinePainted; // on the left preview's bitmap as last drawn
+
+    // The run asks for the event pump after every cell, and a pump costs microseconds, many times
+    // a cell's conversion; so the window pumps at most about once a millisecond, still far
+    // quicker than a stop, a drop or a menu can tell. Invalid: the next request pumps. Even the
+    // clock costs a fair share of a cell, so it is read only every ClockStride requests.
+    QElapsedTimer LastPump;
+    int CellsUntilClock = 0;
+    // When the current run started: a stop from the tool button this soon after is the second
+    // half of a double click.
+    QElapsedTimer RunStart;
 };
 
 void SetStatusText(TMainForm *window, int panel, const char *format, ...)
@@ -283,6 +354,9 @@ TMainForm::TMainForm(QWidget *parent)
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    auto *preview = new PicturePreviewPanel(OpenPictureDialog1);
+    preview->setObjectName(QStringLiteral("OpenPictureDialog1Preview"));
+    preview->AttachTo(OpenPictureDialog1);
     CloseCompletionsWhenDone(OpenPictureDialog1);
     CloseCompletionsWhenDone(SaveDialog1);
 
@@ -293,7 +367,7 @@ TMainForm::TMainForm(QWidget *parent)
     connect(ui->N12, &QAction::triggered, this, &TMainForm::N12Click);
     connect(ui->N6, &QAction::triggered, this, &TMainForm::N6Click);
     connect(ui->N8, &QAction::triggered, this, &TMainForm::N8Click);
-    connect(ui->ToolButton2, &QAction::triggered, this, &TMainForm::N8Click);
+    connect(ui->ToolButton2, &QAction::triggered, this, &TMainForm::ToolButton2Click);
     connect(ui->N11, &QAction::triggered, this, &TMainForm::N11Click);
     connect(ui->ToolButton3, &QAction::triggered, this, &TMainForm::N11Click);
     connect(ui->N9, &QAction::triggered, this, &TMainForm::N9Click);
@@ -349,7 +423,12 @@ void TMainForm::SetIdleState(bool idle)
 bool TMainForm::LoadPicture(const QString &fileName)
 {
     QString error;
-    switch (LoadMapPicture(SourceImage, fileName, &error)) {
+    LoadResult result;
+    {
+        const LoadingIndicator loading(d->Panels[0]);
+        result = LoadMapPicture(SourceImage, fileName, &error);
+    }
+    switch (result) {
     case LoadResult::Failed:
         ShowStandardError(this, error);
         return false;
@@ -383,18 +462,31 @@ void TMainForm::LoadDroppedFiles(const QStringList &fileNames)
 
 void TMainForm::FormResize()
 {
-    DrawPreview(*ui->Image1, SourceImage, SourcePreviewRect);
+    const bool mapKept = DrawPreview(*ui->Image1, SourceImage, SourcePreviewRect, d->DrawnMap);
     TRect sheetRect;
-    DrawPreview(*ui->Image2, ChipSheet, sheetRect);
+    const bool sheetKept = DrawPreview(*ui->Image2, ChipSheet, sheetRect, d->DrawnSheet);
     // A running conversion's progress line belongs to the left preview until the next redraw.
+    std::optional<QLine> line;
     if (d->LineShown && !ui->Image1->Picture.isNull()) {
         QPainter painter(&ui->Image1->Picture);
         painter.setPen(QColor::fromRgb(d->LineColour));
         painter.drawLine(d->Line);
+        line = d->Line;
     }
     d->PreviewsDirty = false;
-    ui->Image1->update();
-    ui->Image2->update();
+    // Most frames of a run move only the line, or nothing: only that much goes to the screen.
+    if (mapKept) {
+        for (const std::optional<QLine> &drawn : {d->LinePainted, line}) {
+            if (drawn)
+                ui->Image1->update(
+                    QRect(drawn->p1(), drawn->p2()).normalized().adjusted(-1, -1, 1, 1));
+        }
+    } else {
+        ui->Image1->update();
+    }
+    d->LinePainted = line;
+    if (!sheetKept)
+        ui->Image2->update();
 }
 
 void TMainForm::N8Click()
@@ -413,6 +505,9 @@ void TMainForm::N8Click()
     SetIdleState(false);
     d->RunOnStack = true;
     d->LastFrame.invalidate();
+    d->LastPump.invalidate();
+    d->CellsUntilClock = 0;
+    d->RunStart.start();
     if (const QScreen *display = screen(); display && display->refreshRate() >= 1)
         d->FrameInterval = qint64(1e9 / std::clamp(display->refreshRate(), 24.0, 240.0));
     // Restores the idle state also when the run throws (out of memory), so the window can close.
@@ -428,6 +523,16 @@ void TMainForm::N8Click()
         }
     } runEnd{this};
     RunConversion(*this);
+}
+
+void TMainForm::ToolButton2Click()
+{
+    // A double click on the button would start a run and stop it at once, leaving a partial
+    // result in place of a whole one; the menu item and its key have no such accident.
+    if (ConversionRunning && d->RunStart.isValid()
+        && d->RunStart.elapsed() < QApplication::doubleClickInterval())
+        return;
+    N8Click();
 }
 
 void TMainForm::N6Click()
@@ -490,11 +595,19 @@ void TMainForm::SetProgressPosition(int32_t position)
 
 void TMainForm::RedrawPreviews()
 {
-    // Only the rectangle now; the pictures are scaled when the next frame is painted.
-    const int32_t cw = ui->Image1->width();
-    const int32_t ch = ui->Image1->height();
-    if (SourceImage.height() > 0 && ch > 0)
-        SourcePreviewRect = FitPictureRect(cw, ch, SourceImage.width(), SourceImage.height());
+    // Only the rectangle now; the pictures are scaled when the next frame is painted. The run
+    // asks after every cell, so the rectangle is worked out again only when a size has changed.
+    const QSize client = ui->Image1->size();
+    const QSize picture = SourceImage.size();
+    if (picture.height() > 0 && client.height() > 0) {
+        if (client != d->FitClient || picture != d->FitPicture) {
+            d->FitRect = FitPictureRect(client.width(), client.height(), picture.width(),
+                                        picture.height());
+            d->FitClient = client;
+            d->FitPicture = picture;
+        }
+        SourcePreviewRect = d->FitRect;
+    }
     d->LineShown = false;
     d->PreviewsDirty = true;
 }
@@ -524,9 +637,15 @@ void TMainForm::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 
 void TMainForm::ProcessEvents()
 {
+    if (--d->CellsUntilClock > 0)
+        return;
+    d->CellsUntilClock = ClockStride;
+    if (d->LastPump.isValid() && d->LastPump.nsecsElapsed() < PumpInterval)
+        return;
     if (!d->LastFrame.isValid() || d->LastFrame.nsecsElapsed() >= d->FrameInterval)
         FlushDisplay();
     QCoreApplication::processEvents();
+    d->LastPump.start();
 }
 
 bool TMainForm::AskYesNo(const QString &title, const QString &text)

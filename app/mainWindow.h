@@ -64,6 +64,8 @@ public:
     void N1Click();
     void FormResize();
     void N8Click();
+    // The tool button's start/stop: as N8Click, but blind to the second click of a double click.
+    void ToolButton2Click();
     void N11Click();
     void N3Click();
     void N4Click();

@@ -3,7 +3,8 @@
 //
 //   bench_window generate SIZE FILE   writes the benchmark map (500 distinct 8x8 chips at random)
 //   bench_window headless FILE        load + RunConversion with a host that shows nothing
-//   bench_window window FILE          load + conversion in the shown main window (N8Click)
+//   bench_window window FILE          load + conversion in the shown main window (N8Click), then
+//                                     a rerun that times the event pump
 #include "app/mainWindow.h"
 #include "conversion/quietHost.h"
 #include "benchMaps.h"
@@ -25,15 +26,22 @@ using namespace tessellor;
 namespace {
 
 
-// The main window with the time spent in its event pump (frames painted there included).
+// The main window with the time spent in its event pump (frames painted there included). Timing
+// reads the clock twice a cell, as much as the window's own pump costs, so it is kept to a second
+// run and the first one gives the run time.
 class TimedForm : public TMainForm
 {
 public:
+    bool Timing = false;
     qint64 PumpNanoseconds = 0;
     qint64 Pumps = 0;
 
     void ProcessEvents() override
     {
+        if (!Timing) {
+            TMainForm::ProcessEvents();
+            return;
+        }
         QElapsedTimer timer;
         timer.start();
         TMainForm::ProcessEvents();
@@ -101,6 +109,7 @@ int Window(const QString &fileName)
     QElapsedTimer timer;
     timer.start();
     form.LoadDroppedFiles({fileName}); // the load and the first drawing of the previews
+    QCoreApplication::processEvents(); // which reaches the screen here, not in the run
     const double load = Seconds(timer);
     if (SourceImage.isNull())
         return 1;
@@ -108,8 +117,10 @@ int Window(const QString &fileName)
     form.N8Click();
     const double run = Seconds(timer);
     const bool done = MapArray.size() == size_t(GridRows) && ChipCount > 0;
+    form.Timing = true;
+    form.N8Click();
     std::printf("window    %dx%d  load %.3f s  run %.3f s  chips %d  pump %.2f us/cell over %lld "
-                "cells  [%s]\n",
+                "cells (rerun)  [%s]\n",
                 SourceImage.width(), SourceImage.height(), load, run, ChipCount,
                 form.Pumps ? double(form.PumpNanoseconds) / 1e3 / double(form.Pumps) : 0.0,
                 static_cast<long long>(form.Pumps), qPrintable(QGuiApplication::platformName()));

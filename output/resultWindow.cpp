@@ -17,7 +17,9 @@ TresultForm::TresultForm(QWidget *parent)
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    // File names carry no blanks; long ones must still wrap, as there is no scroll bar.
+    // File names carry no blanks; long ones must still wrap, as there is no horizontal scroll bar.
+    // The dialog keeps its size, so wrapped lines can push the last ones below the memo: they
+    // are reached with the vertical scroll bar, shown when needed (the form sets it).
     ui->Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     connect(ui->OK, &QPushButton::clicked, this, &TresultForm::OKClick);
 }

@@ -61,6 +61,7 @@ public:
                 return;
             timer.stop();
             shown = true;
+            busyCursor = QApplication::overrideCursor() != nullptr;
             title = box->windowTitle();
             text = box->text();
             icon = box->icon();
@@ -74,6 +75,7 @@ public:
     }
 
     bool shown = false;
+    bool busyCursor = false;
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -103,6 +105,35 @@ public:
         }
         TMainForm::ProcessEvents();
     }
+};
+
+// Notes what a label showed each time it was painted, and whether the wait cursor was up then.
+class PaintWatcher : public QObject
+{
+public:
+    explicit PaintWatcher(QLabel *label)
+        : label(label)
+    {
+        label->installEventFilter(this);
+    }
+    ~PaintWatcher() override { label->removeEventFilter(this); }
+
+    QStringList Texts;
+    QList<bool> Waiting;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == label && event->type() == QEvent::Paint) {
+            Texts << label->text();
+            const QCursor *cursor = QApplication::overrideCursor();
+            Waiting << (cursor && cursor->shape() == Qt::WaitCursor);
+        }
+        return false;
+    }
+
+private:
+    QLabel *label;
 };
 
 } // namespace
@@ -335,28 +366,59 @@ private slots:
             QCOMPARE(left.pixel(0, y), qRgb(10, 200, 30));
     }
 
+    void stopWithinOneCell_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("doubleClickMs");
+        QTest::addColumn<int>("afterMs"); // from the start of the run to the stop
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("menu item at once") << "N8" << 400 << 0 << true;
+        QTest::newRow("tool button after a double click's time")
+            << "ToolButton2" << 30 << 60 << true;
+        // The second click of a double click: the run goes on to its end.
+        QTest::newRow("tool button within a double click's time")
+            << "ToolButton2" << 400 << 0 << false;
+    }
     void stopWithinOneCell()
     {
+        QFETCH(QString, command);
+        QFETCH(int, doubleClickMs);
+        QFETCH(int, afterMs);
+        QFETCH(bool, stops);
+        const int savedInterval = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(doubleClickMs);
         ShowWindow();
         window->LoadDroppedFiles({Save(DistinctCells(160, 160), QStringLiteral("map.png"))});
         QString captionAtStop;
         QString panelAtStop;
         QTimer::singleShot(0, window.get(), [&] {
-            QTest::mouseClick(Child<QToolBar>("ToolBar1")->widgetForAction(Action("ToolButton2")),
-                              Qt::LeftButton);
+            QThread::msleep(afterMs);
+            if (command == QLatin1String("N8"))
+                Action("N8")->trigger();
+            else
+                QTest::mouseClick(
+                    Child<QToolBar>("ToolBar1")->widgetForAction(Action("ToolButton2")),
+                    Qt::LeftButton);
             captionAtStop = Action("N8")->text();
             panelAtStop = Panel(0);
         });
         window->N8Click();
-        // The click came in the pump after the first cell: one chip, then the stop.
-        QCOMPARE(ChipCount, 1);
-        QCOMPARE(captionAtStop, StartCaption);
+        QApplication::setDoubleClickInterval(savedInterval);
         QCOMPARE(panelAtStop, QString::fromUtf8("変換中"));
-        QCOMPARE(Panel(0), QString::fromUtf8("変換中断"));
-        QCOMPARE(Panel(2), QString::fromUtf8("チップ数:1/2048"));
-        QCOMPARE(Child<QProgressBar>("ProgressBar1")->value(), 0);
         QVERIFY(!ConversionRunning);
         QVERIFY(Action("N1")->isEnabled());
+        QCOMPARE(Child<QProgressBar>("ProgressBar1")->value(), 0);
+        if (!stops) {
+            QCOMPARE(captionAtStop, StopCaption);
+            QCOMPARE(Panel(0), QString::fromUtf8("変換終了"));
+            QCOMPARE(ChipCount, 256);
+            return;
+        }
+        // The stop came in the pump after the first cell: one chip, then the stop.
+        QCOMPARE(ChipCount, 1);
+        QCOMPARE(captionAtStop, StartCaption);
+        QCOMPARE(Panel(0), QString::fromUtf8("変換中断"));
+        QCOMPARE(Panel(2), QString::fromUtf8("チップ数:1/2048"));
     }
 
     void closeRefusedDuringRun()
@@ -451,6 +513,40 @@ private slots:
         }
         if (format != "jpeg")
             QCOMPARE(SourceImage.pixel(0, 0), loads ? qRgb(255, 255, 0) : qRgb(0, 0, 255));
+    }
+
+    void loadingShowsBusy_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("loaded") << true;
+        QTest::newRow("unreadable") << false;
+    }
+    void loadingShowsBusy()
+    {
+        QFETCH(bool, readable);
+        ShowWindow();
+        SetStatusText(window.get(), 0, "変換終了");
+        QString path = Save(Filled(40, 30, qRgb(0, 0, 255)), QStringLiteral("map.png"));
+        if (!readable) {
+            QFile broken(path);
+            QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            broken.write("\x89PNG\r\n\x1a\n truncated");
+        }
+        auto *panel = Child<QLabel>("StatusBar1Panel0");
+        PaintWatcher painted(panel);
+        BoxAnswerer seen(QMessageBox::Ok);
+        window->LoadDroppedFiles({path});
+
+        // "読込中" was on the screen, under the wait cursor, before the decode began.
+        const qsizetype loading = painted.Texts.indexOf(QString::fromUtf8("読込中"));
+        QVERIFY2(loading >= 0, qPrintable(painted.Texts.join(u',')));
+        QVERIFY(painted.Waiting[loading]);
+        // Both put back, and for an error before its box shows.
+        QCOMPARE(seen.shown, !readable);
+        QVERIFY(!seen.busyCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(Panel(0), QString::fromUtf8("変換終了"));
+        QCOMPARE(SourceImage.isNull(), !readable);
     }
 
     void transparentPngLoadsWhite()

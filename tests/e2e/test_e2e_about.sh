@@ -22,8 +22,8 @@ chmod +x "$E2E_TMP/bin/xdg-open"
 export PATH="$E2E_TMP/bin:$PATH"
 touch "$E2E_TMP/opened.log"
 
-# With 4 x 4 chips, 2048 x 2048 cells of 256 distinct chips: a run long enough for the steps
-# below even where the event pump is cheap.
+# With 2 x 2 chips, 4096 x 4096 cells of 1,024 distinct chips: a run of seconds even at the
+# conversion's full speed, and the keys that act during it are sent in one burst at its start.
 convert -seed 7 -size 64x64 plasma:fractal "$E2E_TMP/tile.png"
 convert -size 8192x8192 tile:"$E2E_TMP/tile.png" "$E2E_TMP/map.png"
 
@@ -51,47 +51,36 @@ wait_for_no_window '^Open$'
 # The first key after a dialog closes can go astray without a window manager: spend it on Escape.
 focus_window "$main"
 key Escape
-status_shot "$E2E_TMP/idle.png"
 
-# Settings: chips of 4 x 4 pixels (chip width and height are the third and fourth boxes; OK is
-# five Tabs on), so that the run lasts.
+# Settings: chips of 2 x 2 pixels (chip width and height are the third and fourth boxes; OK is
+# five Tabs on), so that the run lasts. The menu answers once the picture has loaded.
 focus_window "$main"
 open_menu alt+s
 key Return
 settings=$(wait_for_window '^環境設定$')
 focus_window "$settings"
 key Tab Tab ctrl+a
-type_path 4
+type_path 2
 key Tab ctrl+a
-type_path 4
+type_path 2
 key Tab Tab Tab Tab Tab space
 wait_for_no_window '^環境設定$'
 focus_window "$main"
 key Escape
-# Start the conversion (once the picture has loaded, the menu answers); the progress shows in the
-# status bar, which changes from one second to the next.
-key alt+e Return
-status_changed() {
-    status_shot "$E2E_TMP/now.png"
-    ! cmp -s "$E2E_TMP/idle.png" "$E2E_TMP/now.png"
-}
-wait_until 30 "the conversion to start" status_changed
-status_shot "$E2E_TMP/running1.png"
-sleep 1.5
-status_shot "$E2E_TMP/running2.png"
-cmp -s "$E2E_TMP/running1.png" "$E2E_TMP/running2.png" &&
-    e2e_fail "the status bar did not change while converting"
+status_shot "$E2E_TMP/idle.png"
 
-# F1 hands the help page beside the executable to the opener and returns at once.
-key F1
-wait_until 10 "the help page to be opened" opened "file://.*/help/Tessellor.html"
-e2e_log "help: $(grep help "$E2E_TMP/opened.log")"
-
-# The about box opens from the Help menu and holds the run while it is shown.
+# Start the conversion, F1, and the about box from the Help menu, in one burst: the window takes
+# the keys in its event pump between two cells. F1 hands the help page beside the executable to
+# the opener and returns at once; the about box holds the run while it is shown.
 focus_window "$main"
-key alt+h Down Return
+xdotool key --delay 100 alt+e Return F1 alt+h Down Return
 about=$(wait_for_window '^バージョン情報$')
 status_shot "$E2E_TMP/held1.png"
+wait_until 10 "the help page to be opened" opened "file://.*/help/Tessellor.html"
+e2e_log "help: $(grep help "$E2E_TMP/opened.log")"
+# The status bar was live: mid-run it shows neither the idle state nor (checked below) the end.
+cmp -s "$E2E_TMP/idle.png" "$E2E_TMP/held1.png" &&
+    e2e_fail "the status bar did not change while converting"
 sleep 1.5
 status_shot "$E2E_TMP/held2.png"
 cmp -s "$E2E_TMP/held1.png" "$E2E_TMP/held2.png" ||
@@ -133,10 +122,11 @@ focus_window "$report"
 key Return
 wait_for_no_window '^出力結果$'
 
-"$cli" -q --chip 4x4 --map "$E2E_TMP/cli.bin" "$E2E_TMP/map.png"
+"$cli" -q --chip 2x2 --map "$E2E_TMP/cli.bin" "$E2E_TMP/map.png"
 cmp "$E2E_TMP/gui.bin" "$E2E_TMP/cli.bin" ||
     e2e_fail "the map array after the interrupted run differs from the command-line tool's"
-[ "$(stat -c %s "$E2E_TMP/gui.bin")" -eq $((2048 * 2048)) ] ||
-    e2e_fail "the map array has $(stat -c %s "$E2E_TMP/gui.bin") bytes, not 2048 x 2048"
+# 1,024 chips: two-byte entries.
+[ "$(stat -c %s "$E2E_TMP/gui.bin")" -eq $((4096 * 4096 * 2)) ] ||
+    e2e_fail "the map array has $(stat -c %s "$E2E_TMP/gui.bin") bytes, not 4096 x 4096 x 2"
 
 e2e_log "PASS"

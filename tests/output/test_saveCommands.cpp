@@ -632,7 +632,7 @@ private slots:
 
         auto *memo = resultForm->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
         QVERIFY(memo->isReadOnly());
-        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(horizontalRange, 0); // the long name wrapped
         QCOMPARE(resultForm->minimumSize(), resultForm->maximumSize());

@@ -1,0 +1,176 @@
+#include "app/picturePreviewPanel.h"
+
+#include "conversion/chipSheet.h"
+#include "output/fileNames.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessellor {
+
+namespace {
+
+// The reader the loader would use for this name; the program reads by extension only.
+QByteArray FormatFor(const QString &path)
+{
+    const QString extension = FileExtension(path);
+    if (extension == QLatin1String(".bmp"))
+        return "bmp";
+    if (extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg"))
+        return "jpeg";
+    if (extension == QLatin1String(".png"))
+        return "png";
+    return {};
+}
+
+} // namespace
+
+PicturePreview ReadPicturePreview(const QString &path, QSize box)
+{
+    PicturePreview preview;
+    const QByteArray format = FormatFor(path);
+    if (format.isEmpty())
+        return preview;
+
+    // Opened without blocking and checked on the open descriptor itself, so that a FIFO put in
+    // the file's place after the dialog looked cannot hang the worker.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return preview;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return preview;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return preview;
+    }
+
+    QImageReader reader(&file, format);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return preview;
+    preview.Size = size;
+    if (int64_t(size.width()) * size.height() * 4 > MaxPreviewDecodeBytes)
+        return preview;
+
+    QSize scaled = size.width() <= box.width() && size.height() <= box.height()
+                       ? size
+                       : size.scaled(box, Qt::KeepAspectRatio);
+    scaled = scaled.expandedTo(QSize(1, 1));
+    // JPEG decodes straight at the small size; the others are decoded whole and then scaled.
+    reader.setScaledSize(scaled);
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.isNull())
+        return preview;
+    // Laid over white, as the loader does, so that a transparent map looks as it will convert.
+    QImage thumbnail(decoded.size(), QImage::Format_RGB32);
+    thumbnail.fill(Qt::white);
+    QPainter painter(&thumbnail);
+    painter.drawImage(0, 0, decoded);
+    painter.end();
+    preview.Thumbnail = thumbnail;
+    return preview;
+}
+
+PicturePreviewPanel::PicturePreviewPanel(QWidget *parent)
+    : QWidget(parent)
+    , Thumbnail(new QLabel(this))
+    , SizeText(new QLabel(this))
+    , GridText(new QLabel(this))
+{
+    Thumbnail->setObjectName(QStringLiteral("PreviewThumbnail"));
+    SizeText->setObjectName(QStringLiteral("PreviewSize"));
+    GridText->setObjectName(QStringLiteral("PreviewGrid"));
+    Thumbnail->setFixedSize(ThumbnailBox + QSize(4, 4));
+    Thumbnail->setAlignment(Qt::AlignCenter);
+    Thumbnail->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Thumbnail);
+    layout->addWidget(SizeText);
+    layout->addWidget(GridText);
+    layout->addStretch(1);
+    // Two at most: a big decode that is no longer wanted must not hold up the newest one.
+    Workers.setMaxThreadCount(2);
+}
+
+PicturePreviewPanel::~PicturePreviewPanel()
+{
+    // No worker may post to the panel once it is gone; the ones not yet started never run.
+    ++Generation;
+    Workers.clear();
+    Workers.waitForDone();
+}
+
+void PicturePreviewPanel::AttachTo(QFileDialog *dialog)
+{
+    // Qt's own dialog lays itself out on a grid: the panel takes a column of its own on the right.
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout())) {
+        grid->addWidget(this, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
+        // Wider by the panel, so that the file list keeps the room it had.
+        dialog->resize(dialog->width() + sizeHint().width() +
+                           std::max(grid->horizontalSpacing(), 0),
+                       dialog->height());
+    }
+    connect(dialog, &QFileDialog::currentChanged, this, &PicturePreviewPanel::ShowPreviewOf);
+    connect(dialog, &QDialog::finished, this, [this] { ShowPreviewOf(QString()); });
+}
+
+void PicturePreviewPanel::ShowPreviewOf(const QString &path)
+{
+    const uint64_t generation = ++Generation;
+    Thumbnail->clear();
+    SizeText->clear();
+    GridText->clear();
+    Workers.clear();
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return;
+    Workers.start([this, generation, path, reader = Reader] {
+        if (Generation != generation)
+            return;
+        const PicturePreview preview = reader(path, ThumbnailBox);
+        if (Generation != generation)
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, generation, path, preview] { Show(generation, path, preview); },
+            Qt::QueuedConnection);
+    });
+}
+
+void PicturePreviewPanel::Show(uint64_t generation, const QString &path,
+                               const PicturePreview &preview)
+{
+    if (generation != Generation)
+        return;
+    if (preview.Thumbnail.isNull())
+        Thumbnail->setText(tr("No preview"));
+    else
+        Thumbnail->setPixmap(QPixmap::fromImage(preview.Thumbnail));
+    if (preview.Size.isValid()) {
+        SizeText->setText(
+            tr("%1 x %2 pixels").arg(preview.Size.width()).arg(preview.Size.height()));
+        GridText->setText(tr("%1 x %2 chips")
+                              .arg(GridColumnsFor(preview.Size.width()))
+                              .arg(GridRowsFor(preview.Size.height())));
+    }
+    emit PreviewShown(path);
+}
+
+} // namespace tessellor

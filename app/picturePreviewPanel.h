@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QThreadPool>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class QFileDialog;
+class QLabel;
+
+namespace tessellor {
+
+// What a look at a picture file gave: its size from the header (invalid when unknown) and a
+// thumbnail (null when there is none: damaged, too big, not a regular file, not a picture).
+struct PicturePreview
+{
+    QSize Size;
+    QImage Thumbnail;
+};
+
+// Decoding more than this for a thumbnail would cost the user more memory than a glance is worth.
+inline constexpr int64_t MaxPreviewDecodeBytes = int64_t(64) << 20;
+
+// Reads the file's header and, when the picture is small enough, decodes a thumbnail that fits in
+// box. Never opens anything but a regular file (a FIFO would block the reader forever); safe on
+// any thread.
+PicturePreview ReadPicturePreview(const QString &path, QSize box);
+
+// The side panel of the open-picture dialog: a thumbnail of the selected file, its size in pixels
+// and the chip grid it makes with the current settings. Files are decoded on a worker thread so
+// the dialog never stalls; only the newest selection is shown.
+class PicturePreviewPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PicturePreviewPanel(QWidget *parent = nullptr);
+    ~PicturePreviewPanel() override;
+
+    // Puts the panel in a new column of the dialog's layout and follows its current file.
+    void AttachTo(QFileDialog *dialog);
+
+    // Shows what path holds, once its worker has looked; an empty path clears the panel.
+    void ShowPreviewOf(const QString &path);
+
+    // Runs on a worker thread; replaceable so that tests can hold a decode back.
+    std::function<PicturePreview(const QString &path, QSize box)> Reader = ReadPicturePreview;
+
+    static constexpr QSize ThumbnailBox{200, 200};
+
+signals:
+    // The panel now shows the result for path (stale results never get here).
+    void PreviewShown(const QString &path);
+
+private:
+    void Show(uint64_t generation, const QString &path, const PicturePreview &preview);
+
+    QLabel *Thumbnail = nullptr;
+    QLabel *SizeText = nullptr;
+    QLabel *GridText = nullptr;
+    QThreadPool Workers;
+    std::atomic<uint64_t> Generation{0};
+};
+
+} // namespace tessellor

@@ -1,0 +1,262 @@
+#include "app/mainWindow.h"
+#include "app/picturePreviewPanel.h"
+#include "settings/appSettings.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace tessellor;
+
+namespace {
+
+bool MessageBoxShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](QWidget *w) { return w->isVisible() && qobject_cast<QMessageBox *>(w); });
+}
+
+} // namespace
+
+class TestPicturePreviewPanel : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    std::unique_ptr<PicturePreviewPanel> panel;
+
+    QLabel *Label(const char *name) const
+    {
+        auto *label = panel->findChild<QLabel *>(QString::fromLatin1(name));
+        if (!label)
+            qFatal("no label %s", name);
+        return label;
+    }
+    bool HasThumbnail() const { return !Label("PreviewThumbnail")->pixmap().isNull(); }
+    QString SizeText() const { return Label("PreviewSize")->text(); }
+    QString GridText() const { return Label("PreviewGrid")->text(); }
+
+    // Asks for the preview of path and waits until the panel shows it.
+    void Preview(const QString &path)
+    {
+        QSignalSpy shown(panel.get(), &PicturePreviewPanel::PreviewShown);
+        panel->ShowPreviewOf(path);
+        QVERIFY(shown.wait(10000));
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.first().first().toString(), path);
+    }
+
+    QString Write(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    static QByteArray Encoded(const QImage &image, const char *format)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        SetDefaultSettings();
+        panel = std::make_unique<PicturePreviewPanel>();
+        panel->show();
+    }
+    void cleanup() { panel.reset(); }
+
+    void files_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("thumbnail");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("grid");
+
+        QImage map(64, 48, QImage::Format_RGB32);
+        map.fill(qRgb(200, 30, 30));
+        const QByteArray png = Encoded(map, "png");
+        QTest::newRow("PNG") << "map.png" << png << true << "64 x 48 pixels"
+                             << "8 x 6 chips";
+        QTest::newRow("JPEG, upper-case name")
+            << "MAP.JPG" << Encoded(map, "jpeg") << true << "64 x 48 pixels"
+            << "8 x 6 chips";
+        QTest::newRow("BMP with edge cells")
+            << "edge.bmp" << Encoded(map.copy(0, 0, 65, 9), "bmp") << true << "65 x 9 pixels"
+            << "9 x 2 chips";
+        // The header is whole, the pixels are not: the size, but no picture.
+        QTest::newRow("truncated PNG")
+            << "cut.png" << png.left(png.indexOf("IDAT") + 8) << false << "64 x 48 pixels"
+            << "8 x 6 chips";
+        QTest::newRow("garbage") << "noise.jpg" << QByteArray(3000, '\x5a') << false << QString()
+                                 << QString();
+        QTest::newRow("empty file")
+            << "empty.png" << QByteArray() << false << QString() << QString();
+        // Loading goes by the extension; so does the preview.
+        QTest::newRow("PNG named .bmp") << "map.bmp" << png << false << QString() << QString();
+        QTest::newRow("not a picture name") << "map.txt" << png << false << QString() << QString();
+        // 4200 x 4200 needs more than 64 MiB decoded: its size, and no decode.
+        QImage big(4200, 4200, QImage::Format_Mono);
+        big.fill(0);
+        QTest::newRow("too big to decode")
+            << "big.png" << Encoded(big, "png") << false << "4200 x 4200 pixels"
+            << "525 x 525 chips";
+    }
+    void files()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, thumbnail);
+        QFETCH(QString, size);
+        QFETCH(QString, grid);
+        const QString path = Write(name, bytes);
+        Preview(path);
+        QCOMPARE(HasThumbnail(), thumbnail);
+        QCOMPARE(SizeText(), size);
+        QCOMPARE(GridText(), grid);
+        QVERIFY(!MessageBoxShown());
+        if (thumbnail) {
+            const QImage shown = Label("PreviewThumbnail")->pixmap().toImage();
+            QVERIFY(shown.width() <= PicturePreviewPanel::ThumbnailBox.width());
+            QVERIFY(shown.height() <= PicturePreviewPanel::ThumbnailBox.height());
+        }
+    }
+
+    void bigPictureThumbnailFitsTheBox()
+    {
+        QImage wide(1000, 250, QImage::Format_RGB32);
+        wide.fill(qRgb(0, 0, 255));
+        Preview(Write(QStringLiteral("wide.jpeg"), Encoded(wide, "jpeg")));
+        QCOMPARE(Label("PreviewThumbnail")->pixmap().size(), QSize(200, 50));
+    }
+
+    void transparentThumbnailOverWhite()
+    {
+        QImage clear(20, 20, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        Preview(Write(QStringLiteral("clear.png"), Encoded(clear, "png")));
+        QCOMPARE(Label("PreviewThumbnail")->pixmap().toImage().pixel(10, 10), qRgb(255, 255, 255));
+    }
+
+    void chipSizeFromSettings()
+    {
+        AppSettings.ChipWidth = 16;
+        AppSettings.ChipHeight = 32;
+        QImage map(100, 100, QImage::Format_RGB32);
+        map.fill(0);
+        Preview(Write(QStringLiteral("map.png"), Encoded(map, "png")));
+        QCOMPARE(GridText(), QStringLiteral("7 x 4 chips"));
+    }
+
+    void fifoIsNeverOpened()
+    {
+        // A reader that opened it would wait forever for a writer.
+        const QString path = dir.filePath(QStringLiteral("pipe.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        Preview(path);
+        QVERIFY(!HasThumbnail());
+        QVERIFY(SizeText().isEmpty());
+        QVERIFY(!MessageBoxShown());
+    }
+
+    void newestSelectionWins()
+    {
+        QImage first(30, 20, QImage::Format_RGB32);
+        first.fill(qRgb(255, 0, 0));
+        QImage second(50, 40, QImage::Format_RGB32);
+        second.fill(qRgb(0, 255, 0));
+        const QString slow = Write(QStringLiteral("slow.png"), Encoded(first, "png"));
+        const QString quick = Write(QStringLiteral("quick.png"), Encoded(second, "png"));
+
+        // The first file's decode is held until the second one is on the panel.
+        QSemaphore slowStarted;
+        QSemaphore release;
+        QSemaphore slowDone;
+        panel->Reader = [&](const QString &path, QSize box) {
+            if (path == slow) {
+                slowStarted.release();
+                release.acquire();
+            }
+            PicturePreview preview = ReadPicturePreview(path, box);
+            if (path == slow)
+                slowDone.release();
+            return preview;
+        };
+        QSignalSpy shown(panel.get(), &PicturePreviewPanel::PreviewShown);
+        panel->ShowPreviewOf(slow);
+        QVERIFY(slowStarted.tryAcquire(1, 10000));
+        panel->ShowPreviewOf(quick);
+        QVERIFY(shown.wait(10000));
+        release.release();
+        QVERIFY(slowDone.tryAcquire(1, 10000));
+        QTest::qWait(50); // room for a stale result to arrive, were it posted
+
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.first().first().toString(), quick);
+        QCOMPARE(SizeText(), QStringLiteral("50 x 40 pixels"));
+        QCOMPARE(Label("PreviewThumbnail")->pixmap().toImage().pixel(0, 0), qRgb(0, 255, 0));
+    }
+
+    void clearedForFoldersAndNothing()
+    {
+        QImage map(64, 48, QImage::Format_RGB32);
+        map.fill(0);
+        Preview(Write(QStringLiteral("map.png"), Encoded(map, "png")));
+        panel->ShowPreviewOf(dir.path());
+        QVERIFY(!HasThumbnail());
+        QVERIFY(SizeText().isEmpty());
+        Preview(Write(QStringLiteral("map.png"), Encoded(map, "png")));
+        panel->ShowPreviewOf(QString());
+        QVERIFY(SizeText().isEmpty());
+    }
+
+    void openDialogDrivesIt()
+    {
+        panel.reset();
+        TMainForm window;
+        QFileDialog *dialog = window.OpenPictureDialog1;
+        auto *attached =
+            dialog->findChild<PicturePreviewPanel *>(QStringLiteral("OpenPictureDialog1Preview"));
+        QVERIFY(attached);
+        auto *grid = qobject_cast<QGridLayout *>(dialog->layout());
+        QVERIFY(grid);
+        QVERIFY(grid->indexOf(attached) >= 0);
+
+        QImage map(64, 48, QImage::Format_RGB32);
+        map.fill(qRgb(1, 2, 3));
+        const QString path = Write(QStringLiteral("map.png"), Encoded(map, "png"));
+        QSignalSpy shown(attached, &PicturePreviewPanel::PreviewShown);
+        emit dialog->currentChanged(path); // as the dialog does when the user selects the file
+        QVERIFY(shown.wait(10000));
+        QCOMPARE(attached->findChild<QLabel *>(QStringLiteral("PreviewSize"))->text(),
+                 QStringLiteral("64 x 48 pixels"));
+        QVERIFY(
+            !attached->findChild<QLabel *>(QStringLiteral("PreviewThumbnail"))->pixmap().isNull());
+    }
+};
+
+QTEST_MAIN(TestPicturePreviewPanel)
+#include "test_picturePreviewPanel.moc"
