@@ -1,6 +1,6 @@
+#include "about/helpCommands.h"
+
 #include "about/supportLinks.h"
-#include "about/versionWindow.h"
-#include "app/mainWindow.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -8,19 +8,13 @@
 
 namespace tessellor {
 
-void TMainForm::N9Click()
+void OpenHelpFile(const QString &exeDir)
 {
     // Hands the page to the desktop's viewer and returns at once. A missing page is skipped
     // rather than passed on, so that no viewer opens on an error page of its own.
-    const QString path = HelpFilePath(ExeDir);
+    const QString path = HelpFilePath(exeDir);
     if (QFileInfo(path).isFile())
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-void TMainForm::N10Click()
-{
-    if (VersionForm)
-        VersionForm->exec();
 }
 
 } // namespace tessellor

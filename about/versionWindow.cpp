@@ -2,10 +2,11 @@
 
 #include "about/fileVersionInfo.h"
 #include "about/supportLinks.h"
-#include "app/mainWindow.h"
+#include "settings/uiFont.h"
 
 #include "ui_versionWindow.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -33,9 +34,10 @@ QString BuildStatusLine(const char *date, const char *time)
     return line;
 }
 
-TVersionForm::TVersionForm(QWidget *parent)
+TVersionForm::TVersionForm(const QString &exePath, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TVersionForm>())
+    , exePath(exePath)
 {
     ui->setupUi(this);
     // Close box only: no resizing, no context help button.
@@ -64,11 +66,15 @@ TVersionForm::TVersionForm(QWidget *parent)
     FormCreate();
 }
 
-TVersionForm::~TVersionForm() = default;
+TVersionForm::~TVersionForm()
+{
+    if (VersionForm == this)
+        VersionForm = nullptr;
+}
 
 void TVersionForm::FormCreate()
 {
-    const FILEVERSION_INFO info = ReadFileVersionInfo(ExePath);
+    const FILEVERSION_INFO info = ReadFileVersionInfo(exePath);
     ui->Label3->setText(QStringLiteral("Version %1").arg(info.ProductVersion));
     ui->Label4->setText(QStringLiteral("File Version %1").arg(info.FileVersion));
     ui->Label5->setText(BuildStatusLine(__DATE__, __TIME__));
@@ -116,11 +122,13 @@ bool TVersionForm::eventFilter(QObject *watched, QEvent *event)
 
 void TVersionForm::showEvent(QShowEvent *event)
 {
-    // Centred over the main window, also when created without a parent.
-    if (MainForm && parentWidget() != MainForm) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(MainForm->frameGeometry().center());
-        move(frame.topLeft());
+    // Centred over the window it belongs to; without a parent, over the active one.
+    if (!parentWidget()) {
+        if (const QWidget *over = QApplication::activeWindow(); over && over != this) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(over->frameGeometry().center());
+            move(frame.topLeft());
+        }
     }
     QDialog::showEvent(event);
 }

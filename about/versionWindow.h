@@ -23,7 +23,8 @@ class TVersionForm : public QDialog
     Q_OBJECT
 
 public:
-    explicit TVersionForm(QWidget *parent = nullptr);
+    // exePath: the executable whose version texts it shows (ExePath).
+    explicit TVersionForm(const QString &exePath, QWidget *parent = nullptr);
     ~TVersionForm() override;
 
     void FormCreate();
@@ -37,6 +38,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TVersionForm> ui;
+    QString exePath;
 };
 
 extern TVersionForm *VersionForm;

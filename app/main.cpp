@@ -3,6 +3,7 @@
 #include "conversion/mapPicture.h"
 #include "output/resultWindow.h"
 #include "settings/settingWindow.h"
+#include "settings/uiFont.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -50,7 +51,7 @@ int main(int argc, char *argv[])
         MainForm = new TMainForm;
         QApplication::setWindowIcon(MainForm->windowIcon());
         SettingForm = new TSettingForm(MainForm);
-        VersionForm = new TVersionForm(MainForm);
+        VersionForm = new TVersionForm(ExePath, MainForm);
         resultForm = new TresultForm(MainForm);
         MainForm->show();
         // Pictures handed over by a file manager ("Open with", the desktop entry's %F) load as

@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <vector>
 
 namespace tessellor {
 
@@ -99,6 +100,66 @@ void TSplitter::resizeEvent(QResizeEvent *event)
 QSplitterHandle *TSplitter::createHandle()
 {
     return new TSplitterHandle(orientation(), this);
+}
+
+// The ratios are compared in single precision, the sizes divided exactly.
+TRect FitPictureRect(int32_t cw, int32_t ch, int32_t w, int32_t h)
+{
+    const float pictureRatio = float(double(w) / double(h));
+    const float previewRatio = float(double(cw) / double(ch));
+    TRect rect;
+    if (pictureRatio > previewRatio) {
+        rect.Right = cw;
+        rect.Bottom = int32_t(int64_t(cw) * h / w);
+    } else {
+        rect.Right = int32_t(int64_t(ch) * w / h);
+        rect.Bottom = ch;
+    }
+    return rect;
+}
+
+// Each target pixel takes the source pixel under its centre, no smoothing.
+void DrawScaledNearest(QImage &target, int width, int height, const QImage &picture)
+{
+    width = std::min(width, target.width());
+    height = std::min(height, target.height());
+    if (width <= 0 || height <= 0 || picture.isNull())
+        return;
+    const QImage source =
+        picture.depth() == 32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    const int64_t w = source.width();
+    const int64_t h = source.height();
+    std::vector<int> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[size_t(x)] = int((2 * int64_t(x) + 1) * w / (2 * int64_t(width)));
+    for (int y = 0; y < height; ++y) {
+        const int sy = int((2 * int64_t(y) + 1) * h / (2 * int64_t(height)));
+        const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+        auto *to = reinterpret_cast<QRgb *>(target.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = from[columns[size_t(x)]] | 0xFF000000u;
+    }
+}
+
+bool DrawPreview(TImage &control, const QImage &picture, TRect &rect, DrawnPreview &cache)
+{
+    const QSize client(std::max(control.width(), 0), std::max(control.height(), 0));
+    if (!cache.Picture.isNull() && cache.PictureKey == picture.cacheKey()
+        && cache.Client == client) {
+        control.Picture = cache.Picture; // shared until the progress line is drawn on it
+        rect = cache.Rect;
+        return true;
+    }
+    cache = {};
+    if (control.Picture.size() != client)
+        control.Picture = QImage(client, QImage::Format_RGB32);
+    control.Picture.fill(SilverColour);
+    if (picture.height() <= 0 || client.height() <= 0)
+        return false;
+    rect = FitPictureRect(client.width(), client.height(), picture.width(), picture.height());
+    DrawScaledNearest(control.Picture, rect.Right, rect.Bottom, picture);
+    cache = {picture.cacheKey(), client, control.Picture, rect};
+    return false;
 }
 
 } // namespace tessellor

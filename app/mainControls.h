@@ -5,9 +5,20 @@
 #include <QSplitterHandle>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 namespace tessellor {
+
+// Left, Top, Right, Bottom in pixels of the left preview; Left and Top are always 0.
+struct TRect
+{
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+};
+
 
 // An image control: shows its own bitmap one to one at the top-left corner. The main window sizes
 // and fills the bitmap (FormResize); the control only paints it.
@@ -47,5 +58,28 @@ protected:
     QSplitterHandle *createHandle() override;
     void resizeEvent(QResizeEvent *event) override;
 };
+
+// Where a picture of w x h goes in a cw x ch preview: scaled to fit with its proportions, at the
+// top-left corner.
+TRect FitPictureRect(int32_t cw, int32_t ch, int32_t w, int32_t h);
+
+// Nearest-pixel scaling of a 32-bit picture into the top-left width x height of target.
+void DrawScaledNearest(QImage &target, int width, int height, const QImage &picture);
+
+// A preview as last drawn. Scaling a big map reads one pixel from each kept row and column, a
+// cache miss apiece: milliseconds at every frame of a run, for a picture that only a load changes.
+struct DrawnPreview
+{
+    qint64 PictureKey = 0;
+    QSize Client;
+    QImage Picture;
+    TRect Rect;
+};
+
+// Sizes the control's bitmap to its client area, fills it silver and draws the picture into the
+// rectangle that fits; rect is left alone while there is no picture or no room to fit it in. With
+// a cache, the same picture in the same client area is copied from the last drawing, and the
+// result is true: the bitmap is what the last call drew.
+bool DrawPreview(TImage &control, const QImage &picture, TRect &rect, DrawnPreview &cache);
 
 } // namespace tessellor

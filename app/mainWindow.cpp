@@ -2,6 +2,8 @@
 
 #include "app/mainControls.h"
 #include "app/picturePreviewPanel.h"
+#include "output/dialogFilters.h"
+#include "settings/uiFont.h"
 #include "conversion/mapPicture.h"
 #include "settings/appSettings.h"
 #include "ui_mainWindow.h"
@@ -15,7 +17,6 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -66,82 +67,6 @@ const char *const LoadingText = "読込中";
 
 enum Glyph { OpenGlyph, GearGlyph, GlobeGlyph, StopGlyph, SaveGlyph, GlyphCount };
 
-// Where a picture of w x h goes in a cw x ch preview: scaled to fit with its proportions, at the
-// top-left corner. The ratios are compared in single precision, the sizes divided exactly.
-TRect FitPictureRect(int32_t cw, int32_t ch, int32_t w, int32_t h)
-{
-    const float pictureRatio = float(double(w) / double(h));
-    const float previewRatio = float(double(cw) / double(ch));
-    TRect rect;
-    if (pictureRatio > previewRatio) {
-        rect.Right = cw;
-        rect.Bottom = int32_t(int64_t(cw) * h / w);
-    } else {
-        rect.Right = int32_t(int64_t(ch) * w / h);
-        rect.Bottom = ch;
-    }
-    return rect;
-}
-
-// Nearest-pixel scaling of a 32-bit picture into the top-left width x height of target: each
-// target pixel takes the source pixel under its centre, no smoothing.
-void DrawScaledNearest(QImage &target, int width, int height, const QImage &picture)
-{
-    width = std::min(width, target.width());
-    height = std::min(height, target.height());
-    if (width <= 0 || height <= 0 || picture.isNull())
-        return;
-    const QImage source =
-        picture.depth() == 32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
-    const int64_t w = source.width();
-    const int64_t h = source.height();
-    std::vector<int> columns(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x)
-        columns[size_t(x)] = int((2 * int64_t(x) + 1) * w / (2 * int64_t(width)));
-    for (int y = 0; y < height; ++y) {
-        const int sy = int((2 * int64_t(y) + 1) * h / (2 * int64_t(height)));
-        const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
-        auto *to = reinterpret_cast<QRgb *>(target.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            to[x] = from[columns[size_t(x)]] | 0xFF000000u;
-    }
-}
-
-// A preview as last drawn. Scaling a big map reads one pixel from each kept row and column, a
-// cache miss apiece: milliseconds at every frame of a run, for a picture that only a load changes.
-struct DrawnPreview
-{
-    qint64 PictureKey = 0;
-    QSize Client;
-    QImage Picture;
-    TRect Rect;
-};
-
-// Sizes the control's bitmap to its client area, fills it silver and draws the picture into the
-// rectangle that fits; rect is left alone while there is no picture or no room to fit it in. With
-// a cache, the same picture in the same client area is copied from the last drawing, and the
-// result is true: the bitmap is what the last call drew.
-bool DrawPreview(TImage &control, const QImage &picture, TRect &rect, DrawnPreview &cache)
-{
-    const QSize client(std::max(control.width(), 0), std::max(control.height(), 0));
-    if (!cache.Picture.isNull() && cache.PictureKey == picture.cacheKey()
-        && cache.Client == client) {
-        control.Picture = cache.Picture; // shared until the progress line is drawn on it
-        rect = cache.Rect;
-        return true;
-    }
-    cache = {};
-    if (control.Picture.size() != client)
-        control.Picture = QImage(client, QImage::Format_RGB32);
-    control.Picture.fill(SilverColour);
-    if (picture.height() <= 0 || client.height() <= 0)
-        return false;
-    rect = FitPictureRect(client.width(), client.height(), picture.width(), picture.height());
-    DrawScaledNearest(control.Picture, rect.Right, rect.Bottom, picture);
-    cache = {picture.cacheKey(), client, control.Picture, rect};
-    return false;
-}
-
 // The name field's completion list can outlive its file dialog when a typed name is accepted with
 // Return; left open it would swallow the next key or click given to the main window.
 void CloseCompletionsWhenDone(QFileDialog *dialog)
@@ -186,50 +111,6 @@ void ShowStandardError(QWidget *parent, const QString &text)
 }
 
 } // namespace
-
-QStringList NameFiltersFromFilterText(const QString &filterText)
-{
-    QStringList filters;
-    const QStringList fields = filterText.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
-        QStringList patterns = fields[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (QString &pattern : patterns) {
-            pattern = pattern.trimmed();
-            if (pattern == QLatin1String("*.*"))
-                pattern = QStringLiteral("*");
-        }
-        patterns.removeAll(QString());
-        if (patterns.isEmpty())
-            patterns << QStringLiteral("*");
-        filters << QStringLiteral("%1 (%2)").arg(fields[i], patterns.join(QLatin1Char(' ')));
-    }
-    return filters;
-}
-
-QFont ChooseUiFont()
-{
-    const QStringList families = QFontDatabase::families();
-    QString family;
-    if (families.contains(QLatin1String("Tahoma"))) {
-        family = QStringLiteral("Tahoma");
-    } else {
-        // Debian's fonts-ipafont-gothic; the proportional cut reads better in menus and labels.
-        const QString candidates[] = {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                                      QString::fromUtf8("IPAPゴシック"),
-                                      QString::fromUtf8("IPAゴシック")};
-        for (const QString &candidate : candidates) {
-            if (families.contains(candidate)) {
-                family = candidate;
-                break;
-            }
-        }
-        if (family.isEmpty())
-            family = QFontDatabase::families(QFontDatabase::Japanese).value(0);
-    }
-    QFont font = family.isEmpty() ? QFont() : QFont(family);
-    font.setPointSize(8);
-    return font;
-}
 
 struct TMainForm::Private
 {

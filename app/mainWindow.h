@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/mainControls.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 
@@ -17,15 +18,6 @@ class TMainForm;
 
 namespace tessellor {
 
-// Left, Top, Right, Bottom in pixels of the left preview; Left and Top are always 0.
-struct TRect
-{
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-};
-
 extern QString ExePath;
 extern QString ExeDir; // ends in "/"
 extern TRect SourcePreviewRect;
@@ -35,13 +27,6 @@ extern TMainForm *MainForm;
 
 // Puts a printf-style text (UTF-8 format, %d fields) into panel 0 or 2 of the status bar.
 void SetStatusText(TMainForm *window, int panel, const char *format, ...);
-
-// Turns a filter text of the form "description|patterns|description|patterns" into the name
-// filters of QFileDialog; "*.*" becomes "*" so that "all files" also shows names without a dot.
-QStringList NameFiltersFromFilterText(const QString &filterText);
-
-// The windows' font: "Tahoma" 8 pt where it is installed, else a family that has Japanese glyphs.
-QFont ChooseUiFont();
 
 class TMainForm : public QMainWindow, public ConversionHost
 {
@@ -57,9 +42,8 @@ public:
 
     void SetIdleState(bool idle);
 
-    // Handlers, named after their components. Defined beside the subsystem that owns them:
-    // app/ (most), settings/settingWindow.cpp (N11Click), output/saveCommands.cpp (N3Click,
-    // N4Click, ToolButton4Click, N12Click), about/helpCommands.cpp (N9Click, N10Click).
+    // Handlers, named after their components. Those of other subsystems' commands (N3Click,
+    // N4Click, ToolButton4Click, N12Click, N11Click, N9Click, N10Click) are in mainCommands.cpp.
     void FormCreate();
     void N1Click();
     void FormResize();

@@ -1,9 +1,11 @@
-#include "app/mainWindow.h"
+#include "output/saveCommands.h"
+
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
 #include "output/chipSheetExport.h"
 #include "settings/fileNames.h"
 #include "output/mapArrayFile.h"
+#include "output/dialogFilters.h"
 #include "output/outputReport.h"
 #include "output/resultWindow.h"
 #include "output/saveAllData.h"
@@ -23,7 +25,7 @@ namespace {
 // the chosen name back themselves; it also reopens the dialog in that name's folder.
 QString LastChosenName;
 
-struct SaveCommand
+struct SaveCommandText
 {
     const char *title;
     const char *filterText;
@@ -31,14 +33,14 @@ struct SaveCommand
     bool (*operation)(const QString &path, QString *error);
 };
 
-void RunSaveCommand(TMainForm *window, bool converted, const SaveCommand &command)
+void RunSaveDialog(QWidget *window, QFileDialog *dialog, bool converted,
+                   const SaveCommandText &command)
 {
     if (!converted) {
         QMessageBox::critical(window, QStringLiteral("Error"),
                               QString::fromUtf8("データは変換されていません"));
         return;
     }
-    QFileDialog *dialog = window->SaveDialog1;
     if (!dialog)
         return;
     dialog->setWindowTitle(QString::fromUtf8(command.title));
@@ -82,28 +84,25 @@ bool SaveTiledMap(const QString &path, QString *error)
 
 } // namespace
 
-void TMainForm::N3Click()
+void RunSaveCommand(QWidget *parent, QFileDialog *dialog, TSaveCommand command)
 {
-    RunSaveCommand(this, ChipCount >= 1,
-                   {"マップチップ保存", PictureFilterText, DefaultPictureSuffix(), ExportChipSheet});
-}
-
-void TMainForm::N4Click()
-{
-    RunSaveCommand(this, !MapArray.empty(),
-                   {"マップデータ保存", MapArrayFilterText, DefaultMapArraySuffix(), WriteMapArrayFile});
-}
-
-void TMainForm::ToolButton4Click()
-{
-    RunSaveCommand(this, ChipCount >= 1 && !MapArray.empty(),
-                   {"データ保存", AllDataFilterText, QString(), SaveAllData});
-}
-
-void TMainForm::N12Click()
-{
-    RunSaveCommand(this, ChipCount >= 1 && !MapArray.empty(),
-                   {"Tiledマップ保存", TiledFilterText, QStringLiteral("tmx"), SaveTiledMap});
+    switch (command) {
+    case TSaveCommand::ChipSheet:
+        return RunSaveDialog(parent, dialog, ChipCount >= 1,
+                             {"マップチップ保存", PictureFilterText, DefaultPictureSuffix(),
+                              ExportChipSheet});
+    case TSaveCommand::MapArray:
+        return RunSaveDialog(parent, dialog, !MapArray.empty(),
+                             {"マップデータ保存", MapArrayFilterText, DefaultMapArraySuffix(),
+                              WriteMapArrayFile});
+    case TSaveCommand::AllData:
+        return RunSaveDialog(parent, dialog, ChipCount >= 1 && !MapArray.empty(),
+                             {"データ保存", AllDataFilterText, QString(), SaveAllData});
+    case TSaveCommand::TiledMap:
+        return RunSaveDialog(parent, dialog, ChipCount >= 1 && !MapArray.empty(),
+                             {"Tiledマップ保存", TiledFilterText, QStringLiteral("tmx"),
+                              SaveTiledMap});
+    }
 }
 
 } // namespace tessellor

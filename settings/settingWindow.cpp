@@ -214,16 +214,3 @@ bool TSettingForm::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace tessellor
-
-#include "app/mainWindow.h"
-
-namespace tessellor {
-
-void TMainForm::N11Click()
-{
-    if (!SettingForm)
-        SettingForm = new TSettingForm(this);
-    SettingForm->exec();
-}
-
-} // namespace tessellor

@@ -136,8 +136,7 @@ private slots:
 
     void aboutBoxShowsVersionTexts()
     {
-        ExePath = QStringLiteral(TESSELLOR_EXECUTABLE);
-        TVersionForm form;
+        TVersionForm form(QStringLiteral(TESSELLOR_EXECUTABLE));
         QCOMPARE(form.windowTitle(), QStringLiteral("バージョン情報"));
         QCOMPARE(form.size(), QSize(335, 213));
         QCOMPARE(form.minimumSize(), form.maximumSize());
@@ -148,7 +147,8 @@ private slots:
                     QStringLiteral(R"(^BuildStatus [A-Z][a-z]{2}/[ 1-3]\d/\d{4} \d\d:\d\d:\d\d$)"))
                     .match(Text(&form, "Label5"))
                     .hasMatch());
-        const QString copyright = ReadFileVersionInfo(ExePath).LegalCopyright;
+        const QString copyright =
+            ReadFileVersionInfo(QStringLiteral(TESSELLOR_EXECUTABLE)).LegalCopyright;
         QVERIFY(!copyright.isEmpty());
         QCOMPARE(Text(&form, "Label6"), copyright + QStringLiteral("\nAll Rights Reserved."));
         QCOMPARE(Text(&form, "Label7"), MakerWebAddress());
@@ -159,8 +159,7 @@ private slots:
 
     void aboutBoxWithoutVersionTexts()
     {
-        ExePath = QStringLiteral("/nonexistent/tessellor");
-        TVersionForm form;
+        TVersionForm form(QStringLiteral("/nonexistent/tessellor"));
         QCOMPARE(Text(&form, "Label3"), QStringLiteral("Version "));
         QCOMPARE(Text(&form, "Label4"), QStringLiteral("File Version "));
         QCOMPARE(Text(&form, "Label6"), QStringLiteral("\nAll Rights Reserved."));
@@ -168,7 +167,7 @@ private slots:
 
     void linksOpenThroughTheDesktop()
     {
-        TVersionForm form;
+        TVersionForm form(QStringLiteral(TESSELLOR_EXECUTABLE));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::mouseClick(Child<QLabel>(&form, "Label7"), Qt::LeftButton);
@@ -181,7 +180,7 @@ private slots:
 
     void okClosesTheBox()
     {
-        TVersionForm form;
+        TVersionForm form(QStringLiteral(TESSELLOR_EXECUTABLE));
         QTimer::singleShot(0, &form, [&] {
             QTest::mouseClick(Child<QPushButton>(&form, "Button1"), Qt::LeftButton);
         });
@@ -207,17 +206,20 @@ private slots:
         QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(HelpFilePath(ExeDir))});
 
         // The about command shows the box modally and returns once it is closed.
-        TVersionForm form(&window);
+        auto *form = new TVersionForm(ExePath, &window);
         TVersionForm *const previous = VersionForm;
-        VersionForm = &form;
+        VersionForm = form;
         bool wasModal = false;
-        QTimer::singleShot(0, &form, [&] {
-            wasModal = form.isVisible() && form.isModal();
-            form.reject();
+        QTimer::singleShot(0, form, [&] {
+            wasModal = form->isVisible() && form->isModal();
+            form->reject();
         });
         window.N10Click();
-        VersionForm = previous;
         QVERIFY(wasModal);
+        // The one instance forgets itself when it goes.
+        delete form;
+        QCOMPARE(VersionForm, nullptr);
+        VersionForm = previous;
     }
 };
 

@@ -2,6 +2,7 @@
 #include "app/mainWindow.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
+#include "output/dialogFilters.h"
 #include "settings/appSettings.h"
 
 #include <QAction>

@@ -2,6 +2,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
+#include "output/dialogFilters.h"
 #include "output/outputReport.h"
 #include "output/resultWindow.h"
 #include "settings/appSettings.h"
