@@ -8,11 +8,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j2
-ctest --test-dir build --output-on-failure
+# Each stage's time goes to the log, to watch how long CI takes.
+stage() {
+    local start=$SECONDS
+    "$@"
+    echo "== $((SECONDS - start)) s: $*"
+}
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELLOR_SANITIZE=ON
-cmake --build build-asan -j2
-ctest --test-dir build-asan --output-on-failure
+stage scripts/install-deps.sh
+stage cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+stage cmake --build build -j2
+stage ctest --test-dir build --output-on-failure
+
+stage cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELLOR_SANITIZE=ON
+stage cmake --build build-asan -j2
+stage ctest --test-dir build-asan --output-on-failure
