@@ -1,4 +1,5 @@
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -P test_package.cmake
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -DBINDIR=... -DLIBEXECDIR=... -DDATADIR=...
+#       -P test_package.cmake
 # Builds the Debian package as a user would (cpack -G DEB), unpacks it into a scratch root and
 # checks that it holds both programs, the help page, the desktop entry and the icon, that it
 # depends on the Qt runtime packages, and that the unpacked programs run or find their libraries.
@@ -59,43 +60,47 @@ set(root ${WORK_DIR}/root)
 run(${dpkg-deb_path} -x ${deb} ${root})
 
 set(app_id io.github.tessellor.Tessellor)
+set(bin usr/${BINDIR})
+set(program_dir usr/${LIBEXECDIR}/tessellor)
+set(data usr/${DATADIR})
 set(expected
-    usr/bin/tessellor
-    usr/bin/tessellor-cli
-    usr/libexec/tessellor/tessellor
-    usr/libexec/tessellor/help/Tessellor.html
-    usr/libexec/tessellor/help/images/mainWindow.png
-    usr/share/applications/${app_id}.desktop
-    usr/share/icons/hicolor/scalable/apps/${app_id}.svg
+    ${bin}/tessellor
+    ${bin}/tessellor-cli
+    ${program_dir}/tessellor
+    ${program_dir}/help/Tessellor.html
+    ${program_dir}/help/images/mainWindow.png
+    ${data}/applications/${app_id}.desktop
+    ${data}/icons/hicolor/scalable/apps/${app_id}.svg
 )
 foreach(size 16 32 48 64 128 256)
-    list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/${app_id}.png)
+    list(APPEND expected ${data}/icons/hicolor/${size}x${size}/apps/${app_id}.png)
 endforeach()
 foreach(file IN LISTS expected)
     if(NOT EXISTS ${root}/${file})
         message(FATAL_ERROR "not in the package: ${file}")
     endif()
 endforeach()
-file(READ_SYMLINK ${root}/usr/bin/tessellor target)
-if(NOT target STREQUAL "../libexec/tessellor/tessellor")
-    message(FATAL_ERROR "usr/bin/tessellor links to ${target}")
+file(REAL_PATH ${root}/${bin}/tessellor resolved)
+file(REAL_PATH ${root}/${program_dir}/tessellor program)
+if(NOT resolved STREQUAL program)
+    message(FATAL_ERROR "${bin}/tessellor resolves to ${resolved}, not ${program}")
 endif()
 
 # The unpacked tool runs from where it lies, with the version of the project.
-run(${root}/usr/bin/tessellor-cli --version)
+run(${root}/${bin}/tessellor-cli --version)
 if(NOT output MATCHES "${VERSION}")
     message(FATAL_ERROR "tessellor-cli --version printed:\n${output}")
 endif()
 
 # The window program needs a display to start; ldd shows that every library it links is found.
-foreach(program usr/libexec/tessellor/tessellor usr/bin/tessellor-cli)
+foreach(program ${program_dir}/tessellor ${bin}/tessellor-cli)
     run(${ldd_path} ${root}/${program})
     if(output MATCHES "not found")
         message(FATAL_ERROR "${program} misses libraries:\n${output}")
     endif()
 endforeach()
 
-run(${desktop-file-validate_path} ${root}/usr/share/applications/${app_id}.desktop)
+run(${desktop-file-validate_path} ${root}/${data}/applications/${app_id}.desktop)
 if(output MATCHES "error")
     message(FATAL_ERROR "desktop-file-validate:\n${output}")
 endif()
