@@ -9,6 +9,7 @@ packages=(
     fonts-ipafont-gothic
     xvfb xdotool x11-utils imagemagick desktop-file-utils time
     tiled
+    valgrind dpkg-dev
 )
 
 missing=()

@@ -1,0 +1,108 @@
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -DBINDIR=... -DLIBEXECDIR=... -DDATADIR=...
+#       -P test_package.cmake
+# Builds the Debian package as a user would (cpack -G DEB), unpacks it into a scratch root and
+# checks that it holds both programs, the help page, the desktop entry and the icon, that it
+# depends on the Qt runtime packages, and that the unpacked programs run or find their libraries.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                    ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        list(JOIN ARGN " " command)
+        message(FATAL_ERROR "${command} failed (${result}):\n${output}")
+    endif()
+    set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+foreach(tool dpkg dpkg-deb ldd desktop-file-validate)
+    find_program(${tool}_path ${tool})
+    if(NOT ${tool}_path)
+        message(FATAL_ERROR "${tool} not found: run scripts/install-deps.sh")
+    endif()
+endforeach()
+
+run(${dpkg_path} --print-architecture)
+string(STRIP "${output}" arch)
+set(deb ${WORK_DIR}/tessellor_${VERSION}_${arch}.deb)
+
+# The package goes to the scratch folder, not into the build folder a user packages from.
+get_filename_component(cmake_bin_dir ${CMAKE_COMMAND} DIRECTORY)
+run(${cmake_bin_dir}/cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR})
+if(NOT EXISTS ${deb})
+    file(GLOB made ${WORK_DIR}/*.deb)
+    message(FATAL_ERROR "cpack did not make ${deb}; it made: ${made}\n${output}")
+endif()
+
+# Control fields.
+foreach(field Package Version Architecture Maintainer Section Homepage Description Depends)
+    run(${dpkg-deb_path} --field ${deb} ${field})
+    string(STRIP "${output}" value)
+    if(value STREQUAL "")
+        message(FATAL_ERROR "the package has no ${field}")
+    endif()
+    set(field_${field} "${value}")
+endforeach()
+if(NOT field_Package STREQUAL "tessellor" OR NOT field_Version STREQUAL "${VERSION}"
+   OR NOT field_Architecture STREQUAL "${arch}")
+    message(FATAL_ERROR "package is ${field_Package} ${field_Version} ${field_Architecture}, "
+                        "not tessellor ${VERSION} ${arch}")
+endif()
+# Found by dpkg-shlibdeps from the libraries the programs link.
+foreach(package libqt6core6 libqt6gui6 libqt6widgets6)
+    if(NOT field_Depends MATCHES "(^|[ ,])${package}([ ,(]|$)")
+        message(FATAL_ERROR "Depends lacks ${package}: ${field_Depends}")
+    endif()
+endforeach()
+
+set(root ${WORK_DIR}/root)
+run(${dpkg-deb_path} -x ${deb} ${root})
+
+set(app_id io.github.tessellor.Tessellor)
+set(bin usr/${BINDIR})
+set(program_dir usr/${LIBEXECDIR}/tessellor)
+set(data usr/${DATADIR})
+set(expected
+    ${bin}/tessellor
+    ${bin}/tessellor-cli
+    ${program_dir}/tessellor
+    ${program_dir}/help/Tessellor.html
+    ${program_dir}/help/images/mainWindow.png
+    ${data}/applications/${app_id}.desktop
+    ${data}/icons/hicolor/scalable/apps/${app_id}.svg
+)
+foreach(size 16 32 48 64 128 256)
+    list(APPEND expected ${data}/icons/hicolor/${size}x${size}/apps/${app_id}.png)
+endforeach()
+foreach(file IN LISTS expected)
+    if(NOT EXISTS ${root}/${file})
+        message(FATAL_ERROR "not in the package: ${file}")
+    endif()
+endforeach()
+file(REAL_PATH ${root}/${bin}/tessellor resolved)
+file(REAL_PATH ${root}/${program_dir}/tessellor program)
+if(NOT resolved STREQUAL program)
+    message(FATAL_ERROR "${bin}/tessellor resolves to ${resolved}, not ${program}")
+endif()
+
+# The unpacked tool runs from where it lies, with the version of the project.
+run(${root}/${bin}/tessellor-cli --version)
+if(NOT output MATCHES "${VERSION}")
+    message(FATAL_ERROR "tessellor-cli --version printed:\n${output}")
+endif()
+
+# The window program needs a display to start; ldd shows that every library it links is found.
+foreach(program ${program_dir}/tessellor ${bin}/tessellor-cli)
+    run(${ldd_path} ${root}/${program})
+    if(output MATCHES "not found")
+        message(FATAL_ERROR "${program} misses libraries:\n${output}")
+    endif()
+endforeach()
+
+run(${desktop-file-validate_path} ${root}/${data}/applications/${app_id}.desktop)
+if(output MATCHES "error")
+    message(FATAL_ERROR "desktop-file-validate:\n${output}")
+endif()
+
+message(STATUS "${deb}\n  Depends: ${field_Depends}")
