@@ -5,6 +5,7 @@
 #include "settings/appSettings.h"
 
 #include <QImage>
+#include <QCoreApplication>
 
 namespace tessellor {
 
@@ -55,14 +56,14 @@ bool RunConversion(ConversionHost &host)
 {
     const QString geometryError = GeometryError(AppSettings);
     if (!geometryError.isEmpty()) {
-        host.ShowError(QStringLiteral("Cannot convert: %1.").arg(geometryError));
+        host.ShowError(QCoreApplication::translate("ConversionRun","Cannot convert: %1.").arg(geometryError));
         return false;
     }
     const QImage &startPicture = host.MapPicture();
     const int32_t columns = GridColumnsFor(startPicture.width());
     const int32_t rows = GridRowsFor(startPicture.height());
     if (int64_t(columns) * rows > INT32_MAX) {
-        host.ShowError(QStringLiteral("Cannot convert: a %1 x %2 picture in chips of %3 x %4 "
+        host.ShowError(QCoreApplication::translate("ConversionRun","Cannot convert: a %1 x %2 picture in chips of %3 x %4 "
                                       "pixels makes more grid cells than the map array can count.")
                            .arg(startPicture.width())
                            .arg(startPicture.height())
@@ -79,7 +80,7 @@ bool RunConversion(ConversionHost &host)
 
     ResetChipSheet();
     if (ChipSheet.isNull()) {
-        host.ShowError(QStringLiteral("Cannot convert: there is not enough memory for a chip "
+        host.ShowError(QCoreApplication::translate("ConversionRun","Cannot convert: there is not enough memory for a chip "
                                       "sheet of %1 x %2 pixels.")
                            .arg(int64_t(AppSettings.ChipWidth) * AppSettings.ChipsAcross)
                            .arg(int64_t(AppSettings.ChipHeight) * AppSettings.ChipsDown));

@@ -86,7 +86,7 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, QString *error)
     // Everything that would make the file wrong is refused before the file is touched.
     if (MapArray.size() < size_t(rows)) {
         if (error)
-            *error = CannotWrite(path, QStringLiteral("the map array has %1 rows but the map "
+            *error = CannotWrite(path, QCoreApplication::translate("MapArrayFile","the map array has %1 rows but the map "
                                                       "picture has %2; convert the map again.")
                                            .arg(MapArray.size())
                                            .arg(rows));
@@ -97,7 +97,7 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, QString *error)
         const MapRow &row = MapArray[size_t(r)];
         if (row.size() < size_t(columns)) {
             if (error)
-                *error = CannotWrite(path, QStringLiteral("row %1 of the map array has %2 cells "
+                *error = CannotWrite(path, QCoreApplication::translate("MapArrayFile","row %1 of the map array has %2 cells "
                                                           "but the map picture has %3 columns; "
                                                           "convert the map again.")
                                                .arg(r)
@@ -110,15 +110,18 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, QString *error)
                 if (error)
                     *error = CannotWrite(
                         path,
-                        QStringLiteral("the map holds chip indices that %1 entries cannot hold "
-                                       "(%2 at column %3, row %4); %5")
-                            .arg(oneByte ? QStringLiteral("one-byte") : QStringLiteral("two-byte"))
+                        (oneByte ? QCoreApplication::translate(
+                                       "MapArrayFile",
+                                       "the map holds chip indices that one-byte entries cannot "
+                                       "hold (%1 at column %2, row %3); convert the map again.")
+                                 : QCoreApplication::translate(
+                                       "MapArrayFile",
+                                       "the map holds chip indices that two-byte entries cannot "
+                                       "hold (%1 at column %2, row %3); use larger chips or a map "
+                                       "with fewer distinct chips."))
                             .arg(row[size_t(c)])
                             .arg(c)
-                            .arg(r)
-                            .arg(oneByte ? QStringLiteral("convert the map again.")
-                                         : QStringLiteral("use larger chips or a map with fewer "
-                                                          "distinct chips.")));
+                            .arg(r));
                 return false;
             }
         }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <QCoreApplication>
 
 namespace tessellor {
 
@@ -33,13 +34,13 @@ bool ReadBinary(const QString &path, const QByteArray &bytes, const TMapFileLayo
     if (layout.Columns <= 0 || layout.Rows <= 0 ||
         (layout.EntryBytes != 1 && layout.EntryBytes != 2) ||
         (layout.Order != 0 && layout.Order != 1))
-        return Fail(error, QStringLiteral("\"%1\" is a binary map array file: its grid, entry "
+        return Fail(error, QCoreApplication::translate("MapArrayReader","\"%1\" is a binary map array file: its grid, entry "
                                           "width (1 or 2 bytes) and order (0 or 1) must be given.")
                                .arg(path));
     const int64_t cells = int64_t(layout.Columns) * layout.Rows;
     const int64_t expected = cells * layout.EntryBytes;
     if (bytes.size() != expected)
-        return Fail(error, QStringLiteral("\"%1\" holds %2 bytes; %3 x %4 entries of %5 bytes "
+        return Fail(error, QCoreApplication::translate("MapArrayReader","\"%1\" holds %2 bytes; %3 x %4 entries of %5 bytes "
                                           "take %6.")
                                .arg(path)
                                .arg(bytes.size())
@@ -83,15 +84,15 @@ public:
     {
         ++m_lineNumber;
         if (m_pos >= m_bytes.size())
-            return Bad("the text ends early");
+            return Bad(QT_TRANSLATE_NOOP("MapArrayReader", "the text ends early"));
         const qsizetype lf = m_bytes.indexOf('\n', m_pos);
         const qsizetype end = lf < 0 ? m_bytes.size() : lf;
         line = QByteArrayView(m_bytes).sliced(m_pos, end - m_pos);
         if (lf < 0 || !line.endsWith('\r'))
-            return Bad("the line does not end in CR LF");
+            return Bad(QT_TRANSLATE_NOOP("MapArrayReader", "the line does not end in CR LF"));
         line.chop(1);
         if (line.contains('\r'))
-            return Bad("a lone CR inside the line");
+            return Bad(QT_TRANSLATE_NOOP("MapArrayReader", "a lone CR inside the line"));
         m_pos = lf + 1;
         return true;
     }
@@ -99,10 +100,10 @@ public:
 
     bool Bad(const char *what)
     {
-        m_error = QStringLiteral("\"%1\" line %2: %3.")
+        m_error = QCoreApplication::translate("MapArrayReader","\"%1\" line %2: %3.")
                       .arg(m_path)
                       .arg(m_lineNumber)
-                      .arg(QString::fromUtf8(what));
+                      .arg(QCoreApplication::translate("MapArrayReader", what));
         return false;
     }
 
@@ -186,9 +187,9 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
     if (!CSourceReader::Take(line, "//MAP SIZE ") || !CSourceReader::TakeCount(line, columns) ||
         !CSourceReader::Take(line, "\x81\x7E") || !CSourceReader::TakeCount(line, rows) ||
         !line.isEmpty())
-        return bad("expected \"//MAP SIZE \", the columns, the sign 0x81 0x7E and the rows");
+        return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected \"//MAP SIZE \", the columns, the sign 0x81 0x7E and the rows"));
     if (columns == 0 || rows == 0)
-        return bad("the map has no cells");
+        return bad(QT_TRANSLATE_NOOP("MapArrayReader", "the map has no cells"));
 
     if (!in.NextLine(line))
         return Fail(error, in.Error());
@@ -201,11 +202,11 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
         !CSourceReader::TakeCount(line, outer) || !CSourceReader::Take(line, "][") ||
         !CSourceReader::TakeCount(line, inner) || !CSourceReader::Take(line, "]={") ||
         !line.isEmpty())
-        return bad("expected \"BYTE mapData[a][b]={\" or \"WORD mapData[a][b]={\"");
+        return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected \"BYTE mapData[a][b]={\" or \"WORD mapData[a][b]={\""));
 
     if ((layout.Columns > 0 && layout.Columns != columns) ||
         (layout.Rows > 0 && layout.Rows != rows))
-        return Fail(error, QStringLiteral("\"%1\" holds a %2 x %3 map; expected %4 x %5.")
+        return Fail(error, QCoreApplication::translate("MapArrayReader","\"%1\" holds a %2 x %3 map; expected %4 x %5.")
                                .arg(path)
                                .arg(columns)
                                .arg(rows)
@@ -215,18 +216,18 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
     const bool rowsFirst = outer == rows && inner == columns;
     const bool columnsFirst = outer == columns && inner == rows;
     if (!rowsFirst && !columnsFirst)
-        return bad("the array's dimensions are not those of the map size in line 1");
+        return bad(QT_TRANSLATE_NOOP("MapArrayReader", "the array's dimensions are not those of the map size in line 1"));
     int32_t order = layout.Order;
     if (order == -1) {
         if (rowsFirst && columnsFirst && columns > 1)
-            return Fail(error, QStringLiteral("\"%1\" declares a square map, which does not tell "
+            return Fail(error, QCoreApplication::translate("MapArrayReader","\"%1\" declares a square map, which does not tell "
                                               "its order: give the order.")
                                    .arg(path));
         order = rowsFirst ? 0 : 1;
     } else if (order != 0 && order != 1) {
-        return Fail(error, QStringLiteral("Map array order %1 is neither 0 nor 1.").arg(order));
+        return Fail(error, QCoreApplication::translate("MapArrayReader","Map array order %1 is neither 0 nor 1.").arg(order));
     } else if (!(order == 0 ? rowsFirst : columnsFirst)) {
-        return Fail(error, QStringLiteral("\"%1\" declares mapData[%2][%3], which is not the "
+        return Fail(error, QCoreApplication::translate("MapArrayReader","\"%1\" declares mapData[%2][%3], which is not the "
                                           "order %4 for a %5 x %6 map.")
                                .arg(path)
                                .arg(outer)
@@ -237,7 +238,7 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
                                .arg(rows));
     }
     if (layout.EntryBytes != 0 && layout.EntryBytes != entryBytes)
-        return Fail(error, QStringLiteral("\"%1\" declares %2 entries; expected %3.")
+        return Fail(error, QCoreApplication::translate("MapArrayReader","\"%1\" declares %2 entries; expected %3.")
                                .arg(path, QLatin1String(entryBytes == 1 ? "BYTE" : "WORD"),
                                     QLatin1String(layout.EntryBytes == 1 ? "BYTE" : "WORD")));
 
@@ -251,29 +252,29 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
         if (!in.NextLine(line))
             return Fail(error, in.Error());
         if (!CSourceReader::Take(line, "\t{"))
-            return bad("expected a tab and \"{\"");
+            return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected a tab and \"{\""));
         for (int32_t j = 0; j < inner; ++j) {
             uint32_t value = 0;
             if (j > 0 && !CSourceReader::Take(line, ","))
-                return bad("fewer entries than the array declares");
+                return bad(QT_TRANSLATE_NOOP("MapArrayReader", "fewer entries than the array declares"));
             if (!CSourceReader::TakeEntry(line, digits, value))
-                return bad(entryBytes == 1 ? "expected an entry as 0x%02X writes it"
-                                           : "expected an entry as 0x%04X writes it");
+                return bad(entryBytes == 1 ? QT_TRANSLATE_NOOP("MapArrayReader", "expected an entry as 0x%02X writes it")
+                                           : QT_TRANSLATE_NOOP("MapArrayReader", "expected an entry as 0x%04X writes it"));
             const int32_t c = order == 0 ? j : i;
             const int32_t r = order == 0 ? i : j;
             map.Indices[size_t(r) * size_t(columns) + size_t(c)] = value;
         }
         if (!CSourceReader::Take(line, "}"))
-            return bad("more entries than the array declares, or no \"}\"");
+            return bad(QT_TRANSLATE_NOOP("MapArrayReader", "more entries than the array declares, or no \"}\""));
         if (i + 1 < outer ? line != QByteArrayView(",") : !line.isEmpty())
-            return bad(i + 1 < outer ? "expected \",\" after \"}\"" : "text after the last \"}\"");
+            return bad(i + 1 < outer ? QT_TRANSLATE_NOOP("MapArrayReader", "expected \",\" after \"}\"") : QT_TRANSLATE_NOOP("MapArrayReader", "text after the last \"}\""));
     }
     if (!in.NextLine(line))
         return Fail(error, in.Error());
     if (line != QByteArrayView("};"))
-        return bad("expected \"};\"");
+        return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected \"};\""));
     if (!in.AtEnd())
-        return bad("text after \"};\"");
+        return bad(QT_TRANSLATE_NOOP("MapArrayReader", "text after \"};\""));
     return true;
 }
 
@@ -286,10 +287,10 @@ bool ReadMapArrayFile(const QString &path, const TMapFileLayout &layout, TMapArr
         error->clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+        return Fail(error, QCoreApplication::translate("MapArrayReader","Cannot read \"%1\": %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Fail(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+        return Fail(error, QCoreApplication::translate("MapArrayReader","Cannot read \"%1\": %2").arg(path, file.errorString()));
 
     const QString extension = FileExtension(path);
     TMapArrayData read;

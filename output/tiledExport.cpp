@@ -48,34 +48,34 @@ QString ReportLine(const char *format, int32_t a, int32_t b)
 QString RefusalReason(int32_t columns, int32_t rows)
 {
     if (ChipCount <= 0 || MapArray.empty() || columns <= 0 || rows <= 0)
-        return QStringLiteral("nothing has been converted; convert the map first.");
+        return QCoreApplication::translate("TiledExport","nothing has been converted; convert the map first.");
 
     const QString geometry = GeometryError(AppSettings);
     if (!geometry.isEmpty())
-        return QStringLiteral("the settings cannot describe a tileset: %1.").arg(geometry);
+        return QCoreApplication::translate("TiledExport","the settings cannot describe a tileset: %1.").arg(geometry);
     // The tileset describes the sheet by the current settings; a sheet laid out by others would
     // show the wrong chips.
     if (ChipSheet.width() != AppSettings.ChipWidth * AppSettings.ChipsAcross ||
         ChipSheet.height() != AppSettings.ChipHeight * AppSettings.ChipsDown)
-        return QStringLiteral("the chip size or the sheet size was changed after the last "
+        return QCoreApplication::translate("TiledExport","the chip size or the sheet size was changed after the last "
                               "conversion; convert the map again.");
 
     const int32_t capacity = SheetCapacity;
     if (ChipCount > capacity)
-        return QStringLiteral("the last conversion found %1 chips, but the chip sheet holds only "
+        return QCoreApplication::translate("TiledExport","the last conversion found %1 chips, but the chip sheet holds only "
                               "%2: the chips beyond a full sheet are on no picture Tiled could "
                               "show; enlarge the sheet or the chips and convert the map again.")
             .arg(ChipCount)
             .arg(capacity);
     if (uint32_t(ChipCount) >= FirstFlaggedGid)
-        return QStringLiteral("the last conversion found %1 chips; Tiled's tile ids end at %2.")
+        return QCoreApplication::translate("TiledExport","the last conversion found %1 chips; Tiled's tile ids end at %2.")
             .arg(ChipCount)
             .arg(FirstFlaggedGid - 1);
 
     for (int32_t r = 0; r < rows; ++r) {
         const MapRow *row = size_t(r) < MapArray.size() ? &MapArray[size_t(r)] : nullptr;
         if (!row || row->size() < size_t(columns))
-            return QStringLiteral("the map array lacks cell (%1, %2) of the current %3 x %4 "
+            return QCoreApplication::translate("TiledExport","the map array lacks cell (%1, %2) of the current %3 x %4 "
                                   "grid; convert the map again.")
                 .arg(row ? qsizetype(row->size()) : 0)
                 .arg(r)
@@ -84,7 +84,7 @@ QString RefusalReason(int32_t columns, int32_t rows)
         for (int32_t c = 0; c < columns; ++c) {
             const uint32_t index = (*row)[size_t(c)];
             if (index >= uint32_t(ChipCount))
-                return QStringLiteral("cell (%1, %2) holds chip %3, but the chip sheet holds "
+                return QCoreApplication::translate("TiledExport","cell (%1, %2) holds chip %3, but the chip sheet holds "
                                       "chips 0 to %4 only; convert the map again.")
                     .arg(c)
                     .arg(r)
