@@ -1,7 +1,7 @@
 #include "app/picturePreviewPanel.h"
 
 #include "conversion/chipSheet.h"
-#include "output/fileNames.h"
+#include "settings/fileNames.h"
 
 #include <QFile>
 #include <QFileDialog>
