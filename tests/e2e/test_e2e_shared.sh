@@ -56,14 +56,14 @@ load_map "$E2E_TMP/map1.png"
 # Edit > start data conversion; 48 cells are done at once.
 open_menu alt+e
 key Return
-sleep 2
+sleep 5
 screenshot "$E2E_TMP/map1-converted.png"
 
 load_map "$E2E_TMP/map2.png"
 # Edit > convert, keeping the chip sheet: the item after start / stop.
 open_menu alt+e
 key Down Return
-sleep 2
+sleep 5
 screenshot "$E2E_TMP/shared.png"
 
 # File: load, load chip sheet, save chip data, save placement data.
