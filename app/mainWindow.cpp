@@ -2,6 +2,7 @@
 
 #include "app/mainControls.h"
 #include "app/picturePreviewPanel.h"
+#include "conversion/chipSheetFile.h"
 #include "output/dialogFilters.h"
 #include "settings/uiFont.h"
 #include "conversion/mapPicture.h"
@@ -17,6 +18,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -248,6 +250,8 @@ TMainForm::TMainForm(QWidget *parent)
     connect(ui->N12, &QAction::triggered, this, &TMainForm::N12Click);
     connect(ui->N6, &QAction::triggered, this, &TMainForm::N6Click);
     connect(ui->N8, &QAction::triggered, this, &TMainForm::N8Click);
+    connect(ui->N13, &QAction::triggered, this, &TMainForm::N13Click);
+    connect(ui->N14, &QAction::triggered, this, &TMainForm::N14Click);
     connect(ui->ToolButton2, &QAction::triggered, this, &TMainForm::ToolButton2Click);
     connect(ui->N11, &QAction::triggered, this, &TMainForm::N11Click);
     connect(ui->ToolButton3, &QAction::triggered, this, &TMainForm::N11Click);
@@ -288,8 +292,10 @@ void TMainForm::SetIdleState(bool idle)
 {
     ui->F1->setEnabled(idle);
     // The items too, so that their shortcuts die with the menu.
-    for (QAction *item : {ui->N1, ui->N3, ui->N4, ui->N12, ui->N6})
+    for (QAction *item : {ui->N1, ui->N14, ui->N3, ui->N4, ui->N12, ui->N6})
         item->setEnabled(idle);
+    // Keeping a sheet needs one: from a conversion or a load.
+    ui->N13->setEnabled(idle && ChipCount > 0);
     ui->E1->setEnabled(idle);
     ui->N11->setEnabled(idle);
     ui->N8->setText(QString::fromUtf8(idle ? StartCaption : StopCaption));
@@ -381,7 +387,45 @@ void TMainForm::N8Click()
     // a run inside the other's event pump would have its end overwritten by the outer one.
     if (d->RunOnStack)
         return;
+    StartConversion(false);
+}
 
+void TMainForm::N13Click()
+{
+    if (ConversionRunning || d->RunOnStack)
+        return;
+    StartConversion(true);
+}
+
+void TMainForm::N14Click()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Load a chip sheet"), QString(), tr("Chip sheets (*.png *.bmp)"), nullptr,
+        QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty())
+        return;
+    QImage sheet;
+    QString error;
+    if (ReadChipSheetPicture(path, &sheet, &error) != SheetLoadResult::Loaded) {
+        ShowStandardError(this, error);
+        return;
+    }
+    // The count found is offered; a sheet whose last real chip is all silver needs more.
+    bool ok = false;
+    const int count = QInputDialog::getInt(
+        this, tr("Chip count"),
+        tr("Chips on the sheet (the slots up to the last one that is not all silver):"),
+        CountSheetChips(sheet), 0, AppSettings.ChipsAcross * AppSettings.ChipsDown, 1, &ok);
+    if (!ok)
+        return;
+    InstallChipSheet(sheet, count);
+    MapArray.clear();
+    SetIdleState(true);
+    FormResize();
+}
+
+void TMainForm::StartConversion(bool keepSheet)
+{
     ConversionRunning = true;
     SetIdleState(false);
     d->RunOnStack = true;
@@ -403,7 +447,10 @@ void TMainForm::N8Click()
             form->FlushDisplay();
         }
     } runEnd{this};
-    RunConversion(*this);
+    if (keepSheet)
+        RunConversionKeepingSheet(*this);
+    else
+        RunConversion(*this);
 }
 
 void TMainForm::ToolButton2Click()

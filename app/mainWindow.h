@@ -48,6 +48,8 @@ public:
     void N1Click();
     void FormResize();
     void N8Click();
+    void N13Click(); // convert, keeping the chip sheet
+    void N14Click(); // load a chip sheet
     // The tool button's start/stop: as N8Click, but blind to the second click of a double click.
     void ToolButton2Click();
     void N11Click();
@@ -88,6 +90,8 @@ private:
 
     // Loads one file into SourceImage; false after an unreadable file (its error box shown).
     bool LoadPicture(const QString &fileName);
+    // Starts a run from an empty sheet, or keeping the current one.
+    void StartConversion(bool keepSheet);
     // Puts what the run last set (texts, progress, previews, line) on the screen.
     void FlushDisplay();
 

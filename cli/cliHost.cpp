@@ -2,6 +2,7 @@
 
 #include "conversion/chipSheet.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tessellor {
@@ -20,16 +21,26 @@ CliHost::CliHost(bool showProgress, bool stopAtOverflow)
     , stopAtOverflow(stopAtOverflow)
 {}
 
+void CliHost::SetProgressSpan(int64_t offset, int64_t total)
+{
+    spanOffset = offset;
+    spanTotal = total;
+}
+
 void CliHost::SetProgressMaximum(int32_t value)
 {
-    maximum = value;
-    sinceStart.start();
-    sinceDraw.start();
+    maximum = spanTotal > 0 ? spanTotal : value;
+    // One clock for all pictures of a command: the bar's delay counts from the first.
+    if (!sinceStart.isValid()) {
+        sinceStart.start();
+        sinceDraw.start();
+    }
 }
 
 void CliHost::SetProgressPosition(int32_t value)
 {
-    position = value;
+    OverflowCell = Overflowed ? OverflowCell : value;
+    position = spanOffset + value;
     // Looking at the clock once every 4096 cells keeps the bar's cost out of the run.
     if (showProgress && (value & 0xFFF) == 0 && sinceStart.isValid() &&
         sinceStart.elapsed() >= ProgressDelayMs && sinceDraw.elapsed() >= ProgressIntervalMs)
@@ -40,7 +51,7 @@ void CliHost::DrawProgress()
 {
     if (maximum <= 0)
         return;
-    const int percent = int(int64_t(position) * 100 / maximum);
+    const int percent = int(std::min<int64_t>(position * 100 / maximum, 100));
     sinceDraw.restart();
     if (percent == lastPercent)
         return;
@@ -69,7 +80,6 @@ void CliHost::ProcessEvents()
     // The run counts the chip before it calls here; one past the capacity lies off the sheet.
     if (stopAtOverflow && ChipCount > SheetCapacity && !Overflowed) {
         Overflowed = true;
-        OverflowCell = position;
         ConversionRunning = false;
     }
 }

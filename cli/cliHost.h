@@ -22,7 +22,12 @@ public:
     // Clears the progress bar from the terminal, if one was drawn.
     void EndProgress();
 
-    // Set when the run stopped at overflow: the cell (in scan order) whose chip did not fit.
+    // For several pictures in a row: the bar covers total cells, and the next run's cells come
+    // after the first offset of them.
+    void SetProgressSpan(int64_t offset, int64_t total);
+
+    // Set when the run stopped at overflow: the cell (in the run's scan order) whose chip did not
+    // fit.
     bool Overflowed = false;
     int32_t OverflowCell = 0;
 
@@ -32,8 +37,10 @@ private:
     bool showProgress;
     bool stopAtOverflow;
     bool progressShown = false;
-    int32_t maximum = 0;
-    int32_t position = 0;
+    int64_t maximum = 0;
+    int64_t position = 0;
+    int64_t spanOffset = 0;
+    int64_t spanTotal = 0;
     int lastPercent = -1;
     QElapsedTimer sinceStart;
     QElapsedTimer sinceDraw;

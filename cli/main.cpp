@@ -1,9 +1,10 @@
 #include "cli/cliHost.h"
+#include "cli/cliOptions.h"
 #include "conversion/chipSheet.h"
+#include "conversion/chipSheetFile.h"
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
 #include "output/chipSheetExport.h"
-#include "settings/fileNames.h"
 #include "output/mapArrayFile.h"
 #include "output/mapVerify.h"
 #include "output/outputBatch.h"
@@ -12,10 +13,9 @@
 #include "output/tiledExport.h"
 #include "settings/appSettings.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QImageReader>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,9 +35,19 @@ enum ExitCode {
     ExitVerifyFailed = 4,
 };
 
+QString Text(const char *text)
+{
+    return QCoreApplication::translate("Cli", text);
+}
+
 void PrintError(const QString &text)
 {
     std::fprintf(stderr, "tessellor-cli: %s\n", text.toUtf8().constData());
+}
+
+void PrintLine(const QString &text)
+{
+    std::printf("%s\n", text.toUtf8().constData());
 }
 
 int UsageError(const QString &text)
@@ -53,271 +63,258 @@ int FinishOutput()
 {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int reason = errno;
-        PrintError(QStringLiteral("cannot write to standard output: %1.")
+        PrintError(Text("cannot write to standard output: %1.")
                        .arg(QString::fromLocal8Bit(std::strerror(reason))));
         return ExitFileError;
     }
     return ExitSuccess;
 }
 
-// "WxH" as two numbers; false when the text has another shape or a number is out of range.
-bool ParsePair(const QString &text, int64_t &first, int64_t &second)
+void PrintReport(const QStringList &report)
 {
-    static const QRegularExpression shape(QStringLiteral("^(\\d+)[xX](\\d+)$"));
-    const QRegularExpressionMatch match = shape.match(text.trimmed());
-    if (!match.hasMatch())
-        return false;
-    bool ok1 = false, ok2 = false;
-    first = match.captured(1).toLongLong(&ok1);
-    second = match.captured(2).toLongLong(&ok2);
-    return ok1 && ok2;
+    QByteArray text;
+    for (const QString &line : report) {
+        text += line.toUtf8();
+        // The picture block's last line is a lone line feed: it is the blank separator.
+        if (!line.endsWith(QLatin1Char('\n')))
+            text += '\n';
+    }
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+}
+
+// One converted picture of several: its grid and its map array, kept while the next ones run.
+struct TConvertedMap
+{
+    QString Picture;
+    int32_t Columns = 0;
+    int32_t Rows = 0;
+    std::vector<MapRow> Map;
+};
+
+// Grid cells of a picture as its header gives them, for a progress bar over all pictures; 0 when
+// the header does not tell.
+int64_t HeaderCells(const QString &path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return 0;
+    return int64_t(GridColumnsFor(size.width())) * GridRowsFor(size.height());
+}
+
+// Writes the files of several pictures sharing one sheet, all of them or none.
+int WriteShared(const TCliOptions &options, std::vector<TConvertedMap> &maps)
+{
+    TOutputBatch batch;
+    QString error;
+    bool staged = !options.Sheet || StageChipSheet(batch, *options.Sheet, &error);
+    if (staged && options.Tiled)
+        staged = StageSharedTileset(batch, *options.Sheet, &error);
+    for (TConvertedMap &map : maps) {
+        if (!staged)
+            break;
+        // The writers read MapArray: each map takes its turn there.
+        MapArray.swap(map.Map);
+        if (options.Map)
+            staged = StageMapArrayFile(batch, SharedMapPath(options, map.Picture), map.Columns,
+                                       map.Rows, &error);
+        if (staged && options.Tiled)
+            staged = StageTiledMapWithTileset(batch, SharedTmxPath(options, map.Picture),
+                                              *options.Sheet,
+                                              QFileInfo(map.Picture).completeBaseName(),
+                                              map.Columns, map.Rows, &error);
+        MapArray.swap(map.Map);
+    }
+    if (!staged || !batch.Commit(&error)) {
+        PrintError(error.isEmpty() ? Text("cannot save the files.") : error);
+        return ExitFileError;
+    }
+    if (!options.Quiet)
+        PrintReport(batch.Report);
+    if (!options.Verify)
+        return ExitSuccess;
+
+    const TChipLayout chips{AppSettings.ChipWidth, AppSettings.ChipHeight, AppSettings.ChipsAcross};
+    TMapFileLayout layout;
+    layout.EntryBytes = AppSettings.OneByteMapData && ChipCount <= 256 ? 1 : 2;
+    layout.Order = AppSettings.MapArrayOrder;
+    for (const TConvertedMap &map : maps) {
+        QImage picture;
+        if (LoadMapPicture(picture, map.Picture, &error) != LoadResult::Loaded) {
+            PrintError(error);
+            return ExitFileError;
+        }
+        const QString mapPath = SharedMapPath(options, map.Picture);
+        const TRebuildResult result =
+            VerifyWrittenMap(*options.Sheet, mapPath, picture, chips, layout);
+        if (!result.Ok()) {
+            PrintError(QStringLiteral("\"%1\": %2").arg(mapPath, result.Message));
+            return ExitVerifyFailed;
+        }
+        if (!options.Quiet)
+            PrintLine(Text("Verified: \"%1\", %2x%3 cells, rebuilds \"%4\" with the %5 chips of "
+                           "the shared sheet \"%6\".")
+                          .arg(mapPath)
+                          .arg(map.Columns)
+                          .arg(map.Rows)
+                          .arg(map.Picture)
+                          .arg(ChipCount)
+                          .arg(*options.Sheet));
+    }
+    return ExitSuccess;
+}
+
+// Writes the files of one picture, as the window's save commands do.
+int WriteSingle(const TCliOptions &options)
+{
+    // The same writers as the window's save commands, so the files are the same; all files of
+    // the command are put in place together, or none.
+    TOutputBatch batch;
+    QString error;
+    const bool staged =
+        (!options.Output || StageAllData(batch, *options.Output, &error)) &&
+        (!options.Sheet || StageChipSheet(batch, *options.Sheet, &error)) &&
+        (!options.Map || StageMapArrayFile(batch, *options.Map, &error)) &&
+        (!options.Tiled ||
+         StageTiledMap(batch, *options.Tiled,
+                       QFileInfo(options.Pictures.constFirst()).completeBaseName(), &error));
+    if (!staged || !batch.Commit(&error)) {
+        PrintError(error.isEmpty() ? Text("cannot save the files.") : error);
+        return ExitFileError;
+    }
+    if (!options.Quiet)
+        PrintReport(batch.Report);
+    if (options.Verify) {
+        const TVerifyPaths paths = SinglePictureVerifyPaths(options);
+        const TRebuildResult result = VerifySavedFiles(paths.SheetPath, paths.MapPath);
+        if (!result.Ok()) {
+            PrintError(result.Message);
+            return ExitVerifyFailed;
+        }
+        if (!options.Quiet)
+            PrintLine(result.Message);
+    }
+    return ExitSuccess;
 }
 
 int Run(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Cuts a map picture (BMP, JPEG or PNG) into equal chips, keeps each distinct chip once on "
-        "a chip sheet and writes the sheet picture and the map array of chip indices."));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Save all data to PATH, as the window's \"save "
-                                                   "all data\" does."),
-                                    QStringLiteral("PATH"));
-    const QCommandLineOption sheet(QStringLiteral("sheet"),
-                                   QStringLiteral("Write the chip sheet picture only."),
-                                   QStringLiteral("PATH"));
-    const QCommandLineOption map(QStringLiteral("map"),
-                                 QStringLiteral("Write the map array file only."),
-                                 QStringLiteral("PATH"));
-    const QCommandLineOption chip(QStringLiteral("chip"),
-                                  QStringLiteral("Chip size in pixels (default 8x8)."),
-                                  QStringLiteral("WxH"));
-    const QCommandLineOption slotCount(QStringLiteral("slots"),
-                                       QStringLiteral("Chip slots across x down (default 32x64)."),
-                                       QStringLiteral("AxD"));
-    const QCommandLineOption allowOverflow(
-        QStringLiteral("allow-overflow"),
-        QStringLiteral("Go on past a full sheet (default: stop, exit 3)."));
-    const QCommandLineOption minSize(QStringLiteral("min-size"),
-                                     QStringLiteral("Write the sheet cut to its used rows."));
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    QStringLiteral("Picture type used by -o with a map-array "
-                                                   "name (default bmp)."),
-                                    QStringLiteral("bmp|jpg|png"));
-    const QCommandLineOption word(QStringLiteral("word"),
-                                  QStringLiteral("Always two-byte entries."));
-    const QCommandLineOption columns(QStringLiteral("columns"),
-                                     QStringLiteral("Column-major map array ([横][縦])."));
-    const QCommandLineOption cSource(QStringLiteral("c-source"),
-                                     QStringLiteral("Map array form used by -o with a picture "
-                                                    "name."));
-    const QCommandLineOption tiled(QStringLiteral("tiled"),
-                                   QStringLiteral("Also write a Tiled map PATH.tmx with its tileset "
-                                                  "(.tsx) and chip sheet (.png) beside it."),
-                                   QStringLiteral("PATH.tmx"));
-    const QCommandLineOption verify(
-        QStringLiteral("verify"),
-        QStringLiteral("After writing, rebuild the map from the written chip sheet and map array "
-                       "and compare it with the picture (exit 4 on a difference)."));
-    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                   QStringLiteral("No progress, no report."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version(QStringLiteral("version"),
-                                     QStringLiteral("Show the version and exit."));
-    parser.addOptions({output, sheet, map, chip, slotCount, allowOverflow, minSize, format, word,
-                       columns, cSource, tiled, verify, quiet, help, version});
-    parser.addPositionalArgument(QStringLiteral("MAP_PICTURE"),
-                                 QStringLiteral("The map picture (.bmp, .jpg, .jpeg or .png)."));
-
-    if (!parser.parse(arguments))
-        return UsageError(parser.errorText());
-    if (parser.isSet(help)) {
-        // The usage line names the program as it was called; show its plain name instead.
-        QString text = parser.helpText();
-        const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
-        text.replace(0, lineEnd, QStringLiteral("Usage: tessellor-cli [options] MAP_PICTURE"));
-        std::fputs(text.toUtf8().constData(), stdout);
-        std::fputs("\nExit codes: 0 success, 1 a file cannot be read or written, 2 usage error, "
-                   "3 stopped because the chip sheet is full, 4 --verify found a difference.\n",
-                   stdout);
+    TCliOptions options;
+    QString error;
+    if (!ParseCliOptions(arguments, &options, &error))
+        return UsageError(error);
+    if (options.Help) {
+        std::fputs(CliHelpText().toUtf8().constData(), stdout);
         return FinishOutput();
     }
-    if (parser.isSet(version)) {
+    if (options.Version) {
         std::printf("tessellor-cli %s\n", TESSELLOR_VERSION);
         return FinishOutput();
     }
-    const QStringList pictures = parser.positionalArguments();
-    if (pictures.size() != 1)
-        return UsageError(pictures.isEmpty() ? QStringLiteral("no map picture given.")
-                                             : QStringLiteral("give exactly one map picture."));
-    const QString picturePath = pictures.first();
+    AppSettings = options.Settings;
 
-    SetDefaultSettings();
-    int64_t chipWidth = AppSettings.ChipWidth, chipHeight = AppSettings.ChipHeight;
-    int64_t chipsAcross = AppSettings.ChipsAcross, chipsDown = AppSettings.ChipsDown;
-    if (parser.isSet(chip) && !ParsePair(parser.value(chip), chipWidth, chipHeight))
-        return UsageError(QStringLiteral("--chip wants WIDTHxHEIGHT in pixels, such as 16x16, "
-                                         "not \"%1\".")
-                              .arg(parser.value(chip)));
-    if (parser.isSet(slotCount) && !ParsePair(parser.value(slotCount), chipsAcross, chipsDown))
-        return UsageError(QStringLiteral("--slots wants ACROSSxDOWN, such as 32x64, not \"%1\".")
-                              .arg(parser.value(slotCount)));
-    const QString geometryError = GeometryError(chipWidth, chipHeight, chipsAcross, chipsDown);
-    if (!geometryError.isEmpty())
-        return UsageError(QStringLiteral("impossible chip geometry: %1.").arg(geometryError));
-    AppSettings.ChipWidth = int32_t(chipWidth);
-    AppSettings.ChipHeight = int32_t(chipHeight);
-    AppSettings.ChipsAcross = int32_t(chipsAcross);
-    AppSettings.ChipsDown = int32_t(chipsDown);
-    AppSettings.CheckChipOverflow = !parser.isSet(allowOverflow);
-    AppSettings.MinimumSizeOutput = parser.isSet(minSize);
-    AppSettings.OneByteMapData = !parser.isSet(word);
-    AppSettings.MapOutputKind = parser.isSet(cSource) ? 1 : 0;
-    AppSettings.MapArrayOrder = parser.isSet(columns) ? 1 : 0;
-    if (parser.isSet(format)) {
-        const QString name = parser.value(format).toLower();
-        const int index =
-            name == QLatin1String("jpeg")
-                ? 1
-                : QStringList{QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("png")}
-                      .indexOf(name);
-        if (index < 0)
-            return UsageError(QStringLiteral("--format wants bmp, jpg or png, not \"%1\".")
-                                  .arg(parser.value(format)));
-        AppSettings.DefaultImageFormat = index;
-    }
-    // Refused names are found before the conversion, not after the wait.
-    for (const QCommandLineOption *option : {&output, &sheet, &map}) {
-        if (parser.isSet(*option) && parser.value(*option).isEmpty())
-            return UsageError(
-                QStringLiteral("--%1 wants a file name.").arg(option->names().last()));
-    }
-    if (parser.isSet(sheet) && !IsPictureExtension(FileExtension(parser.value(sheet))))
-        return UsageError(QStringLiteral("--sheet wants a picture name ending in .bmp, .jpg, "
-                                         ".jpeg or .png, not \"%1\".")
-                              .arg(parser.value(sheet)));
-
-    if (parser.isSet(tiled) && FileExtension(parser.value(tiled)) != QLatin1String(".tmx"))
-        return UsageError(QStringLiteral("--tiled wants a name ending in .tmx, not \"%1\".")
-                              .arg(parser.value(tiled)));
-    // What --verify reads back: the pair -o writes, or --sheet with --map.
-    QString verifySheet, verifyMap;
-    if (parser.isSet(verify)) {
-        if (parser.isSet(output)) {
-            const TSaveAllPaths paths = SaveAllDataPaths(parser.value(output));
-            verifySheet = paths.SheetPath;
-            verifyMap = paths.MapPath;
-        }
-        if (parser.isSet(sheet))
-            verifySheet = parser.value(sheet);
-        if (parser.isSet(map))
-            verifyMap = parser.value(map);
-        if (verifySheet.isEmpty() || verifyMap.isEmpty())
-            return UsageError(QStringLiteral("--verify needs both a chip sheet and a map array "
-                                             "to read back: use -o, or --sheet with --map."));
-        const QString refusal = VerifyRefusal(verifySheet);
-        if (!refusal.isEmpty())
-            return UsageError(refusal);
-    }
-
-    // Every file this command writes, checked before the picture is even read: none may be the
-    // picture, no two may be one file, and only regular files are replaced.
-    QStringList targets;
-    if (parser.isSet(output)) {
-        const TSaveAllPaths paths = SaveAllDataPaths(parser.value(output));
-        targets << paths.SheetPath << paths.MapPath;
-    }
-    if (parser.isSet(sheet))
-        targets << parser.value(sheet);
-    if (parser.isSet(map))
-        targets << parser.value(map);
-    if (parser.isSet(tiled)) {
-        const TTiledPaths paths = TiledMapPaths(parser.value(tiled));
-        targets << paths.PngPath << paths.TsxPath << paths.TmxPath;
-    }
-
-    if (!IsPictureExtension(FileExtension(picturePath)))
-        return UsageError(QStringLiteral("the map picture must end in .bmp, .jpg, .jpeg or .png, "
-                                         "not \"%1\".")
-                              .arg(picturePath));
-    const QString refusal = OutputTargetsError(targets, picturePath);
+    // Every file this command writes, checked before any picture is even read: none may be a
+    // picture it reads, no two may be one file, and only regular files are replaced.
+    const QStringList targets = CliOutputTargets(options);
+    const QString refusal =
+        OutputTargetsError(targets, options.Pictures, options.BaseSheet.value_or(QString()));
     if (!refusal.isEmpty()) {
         PrintError(refusal);
         return ExitFileError;
     }
 
-    const bool quietly = parser.isSet(quiet);
-    QString error;
-    if (LoadMapPicture(SourceImage, picturePath, &error) != LoadResult::Loaded) {
-        PrintError(error);
-        return ExitFileError;
-    }
-    SourceFileName = picturePath;
-
-    CliHost host(!quietly && isatty(STDERR_FILENO), AppSettings.CheckChipOverflow);
-    ConversionRunning = true;
-    const bool converted = RunConversion(host);
-    ConversionRunning = false;
-    host.EndProgress();
-    if (!converted) {
-        if (host.Overflowed) {
-            PrintError(QStringLiteral("stopped: the chip sheet is full. Cell %1, %2 (column, row) "
-                                      "needs a new chip, but all %3 slots (%4x%5) are taken; "
-                                      "nothing was written. Use --allow-overflow to go on past "
-                                      "a full sheet, or --slots for a larger one.")
-                           .arg(host.OverflowCell % GridColumns)
-                           .arg(host.OverflowCell / GridColumns)
-                           .arg(SheetCapacity)
-                           .arg(AppSettings.ChipsAcross)
-                           .arg(AppSettings.ChipsDown));
-            return ExitSheetFull;
+    if (options.BaseSheet) {
+        switch (LoadChipSheet(*options.BaseSheet, options.BaseCount, &error)) {
+        case SheetLoadResult::Loaded:
+            break;
+        case SheetLoadResult::Unusable:
+            return UsageError(error);
+        case SheetLoadResult::Failed:
+            PrintError(error);
+            return ExitFileError;
         }
-        // Geometry was checked above; what is left is memory or a picture too big to count.
-        PrintError(host.Errors.isEmpty() ? QStringLiteral("the conversion did not finish.")
-                                         : host.Errors.join(QLatin1Char(' ')));
-        return ExitFileError;
     }
+
+    const bool quietly = options.Quiet;
+    CliHost host(!quietly && isatty(STDERR_FILENO), AppSettings.CheckChipOverflow);
+    // One bar over the cells of all pictures.
+    int64_t totalCells = 0;
+    if (options.Several()) {
+        for (const QString &picture : std::as_const(options.Pictures))
+            totalCells += HeaderCells(picture);
+    }
+
+    std::vector<TConvertedMap> maps;
+    int64_t cellsDone = 0;
+    for (qsizetype i = 0; i < options.Pictures.size(); ++i) {
+        const QString &picturePath = options.Pictures[i];
+        if (LoadMapPicture(SourceImage, picturePath, &error) != LoadResult::Loaded) {
+            host.EndProgress();
+            PrintError(error);
+            return ExitFileError;
+        }
+        SourceFileName = picturePath;
+        if (options.Several())
+            host.SetProgressSpan(cellsDone, totalCells);
+
+        ConversionRunning = true;
+        // The first picture starts from an empty sheet unless a base sheet was given; every
+        // later one goes on with the chips found so far.
+        const bool keep = i > 0 || options.BaseSheet;
+        const bool converted = keep ? RunConversionKeepingSheet(host) : RunConversion(host);
+        ConversionRunning = false;
+        if (!converted) {
+            host.EndProgress();
+            if (host.Overflowed) {
+                const bool shared = options.Several() || options.BaseSheet;
+                PrintError(Text("stopped: the chip sheet is full. Cell %1, %2 (column, row) of "
+                                "\"%3\" needs a new chip, but all %4 slots (%5x%6) are taken%7; "
+                                "nothing was written. Use --allow-overflow to go on past a full "
+                                "sheet, or --slots for a larger one.")
+                               .arg(host.OverflowCell % GridColumns)
+                               .arg(host.OverflowCell / GridColumns)
+                               .arg(picturePath)
+                               .arg(SheetCapacity)
+                               .arg(AppSettings.ChipsAcross)
+                               .arg(AppSettings.ChipsDown)
+                               .arg(shared ? Text(" by the chips of the base sheet and of the "
+                                                  "pictures up to this one")
+                                           : QString()));
+                return ExitSheetFull;
+            }
+            // Geometry was checked above; what is left is memory or a picture too big to count.
+            PrintError(host.Errors.isEmpty() ? Text("the conversion did not finish.")
+                                             : host.Errors.join(QLatin1Char(' ')));
+            return ExitFileError;
+        }
+        cellsDone += int64_t(GridColumns) * GridRows;
+        if (options.Several()) {
+            maps.push_back({picturePath, GridColumns, GridRows, std::move(MapArray)});
+            MapArray.clear();
+            SourceImage = QImage(); // the next picture needs the memory more
+        }
+    }
+    host.EndProgress();
 
     if (targets.isEmpty()) {
-        if (!quietly)
-            std::printf("Grid: %dx%d cells\nChips: %d of %d slots\n", GridColumns, GridRows,
-                        ChipCount, SheetCapacity);
+        if (!quietly) {
+            if (options.Several()) {
+                for (const TConvertedMap &map : maps)
+                    PrintLine(Text("Grid of \"%1\": %2x%3 cells")
+                                  .arg(map.Picture)
+                                  .arg(map.Columns)
+                                  .arg(map.Rows));
+            } else {
+                std::printf("Grid: %dx%d cells\n", GridColumns, GridRows);
+            }
+            std::printf("Chips: %d of %d slots\n", ChipCount, SheetCapacity);
+        }
         return FinishOutput();
     }
 
-    // The same writers as the window's save commands, so the files are the same; all files of
-    // the command are put in place together, or none.
-    TOutputBatch batch;
-    const bool staged =
-        (!parser.isSet(output) || StageAllData(batch, parser.value(output), &error)) &&
-        (!parser.isSet(sheet) || StageChipSheet(batch, parser.value(sheet), &error)) &&
-        (!parser.isSet(map) || StageMapArrayFile(batch, parser.value(map), &error)) &&
-        (!parser.isSet(tiled) || StageTiledMap(batch, parser.value(tiled),
-                                               QFileInfo(picturePath).completeBaseName(), &error));
-    if (!staged || !batch.Commit(&error)) {
-        PrintError(error.isEmpty() ? QStringLiteral("cannot save the files.") : error);
-        return ExitFileError;
-    }
-    if (!quietly) {
-        QByteArray text;
-        for (const QString &line : std::as_const(batch.Report)) {
-            text += line.toUtf8();
-            // The picture block's last line is a lone line feed: it is the blank separator.
-            if (!line.endsWith(QLatin1Char('\n')))
-                text += '\n';
-        }
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-    }
-    if (parser.isSet(verify)) {
-        const TRebuildResult result = VerifySavedFiles(verifySheet, verifyMap);
-        if (!result.Ok()) {
-            PrintError(result.Message);
-            return ExitVerifyFailed;
-        }
-        if (!quietly)
-            std::printf("%s\n", result.Message.toUtf8().constData());
-    }
+    const int written = options.Several() ? WriteShared(options, maps) : WriteSingle(options);
+    if (written != ExitSuccess)
+        return written;
     return FinishOutput();
 }
 
@@ -332,7 +329,7 @@ int main(int argc, char *argv[])
     try {
         return Run(QCoreApplication::arguments());
     } catch (const std::bad_alloc &) {
-        PrintError(QStringLiteral("not enough memory for this map."));
+        PrintError(Text("not enough memory for this map."));
         return ExitFileError;
     }
 }

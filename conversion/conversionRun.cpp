@@ -50,9 +50,7 @@ bool EndInterrupted(ConversionHost &host)
     return false;
 }
 
-} // namespace
-
-bool RunConversion(ConversionHost &host)
+bool Run(ConversionHost &host, bool keepSheet)
 {
     const QString geometryError = GeometryError(AppSettings);
     if (!geometryError.isEmpty()) {
@@ -78,7 +76,26 @@ bool RunConversion(ConversionHost &host)
     GridColumns = columns;
     GridRows = rows;
 
-    ResetChipSheet();
+    if (keepSheet) {
+        // Slots are found by the settings; a sheet of another layout would put chips elsewhere.
+        const int64_t width = int64_t(AppSettings.ChipWidth) * AppSettings.ChipsAcross;
+        const int64_t height = int64_t(AppSettings.ChipHeight) * AppSettings.ChipsDown;
+        if (ChipSheet.width() != width || ChipSheet.height() != height || ChipCount < 0) {
+            host.ShowError(QStringLiteral("Cannot convert keeping the chip sheet: the sheet is "
+                                          "%1 x %2 pixels, but the chip settings make a sheet of "
+                                          "%3 x %4; load the sheet again or convert without it.")
+                               .arg(ChipSheet.width())
+                               .arg(ChipSheet.height())
+                               .arg(width)
+                               .arg(height));
+            return false;
+        }
+        // Drawn into below: a sheet shared with a preview or a saved copy is copied first.
+        if (ChipSheet.format() != QImage::Format_RGB32)
+            ChipSheet = ChipSheet.convertToFormat(QImage::Format_RGB32);
+    } else {
+        ResetChipSheet();
+    }
     if (ChipSheet.isNull()) {
         host.ShowError(QCoreApplication::translate("ConversionRun","Cannot convert: there is not enough memory for a chip "
                                       "sheet of %1 x %2 pixels.")
@@ -128,14 +145,39 @@ bool RunConversion(ConversionHost &host)
     return true;
 }
 
+} // namespace
+
+bool RunConversion(ConversionHost &host)
+{
+    return Run(host, false);
+}
+
+bool RunConversionKeepingSheet(ConversionHost &host)
+{
+    return Run(host, true);
+}
+
+namespace {
+
+// Sets ConversionRunning for the run and clears it after, however the run ends.
+struct TRunningFlag
+{
+    TRunningFlag() { ConversionRunning = true; }
+    ~TRunningFlag() { ConversionRunning = false; }
+};
+
+} // namespace
+
 bool RunFlaggedConversion(ConversionHost &host)
 {
-    struct Flag
-    {
-        Flag() { ConversionRunning = true; }
-        ~Flag() { ConversionRunning = false; }
-    } flag;
+    const TRunningFlag flag;
     return RunConversion(host);
+}
+
+bool RunFlaggedConversionKeepingSheet(ConversionHost &host)
+{
+    const TRunningFlag flag;
+    return RunConversionKeepingSheet(host);
 }
 
 } // namespace tessellor

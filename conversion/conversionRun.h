@@ -57,9 +57,17 @@ inline constexpr const char *OverflowText = "チップの数が設定値をオ�
 // processed; false when stopped, aborted at the overflow question, or refused.
 bool RunConversion(ConversionHost &host);
 
+// The same run, but it starts from ChipSheet and ChipCount as they stand instead of an empty
+// sheet: chips already there keep their slots and new chips take the next ones, so several maps
+// share one sheet and an old sheet's chip numbers stay valid. Refused (ShowError, false) when the
+// sheet's size is not the one the current chip settings give.
+bool RunConversionKeepingSheet(ConversionHost &host);
+
 // RunConversion as the start command runs it: ConversionRunning is set for the run and cleared
 // after it, however the run ends.
 bool RunFlaggedConversion(ConversionHost &host);
+// The same for RunConversionKeepingSheet.
+bool RunFlaggedConversionKeepingSheet(ConversionHost &host);
 
 // The lowest slot below ChipCount holding the same pixels as cell (c, r) of the picture, or -1.
 int32_t FindMatchingChip(const QImage &picture, int32_t c, int32_t r);

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <algorithm>
+
 namespace tessellor {
 
 namespace {
@@ -36,6 +38,14 @@ QString CannotWrite(const QString &path, const QString &reason)
 }
 
 } // namespace
+
+QSize ExportedSheetSize()
+{
+    const int64_t height = AppSettings.MinimumSizeOutput
+                               ? int64_t(UsedRowsFor(ChipCount)) * AppSettings.ChipHeight
+                               : int64_t(ChipSheet.height());
+    return QSize(ChipSheet.width(), int(std::min<int64_t>(height, INT32_MAX)));
+}
 
 bool StageChipSheet(TOutputBatch &batch, const QString &path, QString *error)
 {

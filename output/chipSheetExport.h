@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 namespace tessellor {
@@ -16,5 +17,9 @@ bool ExportChipSheet(const QString &path, QString *error = nullptr);
 // The same written into batch, its report lines in batch.Report; nothing is in place until the
 // batch is committed. The caller checks the target.
 bool StageChipSheet(TOutputBatch &batch, const QString &path, QString *error);
+
+// The size in pixels of the picture ExportChipSheet writes now: the whole sheet, or its used rows
+// with MinimumSizeOutput.
+QSize ExportedSheetSize();
 
 } // namespace tessellor

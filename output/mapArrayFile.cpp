@@ -76,9 +76,14 @@ void AppendHex(BlockWriter &out, uint32_t index, int digits)
 
 bool StageMapArrayFile(TOutputBatch &batch, const QString &path, QString *error)
 {
+    return StageMapArrayFile(batch, path, GridColumnsFor(SourceImage.width()),
+                             GridRowsFor(SourceImage.height()), error);
+}
+
+bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns, int32_t rows,
+                       QString *error)
+{
     const bool oneByte = AppSettings.OneByteMapData && ChipCount <= 256;
-    const int32_t columns = GridColumnsFor(SourceImage.width());
-    const int32_t rows = GridRowsFor(SourceImage.height());
     const bool columnsFirst = AppSettings.MapArrayOrder == 1;
     const bool cSource =
         FileExtension(path) == QLatin1String(".c") || FileExtension(path) == QLatin1String(".cpp");

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace tessellor {
 
 class TOutputBatch;
@@ -17,5 +19,10 @@ bool WriteMapArrayFile(const QString &path, QString *error = nullptr);
 // The same written into batch, its report lines in batch.Report; nothing is in place until the
 // batch is committed. The caller checks the target.
 bool StageMapArrayFile(TOutputBatch &batch, const QString &path, QString *error);
+
+// The same for a grid of columns x rows given by the caller instead of SourceImage's, for a map
+// whose picture is no longer loaded (one of several sharing a chip sheet).
+bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns, int32_t rows,
+                       QString *error);
 
 } // namespace tessellor

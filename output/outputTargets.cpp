@@ -90,22 +90,45 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
 
 QString OutputTargetsError(const QStringList &targets, const QString &picturePath)
 {
-    std::optional<TFileIdentity> picture;
-    if (!picturePath.isEmpty()) {
+    return OutputTargetsError(targets,
+                              picturePath.isEmpty() ? QStringList() : QStringList{picturePath},
+                              QString());
+}
+
+QString OutputTargetsError(const QStringList &targets, const QStringList &picturePaths,
+                           const QString &baseSheetPath)
+{
+    struct TInput
+    {
+        TFileIdentity Identity;
+        QString Path;
+        bool BaseSheet;
+    };
+    std::vector<TInput> inputs;
+    const auto note = [&inputs](const QString &path, bool baseSheet) {
         struct stat status;
-        if (::stat(QFile::encodeName(picturePath).constData(), &status) == 0) {
-            picture = TFileIdentity{true, status.st_dev, status.st_ino, QString()};
-        }
-    }
+        if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0)
+            inputs.push_back({TFileIdentity{true, status.st_dev, status.st_ino, QString()}, path,
+                              baseSheet});
+    };
+    for (const QString &path : picturePaths)
+        note(path, false);
+    note(baseSheetPath, true);
+
     std::vector<TFileIdentity> seen;
     for (qsizetype i = 0; i < targets.size(); ++i) {
         QString refusal;
         const std::optional<TFileIdentity> identity = Identify(targets[i], &refusal);
         if (!identity)
             return refusal;
-        if (picture && *identity == *picture)
-            return Text("Cannot write %1: it is the map picture being converted (%2).")
-                .arg(Quoted(targets[i]), Quoted(picturePath));
+        for (const TInput &input : inputs) {
+            if (*identity == input.Identity)
+                return (input.BaseSheet
+                            ? Text("Cannot write %1: it is the chip sheet this command starts "
+                                   "from (%2); write the new sheet under another name.")
+                            : Text("Cannot write %1: it is the map picture being converted (%2)."))
+                    .arg(Quoted(targets[i]), Quoted(input.Path));
+        }
         for (size_t j = 0; j < seen.size(); ++j) {
             if (seen[j] == *identity)
                 return Text("Cannot write %1 and %2: they are the same file, and each output needs "

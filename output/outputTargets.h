@@ -12,4 +12,9 @@ namespace tessellor {
 // paths involved, or an empty text.
 QString OutputTargetsError(const QStringList &targets, const QString &picturePath);
 
+// The same for a command that reads several map pictures and, when baseSheetPath is not empty, a
+// chip sheet to start from: no output may be any of them.
+QString OutputTargetsError(const QStringList &targets, const QStringList &picturePaths,
+                           const QString &baseSheetPath);
+
 } // namespace tessellor

@@ -4,6 +4,7 @@
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
 #include "settings/fileNames.h"
+#include "output/chipSheetExport.h"
 #include "output/outputBatch.h"
 #include "output/outputReport.h"
 #include "output/outputTargets.h"
@@ -11,6 +12,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QXmlStreamWriter>
@@ -44,11 +46,12 @@ QString ReportLine(const char *format, int32_t a, int32_t b)
     return QString::fromUtf8(format).arg(a).arg(b);
 }
 
-// The reason the last conversion cannot be exported as it stands, or an empty text.
-QString RefusalReason(int32_t columns, int32_t rows)
+// The reason the chip sheet cannot be shown as a Tiled tileset, or an empty text.
+QString SheetRefusal()
 {
-    if (ChipCount <= 0 || MapArray.empty() || columns <= 0 || rows <= 0)
-        return QCoreApplication::translate("TiledExport","nothing has been converted; convert the map first.");
+    if (ChipCount <= 0)
+        return QCoreApplication::translate("TiledExport",
+                                           "nothing has been converted; convert the map first.");
 
     const QString geometry = GeometryError(AppSettings);
     if (!geometry.isEmpty())
@@ -71,7 +74,14 @@ QString RefusalReason(int32_t columns, int32_t rows)
         return QCoreApplication::translate("TiledExport","the last conversion found %1 chips; Tiled's tile ids end at %2.")
             .arg(ChipCount)
             .arg(FirstFlaggedGid - 1);
+    return {};
+}
 
+// The reason MapArray cannot be exported as a map of columns x rows tiles, or an empty text.
+QString MapRefusal(int32_t columns, int32_t rows)
+{
+    if (MapArray.empty() || columns <= 0 || rows <= 0)
+        return QStringLiteral("nothing has been converted; convert the map first.");
     for (int32_t r = 0; r < rows; ++r) {
         const MapRow *row = size_t(r) < MapArray.size() ? &MapArray[size_t(r)] : nullptr;
         if (!row || row->size() < size_t(columns))
@@ -93,6 +103,15 @@ QString RefusalReason(int32_t columns, int32_t rows)
         }
     }
     return {};
+}
+
+// The reason the last conversion cannot be exported as it stands, or an empty text.
+QString RefusalReason(int32_t columns, int32_t rows)
+{
+    if (ChipCount <= 0 || MapArray.empty() || columns <= 0 || rows <= 0)
+        return QStringLiteral("nothing has been converted; convert the map first.");
+    const QString sheet = SheetRefusal();
+    return sheet.isEmpty() ? MapRefusal(columns, rows) : sheet;
 }
 
 QString CannotWrite(const QString &path, const QString &reason)
@@ -175,6 +194,27 @@ void WriteTsx(QIODevice &file, const QString &name, const QString &pngName, QSiz
     xml.writeEndDocument();
 }
 
+void AppendReport(TOutputBatch &batch, const QStringList &paths, int32_t columns, int32_t rows)
+{
+    const QString nameLine = QString::fromUtf8("ファイル名：");
+    batch.Report.append(QString::fromUtf8("Tiledマップ出力結果"));
+    for (const QString &path : paths)
+        batch.Report.append(nameLine + Quoted(path));
+    batch.Report.append(ReportLine("出力サイズ：%1×%2", columns, rows));
+    batch.Report.append(
+        ReportLine("チップサイズ：%1×%2", AppSettings.ChipWidth, AppSettings.ChipHeight));
+    batch.Report.append(QStringLiteral("\n"));
+}
+
+bool StageBytes(TOutputBatch &batch, const QString &path, const QByteArray &bytes, QString *error)
+{
+    QString reason;
+    QSaveFile *file = batch.Open(path, &reason);
+    if (!file || !WriteAll(*file, bytes.constData(), bytes.size()))
+        return Fail(error, CannotWrite(path, file ? WriteFailureReason(*file) : reason));
+    return true;
+}
+
 } // namespace
 
 TTiledPaths TiledMapPaths(const QString &tmxPath)
@@ -237,15 +277,7 @@ bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &l
             return Fail(error, CannotWrite(names[i], file ? WriteFailureReason(*file) : reason));
     }
 
-    const QString nameLine = QString::fromUtf8("ファイル名：");
-    batch.Report.append(QString::fromUtf8("Tiledマップ出力結果"));
-    batch.Report.append(nameLine + Quoted(paths.TmxPath));
-    batch.Report.append(nameLine + Quoted(paths.TsxPath));
-    batch.Report.append(nameLine + Quoted(paths.PngPath));
-    batch.Report.append(ReportLine("出力サイズ：%1×%2", columns, rows));
-    batch.Report.append(
-        ReportLine("チップサイズ：%1×%2", AppSettings.ChipWidth, AppSettings.ChipHeight));
-    batch.Report.append(QStringLiteral("\n"));
+    AppendReport(batch, {paths.TmxPath, paths.TsxPath, paths.PngPath}, columns, rows);
     return true;
 }
 
@@ -270,6 +302,68 @@ bool ExportTiledMap(const QString &tmxPath, const QString &layerName, QString *e
 bool ExportTiledMap(const QString &tmxPath, QString *error)
 {
     return ExportTiledMap(tmxPath, QString(), error);
+}
+
+QString SharedTilesetPath(const QString &sheetPath)
+{
+    return ReplaceExtension(sheetPath, QStringLiteral(".tsx"));
+}
+
+QString SharedTilesetRefusal(const QString &sheetPath)
+{
+    const QString extension = FileExtension(sheetPath);
+    if (extension != QLatin1String(".png") && extension != QLatin1String(".bmp"))
+        return QCoreApplication::translate(
+                   "TiledExport",
+                   "A shared Tiled tileset needs the chip sheet as PNG or BMP, not \"%1\": Tiled "
+                   "would show the chips of a JPEG with their compression's changes.")
+            .arg(sheetPath);
+    return {};
+}
+
+bool StageSharedTileset(TOutputBatch &batch, const QString &sheetPath, QString *error)
+{
+    const QString tsxPath = SharedTilesetPath(sheetPath);
+    QString refusal = SharedTilesetRefusal(sheetPath);
+    if (refusal.isEmpty())
+        refusal = SheetRefusal();
+    if (!refusal.isEmpty())
+        return Fail(error, CannotWrite(tsxPath, refusal));
+    QByteArray contents;
+    QBuffer buffer(&contents);
+    buffer.open(QIODevice::WriteOnly);
+    WriteTsx(buffer, QFileInfo(sheetPath).completeBaseName(), QFileInfo(sheetPath).fileName(),
+             ExportedSheetSize());
+    return StageBytes(batch, tsxPath, contents, error);
+}
+
+bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath,
+                              const QString &sheetPath, const QString &layerName, int32_t columns,
+                              int32_t rows, QString *error)
+{
+    if (FileExtension(tmxPath) != QLatin1String(".tmx"))
+        return Fail(error, CannotWrite(tmxPath, QCoreApplication::translate(
+                                                    "TiledExport", "the name must end in .tmx.")));
+    QString refusal = SheetRefusal();
+    if (refusal.isEmpty())
+        refusal = MapRefusal(columns, rows);
+    if (!refusal.isEmpty())
+        return Fail(error, CannotWrite(tmxPath, refusal));
+
+    const QString tsxPath = SharedTilesetPath(sheetPath);
+    // Written as the way from the map's folder to the tileset, so the folders move together.
+    const QString tsxReference = QDir(QFileInfo(tmxPath).absolutePath())
+                                     .relativeFilePath(QFileInfo(tsxPath).absoluteFilePath());
+    QByteArray contents;
+    QBuffer buffer(&contents);
+    buffer.open(QIODevice::WriteOnly);
+    WriteTmx(buffer, tsxReference,
+             layerName.isEmpty() ? QFileInfo(tmxPath).completeBaseName() : layerName, columns,
+             rows);
+    if (!StageBytes(batch, tmxPath, contents, error))
+        return false;
+    AppendReport(batch, {tmxPath, tsxPath, sheetPath}, columns, rows);
+    return true;
 }
 
 } // namespace tessellor

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace tessellor {
 
 class TOutputBatch;
@@ -40,5 +42,20 @@ bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &l
 
 // The same with the layer named after the .tmx file.
 bool ExportTiledMap(const QString &tmxPath, QString *error = nullptr);
+
+// Several maps sharing one chip sheet: one tileset beside the sheet picture, named after it
+// (<sheet's base name>.tsx), whose image is that picture as StageChipSheet writes it, and a map per
+// picture referring to that tileset. The sheet must be PNG or BMP, so Tiled shows the chips as
+// they are.
+QString SharedTilesetPath(const QString &sheetPath);
+// Why a sheet written to sheetPath cannot be a shared tileset's image (JPEG), or an empty text.
+QString SharedTilesetRefusal(const QString &sheetPath);
+// Stages the tileset for the current ChipSheet and ChipCount; the caller stages the sheet itself.
+bool StageSharedTileset(TOutputBatch &batch, const QString &sheetPath, QString *error);
+// Stages tmxPath for MapArray taken as a grid of columns x rows, using the tileset of sheetPath,
+// with its report block. The caller checks the targets.
+bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath,
+                              const QString &sheetPath, const QString &layerName, int32_t columns,
+                              int32_t rows, QString *error);
 
 } // namespace tessellor

@@ -240,13 +240,14 @@ private slots:
         const QList<std::pair<const char *, QList<Item>>> menus = {
             {"F1",
              {{"N1", "マップ画像データを読込", {}},
+              {"N14", "チップシート読込", {}},
               {"N2", nullptr, {}},
               {"N3", "チップデータ保存", QKeySequence(Qt::CTRL | Qt::Key_S)},
               {"N4", "配置データ保存", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
               {"N12", "Tiledマップ保存", {}},
               {"N5", nullptr, {}},
               {"N6", "終了", {}}}},
-            {"N7", {{"N8", "データ変換開始", {}}}},
+            {"N7", {{"N8", "データ変換開始", {}}, {"N13", "チップシートを引き継いで変換", {}}}},
             {"E1", {{"N11", "環境設定", {}}}},
             {"H1", {{"N9", "ヘルプ", QKeySequence(Qt::Key_F1)}, {"N10", "バージョン情報", {}}}},
         };

@@ -1,0 +1,393 @@
+#include "cli/cliOptions.h"
+
+#include "output/mapVerify.h"
+#include "output/saveAllData.h"
+#include "output/tiledExport.h"
+#include "settings/fileNames.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <iterator>
+
+namespace tessellor {
+
+namespace {
+
+QString Text(const char *text)
+{
+    return QCoreApplication::translate("Cli", text);
+}
+
+// The file names some writers propose follow AppSettings; they are asked with the options' own.
+class TSettingsInEffect
+{
+public:
+    explicit TSettingsInEffect(const TAppSettings &settings)
+        : saved(AppSettings)
+    {
+        AppSettings = settings;
+    }
+    ~TSettingsInEffect() { AppSettings = saved; }
+    TSettingsInEffect(const TSettingsInEffect &) = delete;
+    TSettingsInEffect &operator=(const TSettingsInEffect &) = delete;
+
+private:
+    TAppSettings saved;
+};
+
+TAppSettings DefaultSettings()
+{
+    const TSettingsInEffect keep(AppSettings);
+    SetDefaultSettings();
+    return AppSettings;
+}
+
+// "WxH" as two numbers; false when the text has another shape or a number is out of range.
+bool ParsePair(const QString &text, int64_t &first, int64_t &second)
+{
+    static const QRegularExpression shape(QStringLiteral("^(\\d+)[xX](\\d+)$"));
+    const QRegularExpressionMatch match = shape.match(text.trimmed());
+    if (!match.hasMatch())
+        return false;
+    bool ok1 = false, ok2 = false;
+    first = match.captured(1).toLongLong(&ok1);
+    second = match.captured(2).toLongLong(&ok2);
+    return ok1 && ok2;
+}
+
+bool Refuse(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+struct TParser
+{
+    QCommandLineParser parser;
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              Text("Save all data to PATH, as the window's \"save all data\" "
+                                   "does (one picture only)."),
+                              QStringLiteral("PATH")};
+    QCommandLineOption sheet{QStringLiteral("sheet"),
+                             Text("Write the chip sheet picture (with several pictures: the one "
+                                  "sheet they share)."),
+                             QStringLiteral("PATH")};
+    QCommandLineOption map{QStringLiteral("map"),
+                           Text("Write the map array file; with several pictures DIR gets one "
+                                "<picture's base name>.bin (or .c) each."),
+                           QStringLiteral("PATH|DIR")};
+    QCommandLineOption chip{QStringLiteral("chip"), Text("Chip size in pixels (default 8x8)."),
+                            QStringLiteral("WxH")};
+    QCommandLineOption slotCount{QStringLiteral("slots"),
+                                 Text("Chip slots across x down (default 32x64)."),
+                                 QStringLiteral("AxD")};
+    QCommandLineOption allowOverflow{QStringLiteral("allow-overflow"),
+                                     Text("Go on past a full sheet (default: stop, exit 3).")};
+    QCommandLineOption minSize{QStringLiteral("min-size"),
+                               Text("Write the sheet cut to its used rows.")};
+    QCommandLineOption format{QStringLiteral("format"),
+                              Text("Picture type used by -o with a map-array name (default bmp)."),
+                              QStringLiteral("bmp|jpg|png")};
+    QCommandLineOption word{QStringLiteral("word"), Text("Always two-byte entries.")};
+    QCommandLineOption columns{QStringLiteral("columns"),
+                               Text("Column-major map array ([横][縦]).")};
+    QCommandLineOption cSource{QStringLiteral("c-source"),
+                               Text("Map array form used by -o with a picture name, and by --map "
+                                    "with several pictures.")};
+    QCommandLineOption tiled{QStringLiteral("tiled"),
+                             Text("Also write a Tiled map PATH.tmx with its tileset (.tsx) and "
+                                  "chip sheet (.png) beside it; with several pictures DIR gets "
+                                  "one <picture's base name>.tmx each, sharing the tileset "
+                                  "<sheet's base name>.tsx written beside --sheet."),
+                             QStringLiteral("PATH.tmx|DIR")};
+    QCommandLineOption baseSheet{QStringLiteral("base-sheet"),
+                                 Text("Start from this chip sheet (PNG or BMP): its chips keep "
+                                      "their numbers, new chips take the next ones."),
+                                 QStringLiteral("SHEET")};
+    QCommandLineOption baseCount{QStringLiteral("base-count"),
+                                 Text("The number of chips on the base sheet (default: the slots "
+                                      "up to the last one that is not all silver)."),
+                                 QStringLiteral("N")};
+    QCommandLineOption verify{QStringLiteral("verify"),
+                              Text("After writing, rebuild each map from the written chip sheet "
+                                   "and map array and compare it with its picture (exit 4 on a "
+                                   "difference).")};
+    QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
+                             Text("No progress, no report.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            Text("Show this help and exit.")};
+    QCommandLineOption version{QStringLiteral("version"), Text("Show the version and exit.")};
+
+    TParser()
+    {
+        parser.setApplicationDescription(
+            Text("Cuts map pictures (BMP, JPEG or PNG) into equal chips, keeps each distinct chip "
+                 "once on a chip sheet and writes the sheet picture and the map array of chip "
+                 "indices. Several pictures share one chip sheet, their chips numbered in the "
+                 "order the pictures are given."));
+        parser.addOptions({output, sheet, map, chip, slotCount, allowOverflow, minSize, format,
+                           word, columns, cSource, tiled, baseSheet, baseCount, verify, quiet,
+                           help, version});
+        parser.addPositionalArgument(QStringLiteral("MAP_PICTURE..."),
+                                     Text("The map pictures (.bmp, .jpg, .jpeg or .png)."));
+    }
+
+    std::optional<QString> Value(const QCommandLineOption &option) const
+    {
+        if (!parser.isSet(option))
+            return std::nullopt;
+        return parser.value(option);
+    }
+};
+
+bool IsFolder(const QString &path)
+{
+    return QFileInfo(path).isDir();
+}
+
+QString ExtensionsText()
+{
+    return PictureExtensions.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString CliHelpText()
+{
+    TParser p;
+    // The usage line names the program as it was called; show its plain name instead.
+    QString text = p.parser.helpText();
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    text.replace(0, lineEnd, QStringLiteral("Usage: tessellor-cli [options] MAP_PICTURE..."));
+    text += QLatin1Char('\n') +
+            Text("Exit codes: 0 success, 1 a file cannot be read or written, 2 usage error, "
+                 "3 stopped because the chip sheet is full, 4 --verify found a difference.") +
+            QLatin1Char('\n');
+    return text;
+}
+
+bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString *error)
+{
+    TParser p;
+    TCliOptions o;
+    if (!p.parser.parse(arguments))
+        return Refuse(error, p.parser.errorText());
+    o.Help = p.parser.isSet(p.help);
+    o.Version = p.parser.isSet(p.version);
+    if (o.Help || o.Version) {
+        *options = o;
+        return true;
+    }
+    o.Pictures = p.parser.positionalArguments();
+    if (o.Pictures.isEmpty())
+        return Refuse(error, Text("no map picture given."));
+
+    o.Settings = DefaultSettings();
+    TAppSettings &s = o.Settings;
+    int64_t chipWidth = s.ChipWidth, chipHeight = s.ChipHeight;
+    int64_t chipsAcross = s.ChipsAcross, chipsDown = s.ChipsDown;
+    if (p.parser.isSet(p.chip) && !ParsePair(p.parser.value(p.chip), chipWidth, chipHeight))
+        return Refuse(error, Text("--chip wants WIDTHxHEIGHT in pixels, such as 16x16, not \"%1\".")
+                                 .arg(p.parser.value(p.chip)));
+    if (p.parser.isSet(p.slotCount) &&
+        !ParsePair(p.parser.value(p.slotCount), chipsAcross, chipsDown))
+        return Refuse(error, Text("--slots wants ACROSSxDOWN, such as 32x64, not \"%1\".")
+                                 .arg(p.parser.value(p.slotCount)));
+    const QString geometryError = GeometryError(chipWidth, chipHeight, chipsAcross, chipsDown);
+    if (!geometryError.isEmpty())
+        return Refuse(error, Text("impossible chip geometry: %1.").arg(geometryError));
+    s.ChipWidth = int32_t(chipWidth);
+    s.ChipHeight = int32_t(chipHeight);
+    s.ChipsAcross = int32_t(chipsAcross);
+    s.ChipsDown = int32_t(chipsDown);
+    s.CheckChipOverflow = !p.parser.isSet(p.allowOverflow);
+    s.MinimumSizeOutput = p.parser.isSet(p.minSize);
+    s.OneByteMapData = !p.parser.isSet(p.word);
+    s.MapOutputKind = p.parser.isSet(p.cSource) ? 1 : 0;
+    s.MapArrayOrder = p.parser.isSet(p.columns) ? 1 : 0;
+    if (p.parser.isSet(p.format)) {
+        const QString name = p.parser.value(p.format).toLower();
+        int index = name == QLatin1String("jpeg") ? 1 : -1;
+        for (int i = 0; i < int(std::size(ImageFormatNames)) && index < 0; ++i) {
+            if (name == QString::fromLatin1(ImageFormatNames[i]).toLower())
+                index = i;
+        }
+        if (index < 0)
+            return Refuse(error, Text("--format wants bmp, jpg or png, not \"%1\".")
+                                     .arg(p.parser.value(p.format)));
+        s.DefaultImageFormat = index;
+    }
+
+    o.Output = p.Value(p.output);
+    o.Sheet = p.Value(p.sheet);
+    o.Map = p.Value(p.map);
+    o.Tiled = p.Value(p.tiled);
+    o.BaseSheet = p.Value(p.baseSheet);
+    o.Verify = p.parser.isSet(p.verify);
+    o.Quiet = p.parser.isSet(p.quiet);
+
+    // Refused names are found before the conversion, not after the wait.
+    for (const QCommandLineOption *option : {&p.output, &p.sheet, &p.map, &p.tiled, &p.baseSheet}) {
+        if (p.parser.isSet(*option) && p.parser.value(*option).isEmpty())
+            return Refuse(error,
+                          Text("--%1 wants a file name.").arg(option->names().constLast()));
+    }
+    if (o.Sheet && !IsPictureExtension(FileExtension(*o.Sheet)))
+        return Refuse(error, Text("--sheet wants a picture name ending in %1, not \"%2\".")
+                                 .arg(ExtensionsText(), *o.Sheet));
+
+    for (const QString &picture : std::as_const(o.Pictures)) {
+        if (!IsPictureExtension(FileExtension(picture)))
+            return Refuse(error, Text("the map picture must end in %1, not \"%2\".")
+                                     .arg(ExtensionsText(), picture));
+    }
+
+    if (o.Several()) {
+        if (o.Output)
+            return Refuse(error, Text("-o saves the data of one picture; with several pictures "
+                                      "use --sheet PATH for the shared chip sheet and --map DIR "
+                                      "for their map arrays (and --tiled DIR for Tiled maps)."));
+        // Each picture's files are named after it.
+        QHash<QString, QString> byName;
+        for (const QString &picture : std::as_const(o.Pictures)) {
+            const QString name = QFileInfo(picture).completeBaseName();
+            if (byName.contains(name))
+                return Refuse(error, Text("the pictures \"%1\" and \"%2\" have the same base name "
+                                          "\"%3\", which names their map array and Tiled map: "
+                                          "each base name must belong to exactly one picture.")
+                                         .arg(byName.value(name), picture, name));
+            byName.insert(name, picture);
+        }
+        for (const auto &[option, value] :
+             {std::pair{QStringLiteral("--map"), o.Map}, std::pair{QStringLiteral("--tiled"), o.Tiled}}) {
+            if (value && !IsFolder(*value))
+                return Refuse(error, Text("with several pictures %1 wants an existing folder, and "
+                                          "\"%2\" is none.")
+                                         .arg(option, *value));
+        }
+        if (o.Tiled) {
+            if (!o.Sheet)
+                return Refuse(error, Text("with several pictures --tiled needs --sheet: the Tiled "
+                                          "maps share the tileset of that chip sheet."));
+            const QString refusal = SharedTilesetRefusal(*o.Sheet);
+            if (!refusal.isEmpty())
+                return Refuse(error, refusal);
+        }
+    } else if (o.Tiled && FileExtension(*o.Tiled) != QLatin1String(".tmx")) {
+        return Refuse(error,
+                      Text("--tiled wants a name ending in .tmx, not \"%1\".").arg(*o.Tiled));
+    }
+
+    const QString baseCount = p.parser.value(p.baseCount);
+    if (p.parser.isSet(p.baseCount)) {
+        if (!o.BaseSheet)
+            return Refuse(error, Text("--base-count needs --base-sheet."));
+        bool ok = false;
+        const qlonglong count = baseCount.trimmed().toLongLong(&ok);
+        const int64_t capacity = int64_t(s.ChipsAcross) * s.ChipsDown;
+        if (!ok || count < 0 || count > capacity)
+            return Refuse(error, Text("--base-count wants a number of chips from 0 to the %1 "
+                                      "slots of the sheet, not \"%2\".")
+                                     .arg(capacity)
+                                     .arg(baseCount));
+        o.BaseCount = int32_t(count);
+    }
+    if (o.BaseSheet) {
+        const QString extension = FileExtension(*o.BaseSheet);
+        if (extension != QLatin1String(".png") && extension != QLatin1String(".bmp"))
+            return Refuse(error, Text("--base-sheet wants a chip sheet written as PNG or BMP, not "
+                                      "\"%1\": only a lossless sheet keeps its chips exactly.")
+                                     .arg(*o.BaseSheet));
+    }
+
+    if (o.Verify) {
+        QString verifySheet, verifyMap;
+        if (o.Several()) {
+            verifySheet = o.Sheet.value_or(QString());
+            verifyMap = o.Map.value_or(QString());
+            if (verifySheet.isEmpty() || verifyMap.isEmpty())
+                return Refuse(error, Text("--verify needs the shared chip sheet and the map "
+                                          "arrays to read back: use --sheet with --map."));
+        } else {
+            const TSettingsInEffect settings(o.Settings);
+            const TVerifyPaths paths = SinglePictureVerifyPaths(o);
+            verifySheet = paths.SheetPath;
+            verifyMap = paths.MapPath;
+            if (verifySheet.isEmpty() || verifyMap.isEmpty())
+                return Refuse(error, Text("--verify needs both a chip sheet and a map array to "
+                                          "read back: use -o, or --sheet with --map."));
+        }
+        const QString refusal = VerifyRefusal(verifySheet);
+        if (!refusal.isEmpty())
+            return Refuse(error, refusal);
+    }
+    *options = o;
+    return true;
+}
+
+QString SharedMapPath(const TCliOptions &options, const QString &picture)
+{
+    const QString suffix = options.Settings.MapOutputKind == 1 ? QStringLiteral(".c")
+                                                               : QStringLiteral(".bin");
+    return QDir(options.Map.value_or(QString())).filePath(QFileInfo(picture).completeBaseName() + suffix);
+}
+
+QString SharedTmxPath(const TCliOptions &options, const QString &picture)
+{
+    return QDir(options.Tiled.value_or(QString()))
+        .filePath(QFileInfo(picture).completeBaseName() + QStringLiteral(".tmx"));
+}
+
+TVerifyPaths SinglePictureVerifyPaths(const TCliOptions &options)
+{
+    const TSettingsInEffect settings(options.Settings);
+    TVerifyPaths paths;
+    if (options.Output) {
+        const TSaveAllPaths all = SaveAllDataPaths(*options.Output);
+        paths.SheetPath = all.SheetPath;
+        paths.MapPath = all.MapPath;
+    }
+    if (options.Sheet)
+        paths.SheetPath = *options.Sheet;
+    if (options.Map)
+        paths.MapPath = *options.Map;
+    return paths;
+}
+
+QStringList CliOutputTargets(const TCliOptions &options)
+{
+    const TSettingsInEffect settings(options.Settings);
+    QStringList targets;
+    if (options.Output) {
+        const TSaveAllPaths paths = SaveAllDataPaths(*options.Output);
+        targets << paths.SheetPath << paths.MapPath;
+    }
+    if (options.Sheet)
+        targets << *options.Sheet;
+    if (options.Several()) {
+        if (options.Tiled && options.Sheet)
+            targets << SharedTilesetPath(*options.Sheet);
+        for (const QString &picture : options.Pictures) {
+            if (options.Map)
+                targets << SharedMapPath(options, picture);
+            if (options.Tiled)
+                targets << SharedTmxPath(options, picture);
+        }
+    } else {
+        if (options.Map)
+            targets << *options.Map;
+        if (options.Tiled) {
+            const TTiledPaths paths = TiledMapPaths(*options.Tiled);
+            targets << paths.PngPath << paths.TsxPath << paths.TmxPath;
+        }
+    }
+    return targets;
+}
+
+} // namespace tessellor

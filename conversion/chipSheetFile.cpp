@@ -1,0 +1,146 @@
+#include "conversion/chipSheetFile.h"
+
+#include "conversion/chipIndex.h"
+#include "conversion/chipSheet.h"
+#include "conversion/mapPicture.h"
+#include "settings/appSettings.h"
+#include "settings/fileNames.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace tessellor {
+
+namespace {
+
+QString Text(const char *text)
+{
+    return QCoreApplication::translate("ChipSheetFile", text);
+}
+
+QString Quoted(const QString &path)
+{
+    return QLatin1Char('"') + QFileInfo(path).absoluteFilePath() + QLatin1Char('"');
+}
+
+SheetLoadResult Refuse(QString *error, const QString &text, SheetLoadResult result)
+{
+    if (error)
+        *error = text;
+    return result;
+}
+
+} // namespace
+
+SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString *error)
+{
+    const QString extension = FileExtension(path);
+    if (extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg"))
+        return Refuse(error,
+                      Text("The chip sheet %1 is a JPEG: its compression changes the colours of "
+                           "the chips, so they would no longer match the map. Use the sheet "
+                           "written as PNG or BMP.")
+                          .arg(Quoted(path)),
+                      SheetLoadResult::Unusable);
+    const QString geometry = GeometryError(AppSettings);
+    if (!geometry.isEmpty())
+        return Refuse(error, geometry, SheetLoadResult::Unusable);
+
+    QImage picture;
+    QString reason;
+    switch (LoadMapPicture(picture, path, &reason)) {
+    case LoadResult::Loaded:
+        break;
+    case LoadResult::NotAPicture:
+        return Refuse(error,
+                      Text("The chip sheet %1 is not named as a picture (.bmp or .png).")
+                          .arg(Quoted(path)),
+                      SheetLoadResult::Unusable);
+    case LoadResult::Failed:
+        return Refuse(error, reason, SheetLoadResult::Failed);
+    }
+
+    const int32_t width = AppSettings.ChipWidth * AppSettings.ChipsAcross;
+    const int32_t height = AppSettings.ChipHeight * AppSettings.ChipsDown;
+    if (picture.width() != width)
+        return Refuse(error,
+                      Text("The chip sheet %1 is %2 pixels wide, but %3 chips of %4 pixels to a "
+                           "row make %5: give the chip size and slots it was written with.")
+                          .arg(Quoted(path))
+                          .arg(picture.width())
+                          .arg(AppSettings.ChipsAcross)
+                          .arg(AppSettings.ChipWidth)
+                          .arg(width),
+                      SheetLoadResult::Unusable);
+    if (picture.height() > height)
+        return Refuse(error,
+                      Text("The chip sheet %1 is %2 pixels high, taller than the %3 pixels of %4 "
+                           "rows of %5-pixel chips: give the chip size and slots it was written "
+                           "with.")
+                          .arg(Quoted(path))
+                          .arg(picture.height())
+                          .arg(height)
+                          .arg(AppSettings.ChipsDown)
+                          .arg(AppSettings.ChipHeight),
+                      SheetLoadResult::Unusable);
+
+    QImage full(width, height, QImage::Format_RGB32);
+    if (full.isNull())
+        return Refuse(error, Text("There is not enough memory for a chip sheet of %1 x %2 pixels.")
+                                 .arg(width)
+                                 .arg(height),
+                      SheetLoadResult::Failed);
+    full.fill(SilverColour);
+    CopyRect(picture, 0, 0, full, 0, 0, picture.width(), picture.height());
+    *sheet = full;
+    return SheetLoadResult::Loaded;
+}
+
+int32_t CountSheetChips(const QImage &sheet)
+{
+    const int32_t cw = AppSettings.ChipWidth, ch = AppSettings.ChipHeight;
+    if (cw < 1 || ch < 1 || AppSettings.ChipsAcross < 1)
+        return 0;
+    const int32_t capacity = AppSettings.ChipsAcross * AppSettings.ChipsDown;
+    // From the last slot back: the first one with a pixel that is not silver ends the count.
+    for (int32_t k = capacity - 1; k >= 0; --k) {
+        const QPoint at = SlotPosition(k);
+        for (int y = 0; y < ch; ++y) {
+            for (int x = 0; x < cw; ++x) {
+                const uint32_t pixel = ReadPixel(sheet, at.x() + x, at.y() + y);
+                if (pixel != InvalidColour && pixel != (SilverColour & 0x00FFFFFFu))
+                    return k + 1;
+            }
+        }
+    }
+    return 0;
+}
+
+void InstallChipSheet(const QImage &sheet, int32_t count)
+{
+    ChipSheet = sheet.format() == QImage::Format_RGB32
+                    ? sheet
+                    : sheet.convertToFormat(QImage::Format_RGB32);
+    ChipCount = count;
+    ResetChipIndex();
+}
+
+SheetLoadResult LoadChipSheet(const QString &path, int32_t count, QString *error)
+{
+    QImage sheet;
+    const SheetLoadResult result = ReadChipSheetPicture(path, &sheet, error);
+    if (result != SheetLoadResult::Loaded)
+        return result;
+    const int32_t capacity = AppSettings.ChipsAcross * AppSettings.ChipsDown;
+    if (count > capacity)
+        return Refuse(error,
+                      Text("The chip sheet %1 has %2 slots; it cannot hold %3 chips.")
+                          .arg(Quoted(path))
+                          .arg(capacity)
+                          .arg(count),
+                      SheetLoadResult::Unusable);
+    InstallChipSheet(sheet, count < 0 ? CountSheetChips(sheet) : count);
+    return SheetLoadResult::Loaded;
+}
+
+} // namespace tessellor

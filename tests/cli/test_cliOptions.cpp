@@ -1,0 +1,147 @@
+#include "cli/cliOptions.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessellor;
+
+namespace {
+
+// "DIR" in an argument stands for the test's folder.
+QStringList Arguments(QStringList arguments, const QString &dir)
+{
+    for (QString &argument : arguments)
+        argument.replace(QLatin1String("DIR"), dir);
+    arguments.prepend(QStringLiteral("tessellor-cli"));
+    return arguments;
+}
+
+} // namespace
+
+class TestCliOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("maps")));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("no picture") << QStringList{} << "no map picture";
+        QTest::newRow("-o with several pictures")
+            << QStringList{"-o", "DIR/all.png", "a.png", "b.png"} << "use --sheet PATH";
+        QTest::newRow("same base name in two folders")
+            << QStringList{"--map", "DIR/maps", "x/stage.png", "y/stage.bmp"} << "\"stage\"";
+        QTest::newRow("--map folder missing")
+            << QStringList{"--map", "DIR/none", "a.png", "b.png"} << "DIR/none";
+        QTest::newRow("--map a file with several pictures")
+            << QStringList{"--map", "DIR/m.bin", "a.png", "b.png"} << "existing folder";
+        QTest::newRow("--tiled folder missing")
+            << QStringList{"--sheet", "DIR/s.png", "--tiled", "DIR/none", "a.png", "b.png"}
+            << "DIR/none";
+        QTest::newRow("--tiled without --sheet")
+            << QStringList{"--tiled", "DIR/maps", "a.png", "b.png"} << "needs --sheet";
+        QTest::newRow("--tiled with a JPEG sheet")
+            << QStringList{"--sheet", "DIR/s.jpg", "--tiled", "DIR/maps", "a.png", "b.png"}
+            << "PNG or BMP";
+        QTest::newRow("--verify without --map")
+            << QStringList{"--verify", "--sheet", "DIR/s.png", "a.png", "b.png"} << "--verify";
+        QTest::newRow("--verify a shared JPEG sheet")
+            << QStringList{"--verify", "--sheet", "DIR/s.jpeg", "--map", "DIR/maps", "a.png",
+                           "b.png"}
+            << "JPEG";
+        QTest::newRow("JPEG base sheet") << QStringList{"--base-sheet", "old.jpg", "a.png"}
+                                         << "old.jpg";
+        QTest::newRow("base sheet not a picture")
+            << QStringList{"--base-sheet", "old.txt", "a.png"} << "old.txt";
+        QTest::newRow("empty base sheet name") << QStringList{"--base-sheet", "", "a.png"}
+                                               << "--base-sheet wants a file name";
+        QTest::newRow("--base-count alone") << QStringList{"--base-count", "3", "a.png"}
+                                            << "needs --base-sheet";
+        QTest::newRow("--base-count not a number")
+            << QStringList{"--base-sheet", "s.png", "--base-count", "many", "a.png"} << "many";
+        QTest::newRow("--base-count negative")
+            << QStringList{"--base-sheet", "s.png", "--base-count", "-1", "a.png"} << "\"-1\"";
+        QTest::newRow("--base-count beyond the sheet")
+            << QStringList{"--base-sheet", "s.png", "--slots", "4x2", "--base-count", "9",
+                           "a.png"}
+            << "8 slots";
+        QTest::newRow("one of several pictures of another type")
+            << QStringList{"a.png", "b.gif"} << "b.gif";
+    }
+
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        TCliOptions options;
+        QString error;
+        QVERIFY(!ParseCliOptions(Arguments(arguments, dir->path()), &options, &error));
+        message.replace(QLatin1String("DIR"), dir->path());
+        QVERIFY2(error.contains(message), qPrintable(error));
+    }
+
+    void severalPictures()
+    {
+        TCliOptions options;
+        QString error;
+        const QString maps = dir->filePath(QStringLiteral("maps"));
+        QVERIFY2(ParseCliOptions(Arguments({"--sheet", "DIR/sheet.png", "--map", "DIR/maps",
+                                            "--tiled", "DIR/maps", "--c-source", "--base-sheet",
+                                            "old.png", "--base-count", "0", "--verify",
+                                            "in/town.png", "room.v2.bmp"},
+                                           dir->path()),
+                                 &options, &error),
+                 qPrintable(error));
+        QVERIFY(options.Several());
+        QCOMPARE(options.Pictures, QStringList({"in/town.png", "room.v2.bmp"}));
+        QCOMPARE(options.BaseCount, 0);
+        QCOMPARE(SharedMapPath(options, "in/town.png"), maps + "/town.c");
+        QCOMPARE(SharedTmxPath(options, "room.v2.bmp"), maps + "/room.v2.tmx");
+        // The sheet, its tileset, then each picture's map array and Tiled map.
+        QCOMPARE(CliOutputTargets(options),
+                 QStringList({dir->filePath("sheet.png"), dir->filePath("sheet.tsx"),
+                              maps + "/town.c", maps + "/town.tmx", maps + "/room.v2.c",
+                              maps + "/room.v2.tmx"}));
+    }
+
+    void onePictureKeepsItsOptions()
+    {
+        TCliOptions options;
+        QString error;
+        QVERIFY2(ParseCliOptions(Arguments({"-o", "out/all.c", "--format", "PNG", "--word",
+                                            "--chip", "16x8", "--slots", "4x2", "--tiled",
+                                            "t/stage.tmx", "--verify", "stage.png"},
+                                           dir->path()),
+                                 &options, &error),
+                 qPrintable(error));
+        QVERIFY(!options.Several());
+        QCOMPARE(options.Settings.DefaultImageFormat, 2);
+        QCOMPARE(options.Settings.ChipWidth, 16);
+        QCOMPARE(options.Settings.ChipHeight, 8);
+        QCOMPARE(options.Settings.ChipsAcross, 4);
+        QVERIFY(!options.Settings.OneByteMapData);
+        QCOMPARE(options.BaseCount, -1);
+        const TVerifyPaths verify = SinglePictureVerifyPaths(options);
+        QCOMPARE(verify.SheetPath, QStringLiteral("out/all.png"));
+        QCOMPARE(verify.MapPath, QStringLiteral("out/all.c"));
+        QCOMPARE(CliOutputTargets(options),
+                 QStringList({"out/all.png", "out/all.c", "t/stage.png", "t/stage.tsx",
+                              "t/stage.tmx"}));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+QTEST_GUILESS_MAIN(TestCliOptions)
+#include "test_cliOptions.moc"

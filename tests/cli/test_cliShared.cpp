@@ -1,0 +1,507 @@
+// Several map pictures sharing one chip sheet, and runs that start from an earlier sheet, through
+// the built tessellor-cli.
+#include "conversion/chipSheet.h"
+#include "output/mapRebuild.h"
+#include "settings/appSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessellor;
+
+namespace {
+
+struct CliResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliResult RunCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TESSELLOR_CLI), arguments);
+    CliResult result;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+uint32_t Px(const QImage &image, int64_t x, int64_t y)
+{
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return 0xFFFFFFFFu;
+    return image.pixel(int(x), int(y)) & 0xFFFFFFu;
+}
+
+// The ordered scan written straight from the rules, chained over several pictures: one sheet and
+// one count for all, each picture scanned row by row, the lowest matching slot wins, a position
+// outside the picture matches nothing.
+struct Reference
+{
+    QImage sheet;
+    int count = 0;
+    std::vector<std::vector<uint32_t>> maps; // one per picture, row by row
+};
+
+Reference ReferenceChain(const QList<QImage> &pictures, int cw, int ch, int across, int down)
+{
+    Reference ref;
+    ref.sheet = QImage(cw * across, ch * down, QImage::Format_RGB32);
+    ref.sheet.fill(qRgb(192, 192, 192));
+    for (const QImage &picture : pictures) {
+        std::vector<uint32_t> map;
+        const int columns = (picture.width() + cw - 1) / cw, rows = (picture.height() + ch - 1) / ch;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                int found = -1;
+                for (int k = 0; k < ref.count && found < 0; ++k) {
+                    bool same = true;
+                    for (int x = 0; x < cw && same; ++x) {
+                        for (int y = 0; y < ch && same; ++y)
+                            same = Px(picture, c * cw + x, r * ch + y) ==
+                                   Px(ref.sheet, (k % across) * cw + x, (k / across) * ch + y);
+                    }
+                    if (same)
+                        found = k;
+                }
+                if (found < 0) {
+                    for (int x = 0; x < cw; ++x) {
+                        for (int y = 0; y < ch; ++y) {
+                            const uint32_t v = Px(picture, c * cw + x, r * ch + y);
+                            const int sx = (ref.count % across) * cw + x;
+                            const int sy = (ref.count / across) * ch + y;
+                            if (v != 0xFFFFFFFFu && sy < ref.sheet.height())
+                                ref.sheet.setPixel(sx, sy, 0xFF000000u | v);
+                        }
+                    }
+                    found = ref.count++;
+                }
+                map.push_back(uint32_t(found));
+            }
+        }
+        ref.maps.push_back(map);
+    }
+    return ref;
+}
+
+QByteArray Entries(const std::vector<uint32_t> &map, int bytes)
+{
+    QByteArray data;
+    for (uint32_t index : map) {
+        data.append(char(index & 0xFF));
+        if (bytes == 2)
+            data.append(char(index >> 8));
+    }
+    return data;
+}
+
+// Pictures drawn from one pool of chips, so that they share many and each adds its own; a few
+// pixels of colour 0 to 3 in each chip keep the pool small enough to repeat.
+QList<QImage> SharedPictures(QRandomGenerator &random, const QList<QSize> &sizes, int cw, int ch,
+                             int pool)
+{
+    static const QRgb palette[] = {qRgb(192, 192, 192), qRgb(0, 0, 0), qRgb(255, 0, 0),
+                                   qRgb(0, 0, 255)};
+    std::vector<QImage> chips;
+    for (int i = 0; i < pool; ++i) {
+        QImage chip(cw, ch, QImage::Format_RGB32);
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x)
+                chip.setPixel(x, y, palette[random.bounded(4)]);
+        chips.push_back(chip);
+    }
+    QList<QImage> pictures;
+    for (const QSize &size : sizes) {
+        QImage picture(size, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        for (int y = 0; y < size.height(); y += ch)
+            for (int x = 0; x < size.width(); x += cw)
+                painter.drawImage(x, y, chips[size_t(random.bounded(pool))]);
+        painter.end();
+        pictures.append(picture);
+    }
+    return pictures;
+}
+
+QImage StackPictures(const QList<QImage> &pictures)
+{
+    int height = 0;
+    for (const QImage &picture : pictures)
+        height += picture.height();
+    QImage stack(pictures.first().width(), height, QImage::Format_RGB32);
+    QPainter painter(&stack);
+    int y = 0;
+    for (const QImage &picture : pictures) {
+        painter.drawImage(0, y, picture);
+        y += picture.height();
+    }
+    return stack;
+}
+
+} // namespace
+
+class TestCliShared : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("maps")));
+    }
+
+    void matchesTheChainedOrderedScan_data();
+    void matchesTheChainedOrderedScan();
+    void baseSheetKeepsChipNumbers_data();
+    void baseSheetKeepsChipNumbers();
+    void refusedBeforeWriting_data();
+    void refusedBeforeWriting();
+    void overflowNamesPictureAndCell();
+    void tiledMapsShareOneTileset_data();
+    void tiledMapsShareOneTileset();
+
+private:
+    QString Path(const QString &name) const { return dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestCliShared::matchesTheChainedOrderedScan_data()
+{
+    QTest::addColumn<QSize>("chip");
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::addColumn<int>("pool");
+    QTest::addColumn<QStringList>("options");
+
+    QTest::newRow("equal widths, stackable")
+        << QSize(4, 4) << QList<QSize>{{32, 16}, {32, 24}, {32, 8}} << 24 << QStringList{};
+    QTest::newRow("other sizes, edge cells, columns, C source")
+        << QSize(3, 2) << QList<QSize>{{20, 9}, {7, 11}, {13, 4}} << 30
+        << QStringList{"--columns", "--c-source"};
+    // Picture 1 alone fits one-byte entries; all three do not, so every map takes two bytes.
+    QTest::newRow("more than 256 chips together, stackable")
+        << QSize(2, 2) << QList<QSize>{{40, 20}, {40, 30}, {40, 40}} << 900 << QStringList{};
+}
+
+void TestCliShared::matchesTheChainedOrderedScan()
+{
+    QFETCH(QSize, chip);
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(int, pool);
+    QFETCH(QStringList, options);
+
+    QRandomGenerator random(20240601);
+    const QList<QImage> pictures = SharedPictures(random, sizes, chip.width(), chip.height(), pool);
+    QStringList names;
+    for (int i = 0; i < pictures.size(); ++i) {
+        names << Path(QStringLiteral("%1.png").arg(QChar('A' + i)));
+        QVERIFY(pictures[i].save(names.last()));
+    }
+    const int across = 16, down = 80;
+    const QStringList geometry{"--chip", QStringLiteral("%1x%2").arg(chip.width()).arg(chip.height()),
+                               "--slots", QStringLiteral("%1x%2").arg(across).arg(down)};
+    const CliResult result = RunCli(options + geometry +
+                                    QStringList{"-q", "--verify", "--sheet", Path("sheet.png"),
+                                                "--map", Path("maps")} +
+                                    names);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+
+    const Reference ref =
+        ReferenceChain(pictures, chip.width(), chip.height(), across, down);
+    const bool firstAloneFitsBytes = *std::max_element(ref.maps[0].begin(), ref.maps[0].end()) < 256;
+    QVERIFY2(ref.count < across * down, "the case must not overflow");
+    QCOMPARE(QImage(Path("sheet.png")).convertToFormat(QImage::Format_RGB32), ref.sheet);
+    const int bytes = ref.count <= 256 ? 1 : 2;
+    const bool cSource = options.contains("--c-source");
+    for (int i = 0; i < pictures.size(); ++i) {
+        const QString map = Path(QStringLiteral("maps/%1.%2").arg(QChar('A' + i)).arg(cSource ? "c" : "bin"));
+        if (!cSource) {
+            QCOMPARE(ReadAll(map), Entries(ref.maps[size_t(i)], bytes));
+        } else {
+            TMapArrayData read;
+            QString error;
+            QVERIFY2(ReadMapArrayFile(map, {}, read, &error), qPrintable(error));
+            QCOMPARE(read.EntryBytes, bytes);
+            QCOMPARE(read.Indices, ref.maps[size_t(i)]);
+        }
+    }
+
+    // Picture 1's map array is the one it gets alone, with the same entry width.
+    QStringList alone = options + geometry + QStringList{"-q", "--map", Path(cSource ? "alone.c" : "alone.bin"), names[0]};
+    if (bytes == 2)
+        alone.prepend("--word");
+    QCOMPARE(RunCli(alone).exitCode, 0);
+    QCOMPARE(ReadAll(Path(cSource ? "alone.c" : "alone.bin")),
+             ReadAll(Path(cSource ? "maps/A.c" : "maps/A.bin")));
+    if (bytes == 2)
+        QVERIFY2(firstAloneFitsBytes, "the case should show one width for all maps");
+
+    // Pictures of one width in whole chips convert together as the picture that stacks them.
+    if (!sizes.isEmpty() && std::all_of(sizes.begin(), sizes.end(), [&](const QSize &s) {
+            return s.width() == sizes.first().width() && s.width() % chip.width() == 0 &&
+                   s.height() % chip.height() == 0;
+        })) {
+        QVERIFY(StackPictures(pictures).save(Path("stack.png")));
+        const CliResult stacked = RunCli(options + geometry +
+                                         QStringList{"-q", "--sheet", Path("stack-sheet.png"),
+                                                     "--map", Path("stack.bin"), Path("stack.png")});
+        QVERIFY2(stacked.exitCode == 0, qPrintable(stacked.err));
+        QCOMPARE(ReadAll(Path("stack-sheet.png")), ReadAll(Path("sheet.png")));
+        QByteArray joined;
+        for (int i = 0; i < pictures.size(); ++i)
+            joined += ReadAll(Path(QStringLiteral("maps/%1.bin").arg(QChar('A' + i))));
+        QCOMPARE(ReadAll(Path("stack.bin")), joined);
+    }
+}
+
+void TestCliShared::baseSheetKeepsChipNumbers_data()
+{
+    QTest::addColumn<QStringList>("firstOptions");
+    QTest::addColumn<QString>("sheetName");
+    QTest::newRow("whole PNG sheet") << QStringList{} << "old.png";
+    QTest::newRow("BMP sheet cut to its used rows") << QStringList{"--min-size"} << "old.bmp";
+}
+
+void TestCliShared::baseSheetKeepsChipNumbers()
+{
+    QFETCH(QStringList, firstOptions);
+    QFETCH(QString, sheetName);
+
+    // An earlier run wrote a sheet and two map arrays.
+    QRandomGenerator random(77);
+    const QList<QImage> old = SharedPictures(random, {{64, 40}, {48, 32}, {64, 40}}, 8, 8, 40);
+    QVERIFY(old[0].save(Path("town.png")));
+    QVERIFY(old[1].save(Path("room.png")));
+    CliResult result = RunCli(firstOptions + QStringList{"-q", "--sheet", Path(sheetName), "--map",
+                                                         Path("maps"), Path("town.png"),
+                                                         Path("room.png")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QImage oldSheet = QImage(Path(sheetName)).convertToFormat(QImage::Format_RGB32);
+
+    // The town is edited: its lower half now comes from another picture with chips of its own.
+    QImage edited = old[0];
+    QPainter(&edited).drawImage(QPoint(0, 16), old[2], QRect(0, 16, 64, 24));
+    QVERIFY(QDir(dir->path()).mkpath("new"));
+    QVERIFY(edited.save(Path("new/town.png")));
+    result = RunCli({"--verify", "--base-sheet", Path(sheetName), "--sheet", Path("new.png"),
+                     "--map", Path("new/town.bin"), Path("new/town.png")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY2(result.out.contains("Verified"), qPrintable(result.out));
+
+    // Every old chip kept its slot, pixel for pixel...
+    const QByteArray before = ReadAll(Path("maps/town.bin"));
+    const QByteArray after = ReadAll(Path("new/town.bin"));
+    const QByteArray room = ReadAll(Path("maps/room.bin"));
+    const QByteArray both = before + room;
+    const int oldCount = uchar(*std::max_element(both.begin(), both.end(), [](char x, char y) {
+                             return uchar(x) < uchar(y);
+                         })) + 1;
+    const QImage newSheet = QImage(Path("new.png")).convertToFormat(QImage::Format_RGB32);
+    for (int k = 0; k < oldCount; ++k) {
+        const QRect slot((k % 32) * 8, (k / 32) * 8, 8, 8);
+        QVERIFY2(newSheet.copy(slot) == oldSheet.copy(slot), qPrintable(QString::number(k)));
+    }
+    // ...so the old map arrays rebuild their pictures with the new sheet.
+    const TChipLayout chips{8, 8, 32};
+    for (const char *name : {"town", "room"}) {
+        TMapFileLayout layout;
+        layout.EntryBytes = 1;
+        layout.Order = 0;
+        const TRebuildResult check =
+            CompareRebuild(newSheet, [&] {
+                TMapArrayData map;
+                layout.Columns = QImage(Path(QStringLiteral("%1.png").arg(name))).width() / 8;
+                layout.Rows = QImage(Path(QStringLiteral("%1.png").arg(name))).height() / 8;
+                ReadMapArrayFile(Path(QStringLiteral("maps/%1.bin").arg(name)), layout, map);
+                return map;
+            }(),
+                           chips, QImage(Path(QStringLiteral("%1.png").arg(name))));
+        QVERIFY2(check.Ok(), qPrintable(check.Message));
+    }
+    // The unchanged upper rows kept their numbers; the new chips came after the old ones.
+    QCOMPARE(after.left(16), before.left(16));
+    QVERIFY(std::any_of(after.begin(), after.end(), [&](char k) { return uchar(k) >= oldCount; }));
+}
+
+void TestCliShared::refusedBeforeWriting_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // run beside a.png, b.png, base.png and friends
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("base sheet narrower than the slots")
+        << QStringList{"--base-sheet", "narrow.png", "--sheet", "s.png", "a.png"} << 2
+        << "248 pixels wide";
+    QTest::newRow("base sheet taller than the sheet")
+        << QStringList{"--base-sheet", "tall.png", "--sheet", "s.png", "a.png"} << 2
+        << "520 pixels high";
+    QTest::newRow("JPEG base sheet") << QStringList{"--base-sheet", "base.jpg", "a.png"} << 2
+                                     << "base.jpg";
+    QTest::newRow("damaged base sheet")
+        << QStringList{"--base-sheet", "broken.png", "--sheet", "s.png", "a.png"} << 1
+        << "broken.png";
+    QTest::newRow("missing base sheet")
+        << QStringList{"--base-sheet", "none.png", "--sheet", "s.png", "a.png"} << 1
+        << "none.png";
+    QTest::newRow("new sheet over the base sheet")
+        << QStringList{"--base-sheet", "base.png", "--sheet", "base.png", "a.png"} << 1
+        << "starts from";
+    QTest::newRow("two pictures of one base name")
+        << QStringList{"--sheet", "s.png", "--map", ".", "a.png", "b.png", "sub/b.bmp"} << 2
+        << "\"b\"";
+    QTest::newRow("shared sheet over the second picture")
+        << QStringList{"--sheet", "b.png", "--map", "maps", "a.png", "b.png"} << 1
+        << "map picture";
+}
+
+void TestCliShared::refusedBeforeWriting()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    QRandomGenerator random(5);
+    const QList<QImage> pictures = SharedPictures(random, {{24, 16}, {16, 16}}, 8, 8, 6);
+    QVERIFY(pictures[0].save(Path("a.png")));
+    QVERIFY(pictures[1].save(Path("b.png")));
+    QVERIFY(QImage(256, 512, QImage::Format_RGB32).save(Path("base.png")));
+    QVERIFY(QImage(248, 8, QImage::Format_RGB32).save(Path("narrow.png")));
+    QVERIFY(QImage(256, 520, QImage::Format_RGB32).save(Path("tall.png")));
+    QVERIFY(QImage(256, 8, QImage::Format_RGB32).save(Path("base.jpg")));
+    {
+        QFile broken(Path("broken.png"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture");
+    }
+    const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QByteArray base = ReadAll(Path("base.png"));
+
+    QProcess process;
+    process.setWorkingDirectory(dir->path());
+    process.start(QStringLiteral(TESSELLOR_CLI), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == exitCode, qPrintable(err));
+    QVERIFY2(err.contains(message), qPrintable(err));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(QDir(Path("maps")).isEmpty());
+    QCOMPARE(ReadAll(Path("base.png")), base);
+}
+
+void TestCliShared::overflowNamesPictureAndCell()
+{
+    // Four distinct chips in a, three more in b: on a sheet of 6 slots, b's cell 2, 0 is the first
+    // chip with no slot left.
+    QImage a(32, 8, QImage::Format_RGB32), b(24, 8, QImage::Format_RGB32);
+    for (int k = 0; k < 4; ++k)
+        QPainter(&a).fillRect(k * 8, 0, 8, 8, QColor(k * 40, 0, 0));
+    for (int k = 0; k < 3; ++k)
+        QPainter(&b).fillRect(k * 8, 0, 8, 8, QColor(0, k * 40 + 10, 0));
+    QVERIFY(a.save(Path("a.png")));
+    QVERIFY(b.save(Path("b.png")));
+    const CliResult result = RunCli({"--slots", "3x2", "--sheet", Path("s.png"), "--map",
+                                     Path("maps"), Path("a.png"), Path("b.png")});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains(QStringLiteral("Cell 2, 0 (column, row) of \"%1\"").arg(Path("b.png"))) &&
+                 result.err.contains("6 slots"),
+             qPrintable(result.err));
+    QVERIFY(!QFile::exists(Path("s.png")));
+    QVERIFY(QDir(Path("maps")).isEmpty());
+
+    // With a base sheet of five chips, a alone overflows at its second new chip.
+    QImage base(24, 16, QImage::Format_RGB32);
+    base.fill(qRgb(192, 192, 192));
+    for (int k = 0; k < 5; ++k)
+        QPainter(&base).fillRect((k % 3) * 8, (k / 3) * 8, 8, 8, QColor(0, 0, 200 + k));
+    QPainter(&base).fillRect(8, 0, 8, 8, QColor(40, 0, 0)); // a's second chip is slot 1
+    QVERIFY(base.save(Path("base.png")));
+    const CliResult based = RunCli({"--slots", "3x2", "--base-sheet", Path("base.png"), "--sheet",
+                                    Path("s.png"), Path("a.png")});
+    QCOMPARE(based.exitCode, 3);
+    QVERIFY2(based.err.contains(QStringLiteral("Cell 2, 0 (column, row) of \"%1\"").arg(Path("a.png"))) &&
+                 based.err.contains("base sheet"),
+             qPrintable(based.err));
+}
+
+void TestCliShared::tiledMapsShareOneTileset_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("whole PNG sheet") << QStringList{} << "chips.png";
+    QTest::newRow("BMP sheet cut to its used rows, odd chips")
+        << QStringList{"--min-size", "--chip", "5x7", "--slots", "6x40"} << "chips.bmp";
+}
+
+void TestCliShared::tiledMapsShareOneTileset()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, sheet);
+    const QString rasterizer = QStandardPaths::findExecutable(QStringLiteral("tmxrasterizer"));
+    if (rasterizer.isEmpty())
+        QSKIP("tmxrasterizer (Debian package \"tiled\") is not installed; the check with the real "
+              "Tiled needs it.");
+
+    const int cw = options.contains("5x7") ? 5 : 8, ch = options.contains("5x7") ? 7 : 8;
+    QRandomGenerator random(9);
+    // Edge cells included: the sizes are not all whole chips.
+    const QList<QImage> pictures =
+        SharedPictures(random, {{45, 30}, {33, 21}, {20, 44}}, cw, ch, 12);
+    QStringList names;
+    for (int i = 0; i < pictures.size(); ++i) {
+        names << Path(QStringLiteral("map %1.png").arg(i));
+        QVERIFY(pictures[i].save(names.last()));
+    }
+    QVERIFY(QDir(dir->path()).mkpath("tiled"));
+    const CliResult result = RunCli(options + QStringList{"-q", "--sheet", Path(sheet), "--tiled",
+                                                          Path("tiled")} +
+                                    names);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY(QFile::exists(Path("chips.tsx")));
+    QCOMPARE(QDir(Path("tiled")).entryList(QDir::Files).size(), 3);
+
+    for (int i = 0; i < pictures.size(); ++i) {
+        const QString tmx = Path(QStringLiteral("tiled/map %1.tmx").arg(i));
+        QVERIFY2(ReadAll(tmx).contains("source=\"../chips.tsx\""), ReadAll(tmx).constData());
+        const QString render = Path(QStringLiteral("render %1.png").arg(i));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(rasterizer, {QStringLiteral("--no-smoothing"), tmx, render});
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        const QImage rendered = QImage(render).convertToFormat(QImage::Format_ARGB32);
+        const QImage &picture = pictures[i];
+        QCOMPARE(rendered.size(), QSize((picture.width() + cw - 1) / cw * cw,
+                                        (picture.height() + ch - 1) / ch * ch));
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb got = rendered.pixel(x, y);
+                if (qAlpha(got) != 255 || (got & 0xFFFFFF) != (picture.pixel(x, y) & 0xFFFFFF))
+                    QFAIL(qPrintable(QStringLiteral("map %1, pixel (%2, %3)").arg(i).arg(x).arg(y)));
+            }
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCliShared)
+#include "test_cliShared.moc"
