@@ -3,6 +3,7 @@
 #include "conversion/mapPicture.h"
 #include "output/resultWindow.h"
 #include "settings/settingWindow.h"
+#include "settings/translations.h"
 #include "settings/uiFont.h"
 
 #include <QApplication>
@@ -43,6 +44,9 @@ public:
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
+    // The window speaks Japanese whatever the desktop's language, Qt's own dialogs included.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    tessellor::InstallTranslations(QLocale());
     tessellor::AllowLargePictures();
     QApplication::setFont(tessellor::ChooseUiFont());
 

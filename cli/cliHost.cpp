@@ -3,6 +3,8 @@
 #include "conversion/chipSheet.h"
 
 #include <algorithm>
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace tessellor {
@@ -61,7 +63,8 @@ void CliHost::DrawProgress()
     for (int i = 0; i < ProgressWidth; ++i)
         bar[i] = i < filled ? '#' : '.';
     bar[ProgressWidth] = '\0';
-    std::fprintf(stderr, "\rconverting [%s] %3d%%", bar, percent);
+    std::fprintf(stderr, "\r%s [%s] %3d%%",
+                 QCoreApplication::translate("Cli", "converting").toUtf8().constData(), bar, percent);
     std::fflush(stderr);
     progressShown = true;
 }

@@ -12,6 +12,7 @@
 #include "output/saveAllData.h"
 #include "output/tiledExport.h"
 #include "settings/appSettings.h"
+#include "settings/translations.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -35,11 +36,6 @@ enum ExitCode {
     ExitVerifyFailed = 4,
 };
 
-QString Text(const char *text)
-{
-    return QCoreApplication::translate("Cli", text);
-}
-
 void PrintError(const QString &text)
 {
     std::fprintf(stderr, "tessellor-cli: %s\n", text.toUtf8().constData());
@@ -53,7 +49,11 @@ void PrintLine(const QString &text)
 int UsageError(const QString &text)
 {
     PrintError(text);
-    std::fputs("Try 'tessellor-cli --help' for more information.\n", stderr);
+    std::fputs(QCoreApplication::translate("Cli", "Try 'tessellor-cli --help' for more information.")
+                   .toUtf8()
+                   .constData(),
+               stderr);
+    std::fputs("\n", stderr);
     return ExitUsage;
 }
 
@@ -63,7 +63,7 @@ int FinishOutput()
 {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int reason = errno;
-        PrintError(Text("cannot write to standard output: %1.")
+        PrintError(QCoreApplication::translate("Cli","cannot write to standard output: %1.")
                        .arg(QString::fromLocal8Bit(std::strerror(reason))));
         return ExitFileError;
     }
@@ -126,7 +126,7 @@ int WriteShared(const TCliOptions &options, std::vector<TConvertedMap> &maps)
         MapArray.swap(map.Map);
     }
     if (!staged || !batch.Commit(&error)) {
-        PrintError(error.isEmpty() ? Text("cannot save the files.") : error);
+        PrintError(error.isEmpty() ? QCoreApplication::translate("Cli","cannot save the files.") : error);
         return ExitFileError;
     }
     if (!options.Quiet)
@@ -152,7 +152,7 @@ int WriteShared(const TCliOptions &options, std::vector<TConvertedMap> &maps)
             return ExitVerifyFailed;
         }
         if (!options.Quiet)
-            PrintLine(Text("Verified: \"%1\", %2x%3 cells, rebuilds \"%4\" with the %5 chips of "
+            PrintLine(QCoreApplication::translate("Cli","Verified: \"%1\", %2x%3 cells, rebuilds \"%4\" with the %5 chips of "
                            "the shared sheet \"%6\".")
                           .arg(mapPath)
                           .arg(map.Columns)
@@ -179,7 +179,7 @@ int WriteSingle(const TCliOptions &options)
          StageTiledMap(batch, *options.Tiled,
                        QFileInfo(options.Pictures.constFirst()).completeBaseName(), &error));
     if (!staged || !batch.Commit(&error)) {
-        PrintError(error.isEmpty() ? Text("cannot save the files.") : error);
+        PrintError(error.isEmpty() ? QCoreApplication::translate("Cli","cannot save the files.") : error);
         return ExitFileError;
     }
     if (!options.Quiet)
@@ -267,7 +267,7 @@ int Run(const QStringList &arguments)
             host.EndProgress();
             if (host.Overflowed) {
                 const bool shared = options.Several() || options.BaseSheet;
-                PrintError(Text("stopped: the chip sheet is full. Cell %1, %2 (column, row) of "
+                PrintError(QCoreApplication::translate("Cli","stopped: the chip sheet is full. Cell %1, %2 (column, row) of "
                                 "\"%3\" needs a new chip, but all %4 slots (%5x%6) are taken%7; "
                                 "nothing was written. Use --allow-overflow to go on past a full "
                                 "sheet, or --slots for a larger one.")
@@ -277,13 +277,13 @@ int Run(const QStringList &arguments)
                                .arg(SheetCapacity)
                                .arg(AppSettings.ChipsAcross)
                                .arg(AppSettings.ChipsDown)
-                               .arg(shared ? Text(" by the chips of the base sheet and of the "
+                               .arg(shared ? QCoreApplication::translate("Cli"," by the chips of the base sheet and of the "
                                                   "pictures up to this one")
                                            : QString()));
                 return ExitSheetFull;
             }
             // Geometry was checked above; what is left is memory or a picture too big to count.
-            PrintError(host.Errors.isEmpty() ? Text("the conversion did not finish.")
+            PrintError(host.Errors.isEmpty() ? QCoreApplication::translate("Cli","the conversion did not finish.")
                                              : host.Errors.join(QLatin1Char(' ')));
             return ExitFileError;
         }
@@ -300,14 +300,18 @@ int Run(const QStringList &arguments)
         if (!quietly) {
             if (options.Several()) {
                 for (const TConvertedMap &map : maps)
-                    PrintLine(Text("Grid of \"%1\": %2x%3 cells")
+                    PrintLine(QCoreApplication::translate("Cli","Grid of \"%1\": %2x%3 cells")
                                   .arg(map.Picture)
                                   .arg(map.Columns)
                                   .arg(map.Rows));
             } else {
-                std::printf("Grid: %dx%d cells\n", GridColumns, GridRows);
+                PrintLine(QCoreApplication::translate("Cli", "Grid: %1x%2 cells")
+                              .arg(GridColumns)
+                              .arg(GridRows));
             }
-            std::printf("Chips: %d of %d slots\n", ChipCount, SheetCapacity);
+            PrintLine(QCoreApplication::translate("Cli", "Chips: %1 of %2 slots")
+                          .arg(ChipCount)
+                          .arg(SheetCapacity));
         }
         return FinishOutput();
     }
@@ -325,11 +329,13 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessellor-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSELLOR_VERSION));
+    // English, or the user's language where we have it, as a command-line tool should.
+    InstallTranslations(QLocale::system());
     AllowLargePictures();
     try {
         return Run(QCoreApplication::arguments());
     } catch (const std::bad_alloc &) {
-        PrintError(Text("not enough memory for this map."));
+        PrintError(QCoreApplication::translate("Cli","not enough memory for this map."));
         return ExitFileError;
     }
 }

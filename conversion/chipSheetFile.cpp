@@ -13,11 +13,6 @@ namespace tessellor {
 
 namespace {
 
-QString Text(const char *text)
-{
-    return QCoreApplication::translate("ChipSheetFile", text);
-}
-
 QString Quoted(const QString &path)
 {
     return QLatin1Char('"') + QFileInfo(path).absoluteFilePath() + QLatin1Char('"');
@@ -37,7 +32,7 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
     const QString extension = FileExtension(path);
     if (extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg"))
         return Refuse(error,
-                      Text("The chip sheet %1 is a JPEG: its compression changes the colours of "
+                      QCoreApplication::translate("ChipSheetFile","The chip sheet %1 is a JPEG: its compression changes the colours of "
                            "the chips, so they would no longer match the map. Use the sheet "
                            "written as PNG or BMP.")
                           .arg(Quoted(path)),
@@ -53,7 +48,7 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
         break;
     case LoadResult::NotAPicture:
         return Refuse(error,
-                      Text("The chip sheet %1 is not named as a picture (.bmp or .png).")
+                      QCoreApplication::translate("ChipSheetFile","The chip sheet %1 is not named as a picture (.bmp or .png).")
                           .arg(Quoted(path)),
                       SheetLoadResult::Unusable);
     case LoadResult::Failed:
@@ -64,7 +59,7 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
     const int32_t height = AppSettings.ChipHeight * AppSettings.ChipsDown;
     if (picture.width() != width)
         return Refuse(error,
-                      Text("The chip sheet %1 is %2 pixels wide, but %3 chips of %4 pixels to a "
+                      QCoreApplication::translate("ChipSheetFile","The chip sheet %1 is %2 pixels wide, but %3 chips of %4 pixels to a "
                            "row make %5: give the chip size and slots it was written with.")
                           .arg(Quoted(path))
                           .arg(picture.width())
@@ -74,7 +69,7 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
                       SheetLoadResult::Unusable);
     if (picture.height() > height)
         return Refuse(error,
-                      Text("The chip sheet %1 is %2 pixels high, taller than the %3 pixels of %4 "
+                      QCoreApplication::translate("ChipSheetFile","The chip sheet %1 is %2 pixels high, taller than the %3 pixels of %4 "
                            "rows of %5-pixel chips: give the chip size and slots it was written "
                            "with.")
                           .arg(Quoted(path))
@@ -86,7 +81,7 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
 
     QImage full(width, height, QImage::Format_RGB32);
     if (full.isNull())
-        return Refuse(error, Text("There is not enough memory for a chip sheet of %1 x %2 pixels.")
+        return Refuse(error, QCoreApplication::translate("ChipSheetFile","There is not enough memory for a chip sheet of %1 x %2 pixels.")
                                  .arg(width)
                                  .arg(height),
                       SheetLoadResult::Failed);
@@ -134,7 +129,7 @@ SheetLoadResult LoadChipSheet(const QString &path, int32_t count, QString *error
     const int32_t capacity = AppSettings.ChipsAcross * AppSettings.ChipsDown;
     if (count > capacity)
         return Refuse(error,
-                      Text("The chip sheet %1 has %2 slots; it cannot hold %3 chips.")
+                      QCoreApplication::translate("ChipSheetFile","The chip sheet %1 has %2 slots; it cannot hold %3 chips.")
                           .arg(Quoted(path))
                           .arg(capacity)
                           .arg(count),

@@ -81,7 +81,7 @@ bool Run(ConversionHost &host, bool keepSheet)
         const int64_t width = int64_t(AppSettings.ChipWidth) * AppSettings.ChipsAcross;
         const int64_t height = int64_t(AppSettings.ChipHeight) * AppSettings.ChipsDown;
         if (ChipSheet.width() != width || ChipSheet.height() != height || ChipCount < 0) {
-            host.ShowError(QStringLiteral("Cannot convert keeping the chip sheet: the sheet is "
+            host.ShowError(QCoreApplication::translate("ConversionRun","Cannot convert keeping the chip sheet: the sheet is "
                                           "%1 x %2 pixels, but the chip settings make a sheet of "
                                           "%3 x %4; load the sheet again or convert without it.")
                                .arg(ChipSheet.width())

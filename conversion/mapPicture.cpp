@@ -46,11 +46,6 @@ int64_t AvailableMemoryBytes()
 
 namespace {
 
-QString Text(const char *text)
-{
-    return QCoreApplication::translate("MapPicture", text);
-}
-
 // Warnings a decoder prints while this thread reads a picture are collected instead: they mean
 // the picture is damaged (a JPEG cut short decodes "successfully" with a grey lower part).
 thread_local QStringList *CapturedWarnings = nullptr;
@@ -152,14 +147,14 @@ QString SystemReason(int error)
 QString NotRegularReason(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return Text("it is a folder, not a picture file.");
+        return QCoreApplication::translate("MapPicture","it is a folder, not a picture file.");
     if (S_ISFIFO(mode))
-        return Text("it is a FIFO (named pipe), not a picture file.");
+        return QCoreApplication::translate("MapPicture","it is a FIFO (named pipe), not a picture file.");
     if (S_ISSOCK(mode))
-        return Text("it is a socket, not a picture file.");
+        return QCoreApplication::translate("MapPicture","it is a socket, not a picture file.");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return Text("it is a device, not a picture file.");
-    return Text("it is not a regular file.");
+        return QCoreApplication::translate("MapPicture","it is a device, not a picture file.");
+    return QCoreApplication::translate("MapPicture","it is not a regular file.");
 }
 
 QString MiB(int64_t bytes)
@@ -173,7 +168,7 @@ QString SizeRefusal(int64_t width, int64_t height)
     if (width <= 0 || height <= 0)
         return {};
     if (width > INT32_MAX || height > INT32_MAX || width * height > MaxPicturePixels)
-        return Text("the picture is %1 x %2 pixels; Tessellor reads pictures of up to %3 pixels "
+        return QCoreApplication::translate("MapPicture","the picture is %1 x %2 pixels; Tessellor reads pictures of up to %3 pixels "
                     "(such as 16384 x 32768).")
             .arg(width)
             .arg(height)
@@ -182,7 +177,7 @@ QString SizeRefusal(int64_t width, int64_t height)
     const int64_t needed = width * height * 4 * 2;
     const int64_t available = AvailableMemoryBytes();
     if (available > 0 && needed > available)
-        return Text("the picture is %1 x %2 pixels and needs about %3 MiB of memory to read, but "
+        return QCoreApplication::translate("MapPicture","the picture is %1 x %2 pixels and needs about %3 MiB of memory to read, but "
                     "only %4 MiB is available.")
             .arg(width)
             .arg(height)
@@ -254,7 +249,7 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
 
     const auto fail = [&](const QString &reason) {
         if (error)
-            *error = Text("Cannot read the map picture \"%1\": %2")
+            *error = QCoreApplication::translate("MapPicture","Cannot read the map picture \"%1\": %2")
                          .arg(QFileInfo(fileName).absoluteFilePath(), reason);
         return LoadResult::Failed;
     };
@@ -277,7 +272,7 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
 
     QImageReader reader(&file, format);
     reader.setAutoTransform(false);
-    const QString notReadable = Text("it is not a readable %1 picture (%2).");
+    const QString notReadable = QCoreApplication::translate("MapPicture","it is not a readable %1 picture (%2).");
     QImage picture;
     QStringList warnings;
     QStringList printed;
@@ -299,7 +294,7 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
             picture = QImage(size, decoded);
             if (picture.isNull()) {
                 collect();
-                return fail(Text("there is not enough memory for a picture of %1 x %2 pixels.")
+                return fail(QCoreApplication::translate("MapPicture","there is not enough memory for a picture of %1 x %2 pixels.")
                                 .arg(size.width())
                                 .arg(size.height()));
             }
@@ -316,14 +311,14 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
         return fail(notReadable.arg(QString::fromLatin1(format.toUpper()), reason));
     }
     if (!warnings.isEmpty())
-        return fail(Text("it is damaged (%1).").arg(warnings.join(QStringLiteral("; "))));
+        return fail(QCoreApplication::translate("MapPicture","it is damaged (%1).").arg(warnings.join(QStringLiteral("; "))));
 
     if (format != "bmp" && picture.hasAlphaChannel())
         FlattenOverWhite(picture);
     else
         picture.convertTo(QImage::Format_RGB32);
     if (picture.isNull())
-        return fail(Text("there is not enough memory for a picture of this size."));
+        return fail(QCoreApplication::translate("MapPicture","there is not enough memory for a picture of this size."));
     target = std::move(picture);
     return LoadResult::Loaded;
 }

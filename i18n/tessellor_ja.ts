@@ -5,243 +5,630 @@
     <name>AppSettings</name>
     <message>
         <source>chip width and height must be at least 1</source>
-        <translation type="unfinished"></translation>
+        <translation>チップの幅と高さは 1 以上にしてください</translation>
     </message>
     <message>
         <source>chip slots across and down must be at least 1</source>
-        <translation type="unfinished"></translation>
+        <translation>横と縦のチップ数は 1 以上にしてください</translation>
     </message>
     <message>
         <source>the chip sheet would be wider than %1 pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>チップシートの幅が %1 ピクセルを超えます</translation>
     </message>
     <message>
         <source>the chip sheet would be taller than %1 pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>チップシートの高さが %1 ピクセルを超えます</translation>
     </message>
     <message>
         <source>the chip sheet would hold more than %1 pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>チップシートの画素数が %1 を超えます</translation>
     </message>
 </context>
 <context>
     <name>ChipSheetExport</name>
     <message>
         <source>Cannot write the chip sheet picture &quot;%1&quot;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>チップシート画像 &quot;%1&quot; を書き込めません: %2</translation>
     </message>
     <message>
         <source>there are no chips to write; convert the map first.</source>
-        <translation type="unfinished"></translation>
+        <translation>書き出すチップがありません。先にマップを変換してください。</translation>
     </message>
     <message>
         <source>there is not enough memory for a picture of %1 x %2 pixels.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 × %2 ピクセルの画像に必要なメモリが足りません。</translation>
+    </message>
+</context>
+<context>
+    <name>ChipSheetFile</name>
+    <message>
+        <source>The chip sheet %1 is a JPEG: its compression changes the colours of the chips, so they would no longer match the map. Use the sheet written as PNG or BMP.</source>
+        <translation>チップシート %1 は JPEG です。圧縮でチップの色が変わるため、マップと一致しなくなります。PNG か BMP で書き出したシートを使ってください。</translation>
+    </message>
+    <message>
+        <source>The chip sheet %1 is not named as a picture (.bmp or .png).</source>
+        <translation>チップシート %1 の名前が画像ファイル (.bmp か .png) になっていません。</translation>
+    </message>
+    <message>
+        <source>The chip sheet %1 is %2 pixels wide, but %3 chips of %4 pixels to a row make %5: give the chip size and slots it was written with.</source>
+        <translation>チップシート %1 の幅は %2 ピクセルですが、%4 ピクセルのチップが横に %3 個では %5 ピクセルになります。書き出したときのチップサイズとチップ数を指定してください。</translation>
+    </message>
+    <message>
+        <source>The chip sheet %1 is %2 pixels high, taller than the %3 pixels of %4 rows of %5-pixel chips: give the chip size and slots it was written with.</source>
+        <translation>チップシート %1 の高さは %2 ピクセルで、%5 ピクセルのチップ %4 段分の %3 ピクセルを超えています。書き出したときのチップサイズとチップ数を指定してください。</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for a chip sheet of %1 x %2 pixels.</source>
+        <translation>%1 × %2 ピクセルのチップシートに必要なメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>The chip sheet %1 has %2 slots; it cannot hold %3 chips.</source>
+        <translation>チップシート %1 の枠は %2 個なので、%3 個のチップは入りません。</translation>
+    </message>
+</context>
+<context>
+    <name>Cli</name>
+    <message>
+        <source>converting</source>
+        <translation>変換中</translation>
+    </message>
+    <message>
+        <source>Save all data to PATH, as the window&apos;s &quot;save all data&quot; does (one picture only).</source>
+        <translation>ウィンドウの「全データ保存」と同じく、すべてのデータを PATH に保存します (画像 1 枚のときのみ)。</translation>
+    </message>
+    <message>
+        <source>Write the chip sheet picture (with several pictures: the one sheet they share).</source>
+        <translation>チップシート画像を書き出します (画像が複数のときは共有する 1 枚のシート)。</translation>
+    </message>
+    <message>
+        <source>Write the map array file; with several pictures DIR gets one &lt;picture&apos;s base name&gt;.bin (or .c) each.</source>
+        <translation>マップ配列ファイルを書き出します。画像が複数のときは DIR に画像ごとの &lt;画像のベース名&gt;.bin (または .c) を書き出します。</translation>
+    </message>
+    <message>
+        <source>Chip size in pixels (default 8x8).</source>
+        <translation>チップサイズ (ピクセル、既定値 8x8)。</translation>
+    </message>
+    <message>
+        <source>Chip slots across x down (default 32x64).</source>
+        <translation>横×縦のチップ数 (既定値 32x64)。</translation>
+    </message>
+    <message>
+        <source>Go on past a full sheet (default: stop, exit 3).</source>
+        <translation>シートが一杯になっても続けます (既定: 中断して終了コード 3)。</translation>
+    </message>
+    <message>
+        <source>Write the sheet cut to its used rows.</source>
+        <translation>使っている行だけのシートを書き出します。</translation>
+    </message>
+    <message>
+        <source>Picture type used by -o with a map-array name (default bmp).</source>
+        <translation>-o にマップ配列の名前を渡したときの画像形式 (既定値 bmp)。</translation>
+    </message>
+    <message>
+        <source>Always two-byte entries.</source>
+        <translation>常に 2 バイトの要素で書き出します。</translation>
+    </message>
+    <message>
+        <source>Column-major map array ([横][縦]).</source>
+        <translation>列優先のマップ配列 ([横][縦])。</translation>
+    </message>
+    <message>
+        <source>Map array form used by -o with a picture name, and by --map with several pictures.</source>
+        <translation>-o に画像の名前を渡したとき、および画像が複数のときの --map で使うマップ配列の形式。</translation>
+    </message>
+    <message>
+        <source>Also write a Tiled map PATH.tmx with its tileset (.tsx) and chip sheet (.png) beside it; with several pictures DIR gets one &lt;picture&apos;s base name&gt;.tmx each, sharing the tileset &lt;sheet&apos;s base name&gt;.tsx written beside --sheet.</source>
+        <translation>Tiled マップ PATH.tmx を、横にタイルセット (.tsx) とチップシート (.png) を添えて書き出します。画像が複数のときは DIR に画像ごとの &lt;画像のベース名&gt;.tmx を書き出し、--sheet の横に書き出すタイルセット &lt;シートのベース名&gt;.tsx を共有します。</translation>
+    </message>
+    <message>
+        <source>Start from this chip sheet (PNG or BMP): its chips keep their numbers, new chips take the next ones.</source>
+        <translation>このチップシート (PNG か BMP) から始めます。シートのチップは番号を保ち、新しいチップには続きの番号が付きます。</translation>
+    </message>
+    <message>
+        <source>The number of chips on the base sheet (default: the slots up to the last one that is not all silver).</source>
+        <translation>元のシートのチップ数 (既定: すべて銀色ではない最後の枠までの数)。</translation>
+    </message>
+    <message>
+        <source>After writing, rebuild each map from the written chip sheet and map array and compare it with its picture (exit 4 on a difference).</source>
+        <translation>書き出した後、書き出したチップシートとマップ配列から各マップを組み立て直し、元の画像と比べます (違いがあれば終了コード 4)。</translation>
+    </message>
+    <message>
+        <source>No progress, no report.</source>
+        <translation>進捗も結果も表示しません。</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>このヘルプを表示して終了します。</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>バージョンを表示して終了します。</translation>
+    </message>
+    <message>
+        <source>Cuts map pictures (BMP, JPEG or PNG) into equal chips, keeps each distinct chip once on a chip sheet and writes the sheet picture and the map array of chip indices. Several pictures share one chip sheet, their chips numbered in the order the pictures are given.</source>
+        <translation>マップ画像 (BMP, JPEG, PNG) を同じ大きさのチップに切り分け、異なるチップを 1 つずつチップシートに並べて、シート画像とチップ番号のマップ配列を書き出します。複数の画像は 1 枚のチップシートを共有し、チップには画像を渡した順に番号が付きます。</translation>
+    </message>
+    <message>
+        <source>The map pictures (.bmp, .jpg, .jpeg or .png).</source>
+        <translation>マップ画像 (.bmp, .jpg, .jpeg, .png)。</translation>
+    </message>
+    <message>
+        <source>Exit codes: 0 success, 1 a file cannot be read or written, 2 usage error, 3 stopped because the chip sheet is full, 4 --verify found a difference.</source>
+        <translation>終了コード: 0 成功、1 ファイルの読み書きができない、2 使い方の誤り、3 チップシートが一杯で中断、4 --verify が違いを見つけた。</translation>
+    </message>
+    <message>
+        <source>no map picture given.</source>
+        <translation>マップ画像が指定されていません。</translation>
+    </message>
+    <message>
+        <source>--chip wants WIDTHxHEIGHT in pixels, such as 16x16, not &quot;%1&quot;.</source>
+        <translation>--chip には &quot;%1&quot; ではなく、16x16 のように 幅x高さ (ピクセル) を指定してください。</translation>
+    </message>
+    <message>
+        <source>--slots wants ACROSSxDOWN, such as 32x64, not &quot;%1&quot;.</source>
+        <translation>--slots には &quot;%1&quot; ではなく、32x64 のように 横x縦 を指定してください。</translation>
+    </message>
+    <message>
+        <source>impossible chip geometry: %1.</source>
+        <translation>チップの設定が成り立ちません: %1。</translation>
+    </message>
+    <message>
+        <source>--format wants bmp, jpg or png, not &quot;%1&quot;.</source>
+        <translation>--format には &quot;%1&quot; ではなく bmp, jpg, png のいずれかを指定してください。</translation>
+    </message>
+    <message>
+        <source>--%1 wants a file name.</source>
+        <translation>--%1 にはファイル名を指定してください。</translation>
+    </message>
+    <message>
+        <source>--sheet wants a picture name ending in %1, not &quot;%2&quot;.</source>
+        <translation>--sheet には &quot;%2&quot; ではなく、%1 で終わる画像の名前を指定してください。</translation>
+    </message>
+    <message>
+        <source>the map picture must end in %1, not &quot;%2&quot;.</source>
+        <translation>マップ画像の名前は &quot;%2&quot; ではなく %1 で終わる必要があります。</translation>
+    </message>
+    <message>
+        <source>-o saves the data of one picture; with several pictures use --sheet PATH for the shared chip sheet and --map DIR for their map arrays (and --tiled DIR for Tiled maps).</source>
+        <translation>-o は画像 1 枚分のデータを保存します。画像が複数のときは、共有するチップシートに --sheet PATH、マップ配列に --map DIR (Tiled マップには --tiled DIR) を使ってください。</translation>
+    </message>
+    <message>
+        <source>the pictures &quot;%1&quot; and &quot;%2&quot; have the same base name &quot;%3&quot;, which names their map array and Tiled map: each base name must belong to exactly one picture.</source>
+        <translation>画像 &quot;%1&quot; と &quot;%2&quot; のベース名がどちらも &quot;%3&quot; です。ベース名はマップ配列と Tiled マップの名前になるため、画像ごとに異なる必要があります。</translation>
+    </message>
+    <message>
+        <source>with several pictures %1 wants an existing folder, and &quot;%2&quot; is none.</source>
+        <translation>画像が複数のとき %1 には既存のフォルダーが必要ですが、&quot;%2&quot; はフォルダーではありません。</translation>
+    </message>
+    <message>
+        <source>with several pictures --tiled needs --sheet: the Tiled maps share the tileset of that chip sheet.</source>
+        <translation>画像が複数のとき --tiled には --sheet が必要です。Tiled マップはそのチップシートのタイルセットを共有します。</translation>
+    </message>
+    <message>
+        <source>--tiled wants a name ending in .tmx, not &quot;%1&quot;.</source>
+        <translation>--tiled には &quot;%1&quot; ではなく、.tmx で終わる名前を指定してください。</translation>
+    </message>
+    <message>
+        <source>--base-count needs --base-sheet.</source>
+        <translation>--base-count には --base-sheet が必要です。</translation>
+    </message>
+    <message>
+        <source>--base-count wants a number of chips from 0 to the %1 slots of the sheet, not &quot;%2&quot;.</source>
+        <translation>--base-count には &quot;%2&quot; ではなく、0 からシートの枠数 %1 までのチップ数を指定してください。</translation>
+    </message>
+    <message>
+        <source>--base-sheet wants a chip sheet written as PNG or BMP, not &quot;%1&quot;: only a lossless sheet keeps its chips exactly.</source>
+        <translation>--base-sheet には &quot;%1&quot; ではなく、PNG か BMP で書き出したチップシートを指定してください。可逆形式のシートだけがチップを正確に保ちます。</translation>
+    </message>
+    <message>
+        <source>--verify needs the shared chip sheet and the map arrays to read back: use --sheet with --map.</source>
+        <translation>--verify には読み戻す共有チップシートとマップ配列が必要です。--sheet と --map を一緒に使ってください。</translation>
+    </message>
+    <message>
+        <source>--verify needs both a chip sheet and a map array to read back: use -o, or --sheet with --map.</source>
+        <translation>--verify には読み戻すチップシートとマップ配列の両方が必要です。-o か、--sheet と --map を使ってください。</translation>
+    </message>
+    <message>
+        <source>Try &apos;tessellor-cli --help&apos; for more information.</source>
+        <translation>詳しくは &apos;tessellor-cli --help&apos; を実行してください。</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output: %1.</source>
+        <translation>標準出力に書き込めません: %1。</translation>
+    </message>
+    <message>
+        <source>cannot save the files.</source>
+        <translation>ファイルを保存できません。</translation>
+    </message>
+    <message>
+        <source>Verified: &quot;%1&quot;, %2x%3 cells, rebuilds &quot;%4&quot; with the %5 chips of the shared sheet &quot;%6&quot;.</source>
+        <translation>検証済み: &quot;%1&quot; (%2x%3 セル) は共有シート &quot;%6&quot; の %5 個のチップで &quot;%4&quot; を組み立て直せます。</translation>
+    </message>
+    <message>
+        <source>stopped: the chip sheet is full. Cell %1, %2 (column, row) of &quot;%3&quot; needs a new chip, but all %4 slots (%5x%6) are taken%7; nothing was written. Use --allow-overflow to go on past a full sheet, or --slots for a larger one.</source>
+        <translation>中断: チップシートが一杯です。&quot;%3&quot; のセル %1, %2 (列, 行) に新しいチップが必要ですが、%4 個の枠 (%5x%6) はすべて使われています%7。何も書き出していません。一杯のシートを超えて続けるには --allow-overflow を、大きなシートには --slots を使ってください。</translation>
+    </message>
+    <message>
+        <source> by the chips of the base sheet and of the pictures up to this one</source>
+        <translation> (元のシートとこの画像までのチップで)</translation>
+    </message>
+    <message>
+        <source>the conversion did not finish.</source>
+        <translation>変換が終わりませんでした。</translation>
+    </message>
+    <message>
+        <source>Grid of &quot;%1&quot;: %2x%3 cells</source>
+        <translation>&quot;%1&quot; のグリッド: %2x%3 セル</translation>
+    </message>
+    <message>
+        <source>Grid: %1x%2 cells</source>
+        <translation>グリッド: %1x%2 セル</translation>
+    </message>
+    <message>
+        <source>Chips: %1 of %2 slots</source>
+        <translation>チップ: %1 / %2 枠</translation>
+    </message>
+    <message>
+        <source>not enough memory for this map.</source>
+        <translation>このマップに必要なメモリが足りません。</translation>
     </message>
 </context>
 <context>
     <name>ConversionRun</name>
     <message>
         <source>Cannot convert: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>変換できません: %1。</translation>
     </message>
     <message>
         <source>Cannot convert: a %1 x %2 picture in chips of %3 x %4 pixels makes more grid cells than the map array can count.</source>
-        <translation type="unfinished"></translation>
+        <translation>変換できません: %1 × %2 の画像を %3 × %4 ピクセルのチップに分けると、マップ配列で数えきれないほどのセルになります。</translation>
+    </message>
+    <message>
+        <source>Cannot convert keeping the chip sheet: the sheet is %1 x %2 pixels, but the chip settings make a sheet of %3 x %4; load the sheet again or convert without it.</source>
+        <translation>チップシートを引き継いで変換できません: シートは %1 × %2 ピクセルですが、チップの設定では %3 × %4 のシートになります。シートを読み込み直すか、引き継がずに変換してください。</translation>
     </message>
     <message>
         <source>Cannot convert: there is not enough memory for a chip sheet of %1 x %2 pixels.</source>
-        <translation type="unfinished"></translation>
+        <translation>変換できません: %1 × %2 ピクセルのチップシートに必要なメモリが足りません。</translation>
     </message>
 </context>
 <context>
     <name>MapArrayFile</name>
     <message>
         <source>Cannot write the map array file &quot;%1&quot;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>マップ配列ファイル &quot;%1&quot; を書き込めません: %2</translation>
     </message>
     <message>
         <source>the map array has %1 rows but the map picture has %2; convert the map again.</source>
-        <translation type="unfinished"></translation>
+        <translation>マップ配列は %1 行ですが、マップ画像は %2 行です。マップを変換し直してください。</translation>
     </message>
     <message>
         <source>row %1 of the map array has %2 cells but the map picture has %3 columns; convert the map again.</source>
-        <translation type="unfinished"></translation>
+        <translation>マップ配列の %1 行目は %2 セルですが、マップ画像は %3 列です。マップを変換し直してください。</translation>
     </message>
     <message>
         <source>the map holds chip indices that one-byte entries cannot hold (%1 at column %2, row %3); convert the map again.</source>
-        <translation type="unfinished"></translation>
+        <translation>マップに 1 バイトの要素に収まらないチップ番号があります (列 %2, 行 %3 の %1)。マップを変換し直してください。</translation>
     </message>
     <message>
         <source>the map holds chip indices that two-byte entries cannot hold (%1 at column %2, row %3); use larger chips or a map with fewer distinct chips.</source>
-        <translation type="unfinished"></translation>
+        <translation>マップに 2 バイトの要素に収まらないチップ番号があります (列 %2, 行 %3 の %1)。大きなチップにするか、異なるチップの少ないマップにしてください。</translation>
     </message>
 </context>
 <context>
     <name>MapArrayReader</name>
     <message>
         <source>&quot;%1&quot; is a binary map array file: its grid, entry width (1 or 2 bytes) and order (0 or 1) must be given.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; はバイナリのマップ配列ファイルです。グリッド、要素の幅 (1 か 2 バイト)、並び (0 か 1) を指定してください。</translation>
     </message>
     <message>
         <source>&quot;%1&quot; holds %2 bytes; %3 x %4 entries of %5 bytes take %6.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; は %2 バイトですが、%5 バイトの要素 %3 × %4 個では %6 バイトになります。</translation>
     </message>
     <message>
         <source>the text ends early</source>
-        <translation type="unfinished"></translation>
+        <translation>テキストが途中で終わっています</translation>
     </message>
     <message>
         <source>the line does not end in CR LF</source>
-        <translation type="unfinished"></translation>
+        <translation>行が CR LF で終わっていません</translation>
     </message>
     <message>
         <source>a lone CR inside the line</source>
-        <translation type="unfinished"></translation>
+        <translation>行の途中に CR だけがあります</translation>
     </message>
     <message>
         <source>&quot;%1&quot; line %2: %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; の %2 行目: %3。</translation>
     </message>
     <message>
         <source>expected &quot;//MAP SIZE &quot;, the columns, the sign 0x81 0x7E and the rows</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;//MAP SIZE &quot;、列数、記号 0x81 0x7E、行数が必要です</translation>
     </message>
     <message>
         <source>the map has no cells</source>
-        <translation type="unfinished"></translation>
+        <translation>マップにセルがありません</translation>
     </message>
     <message>
         <source>expected &quot;BYTE mapData[a][b]={&quot; or &quot;WORD mapData[a][b]={&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;BYTE mapData[a][b]={&quot; か &quot;WORD mapData[a][b]={&quot; が必要です</translation>
     </message>
     <message>
         <source>&quot;%1&quot; holds a %2 x %3 map; expected %4 x %5.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; は %2 × %3 のマップですが、%4 × %5 のはずです。</translation>
     </message>
     <message>
         <source>the array&apos;s dimensions are not those of the map size in line 1</source>
-        <translation type="unfinished"></translation>
+        <translation>配列の大きさが 1 行目のマップサイズと合いません</translation>
     </message>
     <message>
         <source>&quot;%1&quot; declares a square map, which does not tell its order: give the order.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; は正方形のマップなので並びが分かりません。並びを指定してください。</translation>
     </message>
     <message>
         <source>Map array order %1 is neither 0 nor 1.</source>
-        <translation type="unfinished"></translation>
+        <translation>マップ配列の並び %1 は 0 でも 1 でもありません。</translation>
     </message>
     <message>
         <source>&quot;%1&quot; declares mapData[%2][%3], which is not the order %4 for a %5 x %6 map.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; は mapData[%2][%3] と宣言していますが、%5 × %6 のマップの並び %4 ではありません。</translation>
     </message>
     <message>
         <source>&quot;%1&quot; declares %2 entries; expected %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; の要素は %2 個ですが、%3 個のはずです。</translation>
     </message>
     <message>
         <source>expected a tab and &quot;{&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>タブと &quot;{&quot; が必要です</translation>
     </message>
     <message>
         <source>fewer entries than the array declares</source>
-        <translation type="unfinished"></translation>
+        <translation>要素が宣言より少なくなっています</translation>
     </message>
     <message>
         <source>expected an entry as 0x%02X writes it</source>
-        <translation type="unfinished"></translation>
+        <translation>0x%02X の書式の要素が必要です</translation>
     </message>
     <message>
         <source>expected an entry as 0x%04X writes it</source>
-        <translation type="unfinished"></translation>
+        <translation>0x%04X の書式の要素が必要です</translation>
     </message>
     <message>
         <source>more entries than the array declares, or no &quot;}&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>要素が宣言より多いか、&quot;}&quot; がありません</translation>
     </message>
     <message>
         <source>expected &quot;,&quot; after &quot;}&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;}&quot; の後に &quot;,&quot; が必要です</translation>
     </message>
     <message>
         <source>text after the last &quot;}&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>最後の &quot;}&quot; の後にテキストがあります</translation>
     </message>
     <message>
         <source>expected &quot;};&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;};&quot; が必要です</translation>
     </message>
     <message>
         <source>text after &quot;};&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;};&quot; の後にテキストがあります</translation>
     </message>
     <message>
         <source>Cannot read &quot;%1&quot;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; を読み込めません: %2</translation>
+    </message>
+</context>
+<context>
+    <name>MapPicture</name>
+    <message>
+        <source>it is a folder, not a picture file.</source>
+        <translation>画像ファイルではなくフォルダーです。</translation>
+    </message>
+    <message>
+        <source>it is a FIFO (named pipe), not a picture file.</source>
+        <translation>画像ファイルではなく FIFO (名前付きパイプ) です。</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a picture file.</source>
+        <translation>画像ファイルではなくソケットです。</translation>
+    </message>
+    <message>
+        <source>it is a device, not a picture file.</source>
+        <translation>画像ファイルではなくデバイスです。</translation>
+    </message>
+    <message>
+        <source>it is not a regular file.</source>
+        <translation>通常のファイルではありません。</translation>
+    </message>
+    <message>
+        <source>the picture is %1 x %2 pixels; Tessellor reads pictures of up to %3 pixels (such as 16384 x 32768).</source>
+        <translation>画像は %1 × %2 ピクセルです。Tessellor が読み込める画像は %3 ピクセル (16384 × 32768 など) までです。</translation>
+    </message>
+    <message>
+        <source>the picture is %1 x %2 pixels and needs about %3 MiB of memory to read, but only %4 MiB is available.</source>
+        <translation>画像は %1 × %2 ピクセルで、読み込みに約 %3 MiB のメモリが必要ですが、使えるのは %4 MiB だけです。</translation>
+    </message>
+    <message>
+        <source>Cannot read the map picture &quot;%1&quot;: %2</source>
+        <translation>マップ画像 &quot;%1&quot; を読み込めません: %2</translation>
+    </message>
+    <message>
+        <source>it is not a readable %1 picture (%2).</source>
+        <translation>読み込める %1 画像ではありません (%2)。</translation>
+    </message>
+    <message>
+        <source>there is not enough memory for a picture of %1 x %2 pixels.</source>
+        <translation>%1 × %2 ピクセルの画像に必要なメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>it is damaged (%1).</source>
+        <translation>画像が壊れています (%1)。</translation>
+    </message>
+    <message>
+        <source>there is not enough memory for a picture of this size.</source>
+        <translation>この大きさの画像に必要なメモリが足りません。</translation>
     </message>
 </context>
 <context>
     <name>MapRebuild</name>
     <message>
         <source>chip %1 lies off the %2 x %3 chip sheet</source>
-        <translation type="unfinished"></translation>
+        <translation>チップ %1 は %2 × %3 のチップシートの外にあります</translation>
     </message>
     <message>
         <source>chip %1 gives %2</source>
-        <translation type="unfinished"></translation>
+        <translation>チップ %1 では %2 になります</translation>
     </message>
     <message>
         <source>Mismatch: cell (%1, %2) differs first at pixel (%3, %4): the picture has %5, %6.</source>
-        <translation type="unfinished"></translation>
+        <translation>不一致: セル (%1, %2) はピクセル (%3, %4) で最初に異なります。画像は %5 ですが、%6。</translation>
     </message>
     <message>
         <source>Chips of %1 x %2 pixels, %3 to a sheet row, cannot be placed.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 × %2 ピクセルのチップを 1 行に %3 個では並べられません。</translation>
     </message>
     <message>
         <source>The map array holds %1 x %2 cells; a picture of %3 x %4 pixels in chips of %5 x %6 needs %7 x %8.</source>
-        <translation type="unfinished"></translation>
+        <translation>マップ配列は %1 × %2 セルですが、%3 × %4 ピクセルの画像を %5 × %6 のチップに分けると %7 × %8 セルになります。</translation>
     </message>
     <message>
         <source>Verified: the chip sheet and the map array rebuild all %1 x %2 pixels of the picture (%3 x %4 cells).</source>
-        <translation type="unfinished"></translation>
+        <translation>検証済み: チップシートとマップ配列で画像の %1 × %2 ピクセル (%3 × %4 セル) をすべて組み立て直せます。</translation>
     </message>
 </context>
 <context>
     <name>MapVerify</name>
     <message>
         <source>A JPEG chip sheet cannot be verified: JPEG compression changes the colours of the chips, so they cannot rebuild the picture exactly. Write the sheet as PNG or BMP to verify it.</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG のチップシートは検証できません。JPEG の圧縮でチップの色が変わるため、画像を正確に組み立て直せません。検証するにはシートを PNG か BMP で書き出してください。</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not named as a picture (.bmp, .png).</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; の名前が画像ファイル (.bmp, .png) になっていません。</translation>
     </message>
     <message>
         <source>The chip sheet &quot;%1&quot; is %2 pixels wide; %3 chips of %4 pixels to a row make %5.</source>
-        <translation type="unfinished"></translation>
+        <translation>チップシート &quot;%1&quot; の幅は %2 ピクセルですが、%4 ピクセルのチップが横に %3 個では %5 ピクセルになります。</translation>
+    </message>
+</context>
+<context>
+    <name>OutputBatch</name>
+    <message>
+        <source>Cannot write &quot;%1&quot;: %2</source>
+        <translation>&quot;%1&quot; を書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>Already replaced: %1.</source>
+        <translation>置き換え済み: %1。</translation>
+    </message>
+    <message>
+        <source>Kept as they were: %1.</source>
+        <translation>元のまま: %1。</translation>
+    </message>
+    <message>
+        <source>the file could not be written completely.</source>
+        <translation>ファイルを最後まで書き込めませんでした。</translation>
+    </message>
+</context>
+<context>
+    <name>OutputTargets</name>
+    <message>
+        <source>a folder</source>
+        <translation>フォルダー</translation>
+    </message>
+    <message>
+        <source>a FIFO (named pipe)</source>
+        <translation>FIFO (名前付きパイプ)</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>ソケット</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>デバイス</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>通常のファイル以外</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: it is %2; only regular files are replaced.</source>
+        <translation>%1 には書き込めません: %2 です。置き換えるのは通常のファイルだけです。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2.</source>
+        <translation>%1 には書き込めません: %2。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: it is the chip sheet this command starts from (%2); write the new sheet under another name.</source>
+        <translation>%1 には書き込めません: このコマンドが元にするチップシート (%2) です。新しいシートは別の名前で書き出してください。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: it is the map picture being converted (%2).</source>
+        <translation>%1 には書き込めません: 変換中のマップ画像 (%2) です。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 and %2: they are the same file, and each output needs a file of its own.</source>
+        <translation>%1 と %2 には書き込めません: 同じファイルです。出力にはそれぞれ別のファイルが必要です。</translation>
     </message>
 </context>
 <context>
     <name>PictureFile</name>
     <message>
         <source>the file has %1 bytes, far too few for the %2 x %3 pixels its %4 header claims.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルは %1 バイトしかなく、%4 ヘッダーが示す %2 × %3 ピクセルには少なすぎます。</translation>
+    </message>
+    <message>
+        <source>its pixel data cannot be read.</source>
+        <translation>画素データを読み込めません。</translation>
+    </message>
+    <message>
+        <source>its compressed pixel data ends before the picture does.</source>
+        <translation>圧縮された画素データが画像の途中で終わっています。</translation>
+    </message>
+    <message>
+        <source>the file is too short for a BMP picture.</source>
+        <translation>BMP 画像としてはファイルが短すぎます。</translation>
+    </message>
+    <message>
+        <source>its BMP header is damaged.</source>
+        <translation>BMP ヘッダーが壊れています。</translation>
+    </message>
+    <message>
+        <source>its BMP header gives no picture size.</source>
+        <translation>BMP ヘッダーに画像の大きさがありません。</translation>
+    </message>
+    <message>
+        <source>its BMP header points to pixel data outside the file.</source>
+        <translation>BMP ヘッダーがファイルの外の画素データを指しています。</translation>
+    </message>
+    <message>
+        <source>its pixel data is cut short.</source>
+        <translation>画素データが途中で切れています。</translation>
+    </message>
+    <message>
+        <source>it uses a BMP compression that Tessellor does not read.</source>
+        <translation>Tessellor が読めない BMP の圧縮形式です。</translation>
+    </message>
+    <message>
+        <source>its JPEG frame header is damaged.</source>
+        <translation>JPEG のフレームヘッダーが壊れています。</translation>
     </message>
 </context>
 <context>
     <name>PicturePreviewPanel</name>
     <message>
         <source>No preview</source>
-        <translation type="unfinished"></translation>
+        <translation>プレビューなし</translation>
     </message>
     <message>
         <source>%1 x %2 pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 × %2 ピクセル</translation>
     </message>
     <message>
         <source>%1 x %2 chips</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 × %2 チップ</translation>
     </message>
 </context>
 <context>
@@ -307,6 +694,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>チップシートを引き継いで変換</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>チップシート読込</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>環境設定</source>
         <translation type="unfinished"></translation>
     </message>
@@ -325,6 +720,22 @@
     <message>
         <source>全データ保存</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load a chip sheet</source>
+        <translation>チップシート読込</translation>
+    </message>
+    <message>
+        <source>Chip sheets (*.png *.bmp)</source>
+        <translation>チップシート (*.png *.bmp)</translation>
+    </message>
+    <message>
+        <source>Chip count</source>
+        <translation>チップ数</translation>
+    </message>
+    <message>
+        <source>Chips on the sheet (the slots up to the last one that is not all silver):</source>
+        <translation>シートのチップ数 (すべて銀色ではない最後の枠まで):</translation>
     </message>
 </context>
 <context>
@@ -445,43 +856,47 @@
     <name>TiledExport</name>
     <message>
         <source>nothing has been converted; convert the map first.</source>
-        <translation type="unfinished"></translation>
+        <translation>まだ何も変換していません。先にマップを変換してください。</translation>
     </message>
     <message>
         <source>the settings cannot describe a tileset: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>この設定ではタイルセットを表せません: %1。</translation>
     </message>
     <message>
         <source>the chip size or the sheet size was changed after the last conversion; convert the map again.</source>
-        <translation type="unfinished"></translation>
+        <translation>前回の変換の後でチップサイズかシートの大きさが変わりました。マップを変換し直してください。</translation>
     </message>
     <message>
         <source>the last conversion found %1 chips, but the chip sheet holds only %2: the chips beyond a full sheet are on no picture Tiled could show; enlarge the sheet or the chips and convert the map again.</source>
-        <translation type="unfinished"></translation>
+        <translation>前回の変換ではチップが %1 個見つかりましたが、チップシートには %2 個しか入りません。一杯のシートからあふれたチップは Tiled で表示できる画像にありません。シートかチップを大きくしてマップを変換し直してください。</translation>
     </message>
     <message>
         <source>the last conversion found %1 chips; Tiled&apos;s tile ids end at %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>前回の変換ではチップが %1 個見つかりましたが、Tiled のタイル ID は %2 までです。</translation>
     </message>
     <message>
         <source>the map array lacks cell (%1, %2) of the current %3 x %4 grid; convert the map again.</source>
-        <translation type="unfinished"></translation>
+        <translation>マップ配列に現在の %3 × %4 グリッドのセル (%1, %2) がありません。マップを変換し直してください。</translation>
     </message>
     <message>
         <source>cell (%1, %2) holds chip %3, but the chip sheet holds chips 0 to %4 only; convert the map again.</source>
-        <translation type="unfinished"></translation>
+        <translation>セル (%1, %2) はチップ %3 ですが、チップシートにはチップ 0 から %4 までしかありません。マップを変換し直してください。</translation>
     </message>
     <message>
         <source>Cannot write the Tiled map file &quot;%1&quot;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiled マップファイル &quot;%1&quot; を書き込めません: %2</translation>
     </message>
     <message>
         <source>the name must end in .tmx.</source>
-        <translation type="unfinished"></translation>
+        <translation>名前は .tmx で終わる必要があります。</translation>
     </message>
     <message>
         <source>there is not enough memory for the picture.</source>
-        <translation type="unfinished"></translation>
+        <translation>画像に必要なメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>A shared Tiled tileset needs the chip sheet as PNG or BMP, not &quot;%1&quot;: Tiled would show the chips of a JPEG with their compression&apos;s changes.</source>
+        <translation>共有する Tiled タイルセットには &quot;%1&quot; ではなく PNG か BMP のチップシートが必要です。JPEG では Tiled が圧縮で変わったチップを表示してしまいます。</translation>
     </message>
 </context>
 <context>

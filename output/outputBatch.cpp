@@ -7,11 +7,6 @@ namespace tessellor {
 
 namespace {
 
-QString Text(const char *text)
-{
-    return QCoreApplication::translate("OutputBatch", text);
-}
-
 QString QuotedList(const std::vector<std::unique_ptr<QSaveFile>> &files, size_t from, size_t to)
 {
     QStringList names;
@@ -43,13 +38,13 @@ bool TOutputBatch::Commit(QString *error)
         if (files[i]->commit())
             continue;
         if (error) {
-            *error = Text("Cannot write \"%1\": %2")
+            *error = QCoreApplication::translate("OutputBatch","Cannot write \"%1\": %2")
                          .arg(QFileInfo(files[i]->fileName()).absoluteFilePath(),
                               WriteFailureReason(*files[i]));
             if (i > 0)
-                *error += QLatin1Char(' ') + Text("Already replaced: %1.").arg(QuotedList(files, 0, i));
+                *error += QLatin1Char(' ') + QCoreApplication::translate("OutputBatch","Already replaced: %1.").arg(QuotedList(files, 0, i));
             *error += QLatin1Char(' ') +
-                      Text("Kept as they were: %1.").arg(QuotedList(files, i, files.size()));
+                      QCoreApplication::translate("OutputBatch","Kept as they were: %1.").arg(QuotedList(files, i, files.size()));
         }
         files.clear(); // the temporaries not put in place go with their files
         return false;
@@ -74,7 +69,7 @@ QString WriteFailureReason(const QFileDevice &file)
 {
     if (file.error() != QFileDevice::NoError)
         return file.errorString();
-    return Text("the file could not be written completely.");
+    return QCoreApplication::translate("OutputBatch","the file could not be written completely.");
 }
 
 } // namespace tessellor

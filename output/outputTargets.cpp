@@ -16,11 +16,6 @@ namespace tessellor {
 
 namespace {
 
-QString Text(const char *text)
-{
-    return QCoreApplication::translate("OutputTargets", text);
-}
-
 QString Quoted(const QString &path)
 {
     return QLatin1Char('"') + QFileInfo(path).absoluteFilePath() + QLatin1Char('"');
@@ -47,14 +42,14 @@ struct TFileIdentity
 QString KindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return Text("a folder");
+        return QCoreApplication::translate("OutputTargets","a folder");
     if (S_ISFIFO(mode))
-        return Text("a FIFO (named pipe)");
+        return QCoreApplication::translate("OutputTargets","a FIFO (named pipe)");
     if (S_ISSOCK(mode))
-        return Text("a socket");
+        return QCoreApplication::translate("OutputTargets","a socket");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return Text("a device");
-    return Text("not a regular file");
+        return QCoreApplication::translate("OutputTargets","a device");
+    return QCoreApplication::translate("OutputTargets","not a regular file");
 }
 
 // The identity of path, or the reason it cannot be an output (set in refusal).
@@ -64,7 +59,7 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
         if (!S_ISREG(status.st_mode)) {
-            *refusal = Text("Cannot write %1: it is %2; only regular files are replaced.")
+            *refusal = QCoreApplication::translate("OutputTargets","Cannot write %1: it is %2; only regular files are replaced.")
                            .arg(Quoted(path), KindOf(status.st_mode));
             return std::nullopt;
         }
@@ -75,7 +70,7 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
     }
     if (errno != ENOENT) {
         // A name too long, a file in place of a folder: the writer would fail the same way.
-        *refusal = Text("Cannot write %1: %2.")
+        *refusal = QCoreApplication::translate("OutputTargets","Cannot write %1: %2.")
                        .arg(Quoted(path), QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
     }
@@ -124,14 +119,14 @@ QString OutputTargetsError(const QStringList &targets, const QStringList &pictur
         for (const TInput &input : inputs) {
             if (*identity == input.Identity)
                 return (input.BaseSheet
-                            ? Text("Cannot write %1: it is the chip sheet this command starts "
+                            ? QCoreApplication::translate("OutputTargets","Cannot write %1: it is the chip sheet this command starts "
                                    "from (%2); write the new sheet under another name.")
-                            : Text("Cannot write %1: it is the map picture being converted (%2)."))
+                            : QCoreApplication::translate("OutputTargets","Cannot write %1: it is the map picture being converted (%2)."))
                     .arg(Quoted(targets[i]), Quoted(input.Path));
         }
         for (size_t j = 0; j < seen.size(); ++j) {
             if (seen[j] == *identity)
-                return Text("Cannot write %1 and %2: they are the same file, and each output needs "
+                return QCoreApplication::translate("OutputTargets","Cannot write %1 and %2: they are the same file, and each output needs "
                             "a file of its own.")
                     .arg(Quoted(targets[qsizetype(j)]), Quoted(targets[i]));
         }

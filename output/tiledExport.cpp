@@ -81,7 +81,7 @@ QString SheetRefusal()
 QString MapRefusal(int32_t columns, int32_t rows)
 {
     if (MapArray.empty() || columns <= 0 || rows <= 0)
-        return QStringLiteral("nothing has been converted; convert the map first.");
+        return QCoreApplication::translate("TiledExport","nothing has been converted; convert the map first.");
     for (int32_t r = 0; r < rows; ++r) {
         const MapRow *row = size_t(r) < MapArray.size() ? &MapArray[size_t(r)] : nullptr;
         if (!row || row->size() < size_t(columns))
@@ -109,7 +109,7 @@ QString MapRefusal(int32_t columns, int32_t rows)
 QString RefusalReason(int32_t columns, int32_t rows)
 {
     if (ChipCount <= 0 || MapArray.empty() || columns <= 0 || rows <= 0)
-        return QStringLiteral("nothing has been converted; convert the map first.");
+        return QCoreApplication::translate("TiledExport","nothing has been converted; convert the map first.");
     const QString sheet = SheetRefusal();
     return sheet.isEmpty() ? MapRefusal(columns, rows) : sheet;
 }
