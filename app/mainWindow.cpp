@@ -400,7 +400,7 @@ void TMainForm::N13Click()
 void TMainForm::N14Click()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, tr("Load a chip sheet"), QString(), tr("Chip sheets (*.png *.bmp)"), nullptr,
+        this, QCoreApplication::translate("TMainForm", "Load a chip sheet"), QString(), QCoreApplication::translate("TMainForm", "Chip sheets (*.png *.bmp)"), nullptr,
         QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
         return;
@@ -413,8 +413,8 @@ void TMainForm::N14Click()
     // The count found is offered; a sheet whose last real chip is all silver needs more.
     bool ok = false;
     const int count = QInputDialog::getInt(
-        this, tr("Chip count"),
-        tr("Chips on the sheet (the slots up to the last one that is not all silver):"),
+        this, QCoreApplication::translate("TMainForm", "Chip count"),
+        QCoreApplication::translate("TMainForm", "Chips on the sheet (the slots up to the last one that is not all silver):"),
         CountSheetChips(sheet), 0, AppSettings.ChipsAcross * AppSettings.ChipsDown, 1, &ok);
     if (!ok)
         return;

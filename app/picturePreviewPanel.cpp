@@ -3,6 +3,7 @@
 #include "conversion/chipSheet.h"
 #include "settings/fileNames.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -160,13 +161,13 @@ void PicturePreviewPanel::Show(uint64_t generation, const QString &path,
     if (generation != Generation)
         return;
     if (preview.Thumbnail.isNull())
-        Thumbnail->setText(tr("No preview"));
+        Thumbnail->setText(QCoreApplication::translate("PicturePreviewPanel", "No preview"));
     else
         Thumbnail->setPixmap(QPixmap::fromImage(preview.Thumbnail));
     if (preview.Size.isValid()) {
         SizeText->setText(
-            tr("%1 x %2 pixels").arg(preview.Size.width()).arg(preview.Size.height()));
-        GridText->setText(tr("%1 x %2 chips")
+            QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 pixels").arg(preview.Size.width()).arg(preview.Size.height()));
+        GridText->setText(QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 chips")
                               .arg(GridColumnsFor(preview.Size.width()))
                               .arg(GridRowsFor(preview.Size.height())));
     }

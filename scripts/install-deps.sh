@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     fonts-ipafont-gothic
     xvfb xdotool x11-utils imagemagick desktop-file-utils time
     tiled
-    valgrind dpkg-dev
+    valgrind dpkg-dev clang-format
 )
 
 missing=()

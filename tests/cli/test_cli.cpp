@@ -77,6 +77,8 @@ private slots:
     void standardOutputFull();
     void diskFull();
     void japanesePaths();
+    void speaksTheUsersLanguage_data();
+    void speaksTheUsersLanguage();
     void tiledAndVerify_data();
     void tiledAndVerify();
 
@@ -442,6 +444,39 @@ void TestCli::japanesePaths()
     result = RunCli({missing});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(missing), qPrintable(result.err));
+}
+
+void TestCli::speaksTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("usage");
+    QTest::newRow("English") << "C.UTF-8" << "Cannot read the map picture"
+                             << "Try 'tessellor-cli --help'";
+    QTest::newRow("Japanese") << "ja_JP.UTF-8" << "マップ画像" << "詳しくは";
+}
+
+void TestCli::speaksTheUsersLanguage()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, error);
+    QFETCH(QString, usage);
+    const auto run = [&lang](const QStringList &arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("LC_ALL"));
+        environment.remove(QStringLiteral("LC_MESSAGES"));
+        environment.remove(QStringLiteral("LANGUAGE"));
+        environment.insert(QStringLiteral("LANG"), lang);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TESSELLOR_CLI), arguments);
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardError());
+    };
+    QString err = run({dir->filePath(QStringLiteral("missing.png"))});
+    QVERIFY2(err.contains(error), qPrintable(err));
+    err = run({QStringLiteral("--bogus")});
+    QVERIFY2(err.contains(usage), qPrintable(err));
 }
 
 QTEST_MAIN(TestCli)

@@ -47,7 +47,7 @@ dialog=$(wait_for_window '^Open$|画像')
 focus_window "$dialog"
 type_path "$E2E_TMP/map.png"
 key Return
-wait_for_no_window '^Open$'
+wait_for_no_window '^開く$'
 # The first key after a dialog closes can go astray without a window manager: spend it on Escape.
 focus_window "$main"
 key Escape

@@ -27,10 +27,10 @@ focus_window "$main"
 # Load the map through File > load.
 open_menu alt+f
 key Return
-focus_window "$(wait_for_window '^Open$')"
+focus_window "$(wait_for_window '^開く$')"
 type_path "$E2E_TMP/map.png"
 key Return
-wait_for_no_window '^Open$'
+wait_for_no_window '^開く$'
 # The first key after a dialog closes can go astray without a window manager: spend it on Escape.
 focus_window "$main"
 key Escape

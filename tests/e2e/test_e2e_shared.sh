@@ -27,10 +27,10 @@ load_map() {
     focus_window "$main"
     open_menu alt+f
     key Return
-    focus_window "$(wait_for_window '^Open$')"
+    focus_window "$(wait_for_window '^開く$')"
     type_path "$1"
     key Return
-    wait_for_no_window '^Open$'
+    wait_for_no_window '^開く$'
     focus_window "$main"
     key Escape
 }

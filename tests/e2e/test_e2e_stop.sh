@@ -45,10 +45,10 @@ chip_pixels() {
 # Load the map through the open dialog.
 open_menu alt+f
 key Return
-focus_window "$(wait_for_window '^Open$')"
+focus_window "$(wait_for_window '^開く$')"
 type_path "$E2E_TMP/map.png"
 key Return
-wait_for_no_window '^Open$'
+wait_for_no_window '^開く$'
 focus_window "$main"
 key Escape
 
