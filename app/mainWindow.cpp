@@ -426,7 +426,6 @@ void TMainForm::N14Click()
 
 void TMainForm::StartConversion(bool keepSheet)
 {
-    ConversionRunning = true;
     SetIdleState(false);
     d->RunOnStack = true;
     d->LastFrame.invalidate();
@@ -442,15 +441,11 @@ void TMainForm::StartConversion(bool keepSheet)
         ~RunEnd()
         {
             form->d->RunOnStack = false;
-            ConversionRunning = false;
             form->SetIdleState(true);
             form->FlushDisplay();
         }
     } runEnd{this};
-    if (keepSheet)
-        RunConversionKeepingSheet(*this);
-    else
-        RunConversion(*this);
+    RunFlaggedConversion(*this, keepSheet);
 }
 
 void TMainForm::ToolButton2Click()

@@ -79,10 +79,8 @@ int main()
         std::vector<std::vector<MapRow>> arrays;
         for (int i = 0; i < MapCount; ++i) {
             SourceImage = maps[size_t(i)];
-            ConversionRunning = true;
-            if (!(i == 0 ? RunConversion(host) : RunConversionKeepingSheet(host)))
+            if (!RunFlaggedConversion(host, i > 0))
                 std::fputs("a shared run did not finish\n", stderr);
-            ConversionRunning = false;
             arrays.push_back(std::move(MapArray));
             MapArray.clear();
         }
@@ -90,10 +88,8 @@ int main()
     });
     const double one = Best(5, [&] {
         SourceImage = stacked;
-        ConversionRunning = true;
-        if (!RunConversion(host))
+        if (!RunFlaggedConversion(host))
             std::fputs("the run of the one picture did not finish\n", stderr);
-        ConversionRunning = false;
         oneChips = ChipCount;
     });
 

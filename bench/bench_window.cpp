@@ -88,9 +88,7 @@ int Headless(const QString &fileName)
     QuietHost host;
     QElapsedTimer timer;
     timer.start();
-    ConversionRunning = true;
-    const bool done = RunConversion(host);
-    ConversionRunning = false;
+    const bool done = RunFlaggedConversion(host);
     const double run = Seconds(timer);
     std::printf("headless  %dx%d  load %.3f s  run %.3f s  chips %d%s\n", SourceImage.width(),
                 SourceImage.height(), load, run, ChipCount, done ? "" : "  (not finished)");

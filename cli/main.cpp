@@ -257,12 +257,10 @@ int Run(const QStringList &arguments)
         if (options.Several())
             host.SetProgressSpan(cellsDone, totalCells);
 
-        ConversionRunning = true;
         // The first picture starts from an empty sheet unless a base sheet was given; every
         // later one goes on with the chips found so far.
         const bool keep = i > 0 || options.BaseSheet;
-        const bool converted = keep ? RunConversionKeepingSheet(host) : RunConversion(host);
-        ConversionRunning = false;
+        const bool converted = RunFlaggedConversion(host, keep);
         if (!converted) {
             host.EndProgress();
             if (host.Overflowed) {

@@ -157,27 +157,15 @@ bool RunConversionKeepingSheet(ConversionHost &host)
     return Run(host, true);
 }
 
-namespace {
-
-// Sets ConversionRunning for the run and clears it after, however the run ends.
-struct TRunningFlag
+bool RunFlaggedConversion(ConversionHost &host, bool keepSheet)
 {
-    TRunningFlag() { ConversionRunning = true; }
-    ~TRunningFlag() { ConversionRunning = false; }
-};
-
-} // namespace
-
-bool RunFlaggedConversion(ConversionHost &host)
-{
-    const TRunningFlag flag;
-    return RunConversion(host);
-}
-
-bool RunFlaggedConversionKeepingSheet(ConversionHost &host)
-{
-    const TRunningFlag flag;
-    return RunConversionKeepingSheet(host);
+    // Cleared however the run ends, a thrown bad_alloc included.
+    struct TRunningFlag
+    {
+        TRunningFlag() { ConversionRunning = true; }
+        ~TRunningFlag() { ConversionRunning = false; }
+    } const flag;
+    return Run(host, keepSheet);
 }
 
 } // namespace tessellor

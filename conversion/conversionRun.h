@@ -63,11 +63,9 @@ bool RunConversion(ConversionHost &host);
 // sheet's size is not the one the current chip settings give.
 bool RunConversionKeepingSheet(ConversionHost &host);
 
-// RunConversion as the start command runs it: ConversionRunning is set for the run and cleared
-// after it, however the run ends.
-bool RunFlaggedConversion(ConversionHost &host);
-// The same for RunConversionKeepingSheet.
-bool RunFlaggedConversionKeepingSheet(ConversionHost &host);
+// RunConversion, or RunConversionKeepingSheet with keepSheet, as the start command runs it:
+// ConversionRunning is set for the run and cleared after it, however the run ends.
+bool RunFlaggedConversion(ConversionHost &host, bool keepSheet = false);
 
 // The lowest slot below ChipCount holding the same pixels as cell (c, r) of the picture, or -1.
 int32_t FindMatchingChip(const QImage &picture, int32_t c, int32_t r);

@@ -46,9 +46,7 @@ private slots:
         SourceImage = QImage(64, 64, QImage::Format_RGB32);
         SourceImage.fill(qRgb(9, 9, 9));
         QuietHost host;
-        ConversionRunning = true;
-        QVERIFY(RunConversion(host));
-        ConversionRunning = false;
+        QVERIFY(RunFlaggedConversion(host));
         OutputReport.clear();
         QString error;
         QVERIFY2(SaveAllData(folder + QStringLiteral("/map.png"), &error), qPrintable(error));

@@ -43,10 +43,7 @@ QImage RowOf(const std::vector<QImage> &chips)
 
 bool ConvertKeeping(RecordingHost &host)
 {
-    ConversionRunning = true;
-    const bool result = RunConversionKeepingSheet(host);
-    ConversionRunning = false;
-    return result;
+    return RunFlaggedConversion(host, true);
 }
 
 } // namespace
