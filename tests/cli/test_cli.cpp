@@ -5,6 +5,7 @@
 #include "output/outputReport.h"
 #include "output/saveAllData.h"
 #include "settings/appSettings.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,12 +42,6 @@ CliResult RunCli(const QStringList &arguments, const QString &workingDirectory =
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QString DataDir(const QString &name)

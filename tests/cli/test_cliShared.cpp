@@ -3,6 +3,7 @@
 #include "conversion/chipSheet.h"
 #include "output/mapRebuild.h"
 #include "settings/appSettings.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,12 +37,6 @@ CliResult RunCli(const QStringList &arguments)
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 uint32_t Px(const QImage &image, int64_t x, int64_t y)

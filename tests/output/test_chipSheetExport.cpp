@@ -2,6 +2,7 @@
 #include "output/chipSheetExport.h"
 #include "output/outputReport.h"
 #include "settings/appSettings.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,12 +39,6 @@ QImage ReadPicture(const QString &path)
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.read().convertToFormat(QImage::Format_RGB32);
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace

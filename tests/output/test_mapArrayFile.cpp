@@ -2,6 +2,7 @@
 #include "output/mapArrayFile.h"
 #include "output/outputReport.h"
 #include "settings/appSettings.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,19 +22,6 @@ void SetMap(int width, int height, const Rows &rows, int32_t chipCount)
     SourceImage = QImage(width, height, QImage::Format_RGB32);
     MapArray = rows;
     ChipCount = chipCount;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
 }
 
 } // namespace
@@ -308,7 +296,7 @@ void TestMapArrayFile::refusedBeforeTheFile()
     AppSettings.OneByteMapData = oneByte;
     SetMap(24, 16, map, chipCount);
     const QString kept = dir->filePath(QStringLiteral("kept.bin"));
-    WriteFile(kept, "old contents");
+    QVERIFY(WriteFile(kept, "old contents"));
     const QString fresh = dir->filePath(QStringLiteral("fresh.c"));
 
     for (const QString &path : {kept, fresh}) {

@@ -3,6 +3,7 @@
 #include "output/outputReport.h"
 #include "output/saveAllData.h"
 #include "settings/appSettings.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,6 @@
 using namespace tessellor;
 
 namespace {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList PictureBlock(const QString &path)
 {

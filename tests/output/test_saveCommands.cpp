@@ -6,6 +6,7 @@
 #include "output/outputReport.h"
 #include "output/resultWindow.h"
 #include "settings/appSettings.h"
+#include "testFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -161,12 +162,6 @@ const char *const TiledFilter = "Tiledマップ|*.tmx|全てのファイル|*.*"
 enum Command { SaveChips, SavePlacement, SaveAll, SaveTiled };
 
 // What a written file is, by its first bytes.
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QString FileKind(const QString &path)
 {
     QFile file(path);

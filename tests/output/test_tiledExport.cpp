@@ -1,4 +1,4 @@
-#include "test_roundtripHost.h"
+#include "testPictures.h"
 
 #include "conversion/chipSheet.h"
 #include "output/outputReport.h"

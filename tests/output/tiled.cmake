@@ -1,5 +1,5 @@
 # The Tiled export (checked with Tiled's own tmxrasterizer when installed) and the rebuild of a map
 # picture from written files.
-tessellor_add_test(test_tiledExport test_tiledExport.cpp test_roundtripHost.h MEMCHECK)
+tessellor_add_test(test_tiledExport test_tiledExport.cpp MEMCHECK)
 tessellor_add_test(test_mapRebuild test_mapRebuild.cpp MEMCHECK)
-tessellor_add_test(test_roundtrip test_roundtrip.cpp test_roundtripHost.h MEMCHECK)
+tessellor_add_test(test_roundtrip test_roundtrip.cpp MEMCHECK)
