@@ -144,8 +144,8 @@ void DrawScaledNearest(QImage &target, int width, int height, const QImage &pict
 bool DrawPreview(TImage &control, const QImage &picture, TRect &rect, DrawnPreview &cache)
 {
     const QSize client(std::max(control.width(), 0), std::max(control.height(), 0));
-    if (!cache.Picture.isNull() && cache.PictureKey == picture.cacheKey()
-        && cache.Client == client) {
+    if (!cache.Picture.isNull() && cache.PictureKey == picture.cacheKey() &&
+        cache.Client == client) {
         control.Picture = cache.Picture; // shared until the progress line is drawn on it
         rect = cache.Rect;
         return true;

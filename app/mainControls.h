@@ -19,7 +19,6 @@ struct TRect
     int32_t Bottom = 0;
 };
 
-
 // An image control: shows its own bitmap one to one at the top-left corner. The main window sizes
 // and fills the bitmap (FormResize); the control only paints it.
 class TImage : public QWidget

@@ -3,10 +3,10 @@
 #include "app/mainControls.h"
 #include "app/picturePreviewPanel.h"
 #include "conversion/chipSheetFile.h"
-#include "output/dialogFilters.h"
-#include "settings/uiFont.h"
 #include "conversion/mapPicture.h"
+#include "output/dialogFilters.h"
 #include "settings/appSettings.h"
+#include "settings/uiFont.h"
 #include "ui_mainWindow.h"
 
 #include <QAbstractItemView>
@@ -400,7 +400,8 @@ void TMainForm::N13Click()
 void TMainForm::N14Click()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, QCoreApplication::translate("TMainForm", "Load a chip sheet"), QString(), QCoreApplication::translate("TMainForm", "Chip sheets (*.png *.bmp)"), nullptr,
+        this, QCoreApplication::translate("TMainForm", "Load a chip sheet"), QString(),
+        QCoreApplication::translate("TMainForm", "Chip sheets (*.png *.bmp)"), nullptr,
         QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
         return;
@@ -414,7 +415,9 @@ void TMainForm::N14Click()
     bool ok = false;
     const int count = QInputDialog::getInt(
         this, QCoreApplication::translate("TMainForm", "Chip count"),
-        QCoreApplication::translate("TMainForm", "Chips on the sheet (the slots up to the last one that is not all silver):"),
+        QCoreApplication::translate(
+            "TMainForm",
+            "Chips on the sheet (the slots up to the last one that is not all silver):"),
         CountSheetChips(sheet), 0, AppSettings.ChipsAcross * AppSettings.ChipsDown, 1, &ok);
     if (!ok)
         return;
@@ -452,8 +455,8 @@ void TMainForm::ToolButton2Click()
 {
     // A double click on the button would start a run and stop it at once, leaving a partial
     // result in place of a whole one; the menu item and its key have no such accident.
-    if (ConversionRunning && d->RunStart.isValid()
-        && d->RunStart.elapsed() < QApplication::doubleClickInterval())
+    if (ConversionRunning && d->RunStart.isValid() &&
+        d->RunStart.elapsed() < QApplication::doubleClickInterval())
         return;
     N8Click();
 }
@@ -524,8 +527,8 @@ void TMainForm::RedrawPreviews()
     const QSize picture = SourceImage.size();
     if (picture.height() > 0 && client.height() > 0) {
         if (client != d->FitClient || picture != d->FitPicture) {
-            d->FitRect = FitPictureRect(client.width(), client.height(), picture.width(),
-                                        picture.height());
+            d->FitRect =
+                FitPictureRect(client.width(), client.height(), picture.width(), picture.height());
             d->FitClient = client;
             d->FitPicture = picture;
         }

@@ -165,8 +165,9 @@ void PicturePreviewPanel::Show(uint64_t generation, const QString &path,
     else
         Thumbnail->setPixmap(QPixmap::fromImage(preview.Thumbnail));
     if (preview.Size.isValid()) {
-        SizeText->setText(
-            QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 pixels").arg(preview.Size.width()).arg(preview.Size.height()));
+        SizeText->setText(QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 pixels")
+                              .arg(preview.Size.width())
+                              .arg(preview.Size.height()));
         GridText->setText(QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 chips")
                               .arg(GridColumnsFor(preview.Size.width()))
                               .arg(GridRowsFor(preview.Size.height())));

@@ -18,7 +18,6 @@ using namespace tessellor;
 
 namespace {
 
-
 double Best(int repeats, const std::function<void()> &work)
 {
     double best = 1e100;
@@ -77,8 +76,8 @@ double OrderedScanPerCell(const QImage &picture, int rows)
                 bool same = true;
                 for (int x = 0; x < 8 && same; ++x) {
                     for (int y = 0; y < 8 && same; ++y)
-                        same = ReadPixel(picture, c * 8 + x, r * 8 + y)
-                               == ReadPixel(ChipSheet, at.x() + x, at.y() + y);
+                        same = ReadPixel(picture, c * 8 + x, r * 8 + y) ==
+                               ReadPixel(ChipSheet, at.x() + x, at.y() + y);
                 }
                 if (same)
                     found = k;
@@ -105,9 +104,7 @@ void Measure(int distinct, bool withScan)
     const double plain = PlainPass(SourceImage);
     const long before = PeakKiB();
     bool finished = false;
-    const double run = Best(5, [&] {
-        finished = RunFlaggedConversion(host);
-    });
+    const double run = Best(5, [&] { finished = RunFlaggedConversion(host); });
     const long added = PeakKiB() - before;
     const double cells = double(GridColumns) * GridRows;
     std::printf("4096x4096, 8x8 chips, %d distinct (ChipCount %d, finished %s)\n", distinct,

@@ -96,7 +96,8 @@ int main()
     const double cells = double(MapCount) * (MapSize / 8) * (MapSize / 8);
     std::printf("%d maps of %dx%d, 8x8 chips, %d chips shared (ChipCount %d together, %d as one)\n",
                 MapCount, MapSize, MapSize, PoolSize, sharedChips, oneChips);
-    std::printf("  ten maps on one sheet   %8.2f ms  %12.0f cells/s\n", shared * 1e3, cells / shared);
+    std::printf("  ten maps on one sheet   %8.2f ms  %12.0f cells/s\n", shared * 1e3,
+                cells / shared);
     std::printf("  one picture, same cells %8.2f ms  %12.0f cells/s\n", one * 1e3, cells / one);
     std::printf("  ratio                   %8.2f x   (goal: at most 1.2)\n", shared / one);
     return 0;

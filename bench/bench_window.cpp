@@ -6,11 +6,11 @@
 //   bench_window window FILE          load + conversion in the shown main window (N8Click), then
 //                                     a rerun that times the event pump
 #include "app/mainWindow.h"
-#include "conversion/quietHost.h"
 #include "benchMaps.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
+#include "conversion/quietHost.h"
 #include "settings/appSettings.h"
 
 #include <QApplication>
@@ -24,7 +24,6 @@
 using namespace tessellor;
 
 namespace {
-
 
 // The main window with the time spent in its event pump (frames painted there included). Timing
 // reads the clock twice a cell, as much as the window's own pump costs, so it is kept to a second

@@ -2,8 +2,8 @@
 
 #include "conversion/chipSheet.h"
 
-#include <algorithm>
 #include <QCoreApplication>
+#include <algorithm>
 
 #include <cstdio>
 
@@ -64,7 +64,8 @@ void CliHost::DrawProgress()
         bar[i] = i < filled ? '#' : '.';
     bar[ProgressWidth] = '\0';
     std::fprintf(stderr, "\r%s [%s] %3d%%",
-                 QCoreApplication::translate("Cli", "converting").toUtf8().constData(), bar, percent);
+                 QCoreApplication::translate("Cli", "converting").toUtf8().constData(), bar,
+                 percent);
     std::fflush(stderr);
     progressShown = true;
 }

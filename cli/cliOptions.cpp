@@ -66,71 +66,98 @@ struct TParser
 {
     QCommandLineParser parser;
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              QCoreApplication::translate("Cli","Save all data to PATH, as the window's \"save all data\" "
-                                   "does (one picture only)."),
+                              QCoreApplication::translate(
+                                  "Cli", "Save all data to PATH, as the window's \"save all data\" "
+                                         "does (one picture only)."),
                               QStringLiteral("PATH")};
-    QCommandLineOption sheet{QStringLiteral("sheet"),
-                             QCoreApplication::translate("Cli","Write the chip sheet picture (with several pictures: the one "
-                                  "sheet they share)."),
-                             QStringLiteral("PATH")};
-    QCommandLineOption map{QStringLiteral("map"),
-                           QCoreApplication::translate("Cli","Write the map array file; with several pictures DIR gets one "
-                                "<picture's base name>.bin (or .c) each."),
-                           QStringLiteral("PATH|DIR")};
-    QCommandLineOption chip{QStringLiteral("chip"), QCoreApplication::translate("Cli","Chip size in pixels (default 8x8)."),
-                            QStringLiteral("WxH")};
-    QCommandLineOption slotCount{QStringLiteral("slots"),
-                                 QCoreApplication::translate("Cli","Chip slots across x down (default 32x64)."),
-                                 QStringLiteral("AxD")};
-    QCommandLineOption allowOverflow{QStringLiteral("allow-overflow"),
-                                     QCoreApplication::translate("Cli","Go on past a full sheet (default: stop, exit 3).")};
-    QCommandLineOption minSize{QStringLiteral("min-size"),
-                               QCoreApplication::translate("Cli","Write the sheet cut to its used rows.")};
-    QCommandLineOption format{QStringLiteral("format"),
-                              QCoreApplication::translate("Cli","Picture type used by -o with a map-array name (default bmp)."),
-                              QStringLiteral("bmp|jpg|png")};
-    QCommandLineOption word{QStringLiteral("word"), QCoreApplication::translate("Cli","Always two-byte entries.")};
-    QCommandLineOption columns{QStringLiteral("columns"),
-                               QCoreApplication::translate("Cli","Column-major map array ([横][縦]).")};
-    QCommandLineOption cSource{QStringLiteral("c-source"),
-                               QCoreApplication::translate("Cli","Map array form used by -o with a picture name, and by --map "
+    QCommandLineOption sheet{
+        QStringLiteral("sheet"),
+        QCoreApplication::translate("Cli",
+                                    "Write the chip sheet picture (with several pictures: the one "
+                                    "sheet they share)."),
+        QStringLiteral("PATH")};
+    QCommandLineOption map{
+        QStringLiteral("map"),
+        QCoreApplication::translate("Cli",
+                                    "Write the map array file; with several pictures DIR gets one "
+                                    "<picture's base name>.bin (or .c) each."),
+        QStringLiteral("PATH|DIR")};
+    QCommandLineOption chip{
+        QStringLiteral("chip"),
+        QCoreApplication::translate("Cli", "Chip size in pixels (default 8x8)."),
+        QStringLiteral("WxH")};
+    QCommandLineOption slotCount{
+        QStringLiteral("slots"),
+        QCoreApplication::translate("Cli", "Chip slots across x down (default 32x64)."),
+        QStringLiteral("AxD")};
+    QCommandLineOption allowOverflow{
+        QStringLiteral("allow-overflow"),
+        QCoreApplication::translate("Cli", "Go on past a full sheet (default: stop, exit 3).")};
+    QCommandLineOption minSize{
+        QStringLiteral("min-size"),
+        QCoreApplication::translate("Cli", "Write the sheet cut to its used rows.")};
+    QCommandLineOption format{
+        QStringLiteral("format"),
+        QCoreApplication::translate("Cli",
+                                    "Picture type used by -o with a map-array name (default bmp)."),
+        QStringLiteral("bmp|jpg|png")};
+    QCommandLineOption word{QStringLiteral("word"),
+                            QCoreApplication::translate("Cli", "Always two-byte entries.")};
+    QCommandLineOption columns{
+        QStringLiteral("columns"),
+        QCoreApplication::translate("Cli", "Column-major map array ([横][縦]).")};
+    QCommandLineOption cSource{
+        QStringLiteral("c-source"),
+        QCoreApplication::translate("Cli",
+                                    "Map array form used by -o with a picture name, and by --map "
                                     "with several pictures.")};
-    QCommandLineOption tiled{QStringLiteral("tiled"),
-                             QCoreApplication::translate("Cli","Also write a Tiled map PATH.tmx with its tileset (.tsx) and "
-                                  "chip sheet (.png) beside it; with several pictures DIR gets "
-                                  "one <picture's base name>.tmx each, sharing the tileset "
-                                  "<sheet's base name>.tsx written beside --sheet."),
-                             QStringLiteral("PATH.tmx|DIR")};
-    QCommandLineOption baseSheet{QStringLiteral("base-sheet"),
-                                 QCoreApplication::translate("Cli","Start from this chip sheet (PNG or BMP): its chips keep "
-                                      "their numbers, new chips take the next ones."),
-                                 QStringLiteral("SHEET")};
-    QCommandLineOption baseCount{QStringLiteral("base-count"),
-                                 QCoreApplication::translate("Cli","The number of chips on the base sheet (default: the slots "
-                                      "up to the last one that is not all silver)."),
-                                 QStringLiteral("N")};
-    QCommandLineOption verify{QStringLiteral("verify"),
-                              QCoreApplication::translate("Cli","After writing, rebuild each map from the written chip sheet "
-                                   "and map array and compare it with its picture (exit 4 on a "
-                                   "difference).")};
+    QCommandLineOption tiled{
+        QStringLiteral("tiled"),
+        QCoreApplication::translate("Cli",
+                                    "Also write a Tiled map PATH.tmx with its tileset (.tsx) and "
+                                    "chip sheet (.png) beside it; with several pictures DIR gets "
+                                    "one <picture's base name>.tmx each, sharing the tileset "
+                                    "<sheet's base name>.tsx written beside --sheet."),
+        QStringLiteral("PATH.tmx|DIR")};
+    QCommandLineOption baseSheet{
+        QStringLiteral("base-sheet"),
+        QCoreApplication::translate("Cli",
+                                    "Start from this chip sheet (PNG or BMP): its chips keep "
+                                    "their numbers, new chips take the next ones."),
+        QStringLiteral("SHEET")};
+    QCommandLineOption baseCount{
+        QStringLiteral("base-count"),
+        QCoreApplication::translate("Cli",
+                                    "The number of chips on the base sheet (default: the slots "
+                                    "up to the last one that is not all silver)."),
+        QStringLiteral("N")};
+    QCommandLineOption verify{
+        QStringLiteral("verify"),
+        QCoreApplication::translate("Cli",
+                                    "After writing, rebuild each map from the written chip sheet "
+                                    "and map array and compare it with its picture (exit 4 on a "
+                                    "difference).")};
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
-                             QCoreApplication::translate("Cli","No progress, no report.")};
+                             QCoreApplication::translate("Cli", "No progress, no report.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QCoreApplication::translate("Cli","Show this help and exit.")};
-    QCommandLineOption version{QStringLiteral("version"), QCoreApplication::translate("Cli","Show the version and exit.")};
+                            QCoreApplication::translate("Cli", "Show this help and exit.")};
+    QCommandLineOption version{QStringLiteral("version"),
+                               QCoreApplication::translate("Cli", "Show the version and exit.")};
 
     TParser()
     {
-        parser.setApplicationDescription(
-            QCoreApplication::translate("Cli","Cuts map pictures (BMP, JPEG or PNG) into equal chips, keeps each distinct chip "
-                 "once on a chip sheet and writes the sheet picture and the map array of chip "
-                 "indices. Several pictures share one chip sheet, their chips numbered in the "
-                 "order the pictures are given."));
+        parser.setApplicationDescription(QCoreApplication::translate(
+            "Cli",
+            "Cuts map pictures (BMP, JPEG or PNG) into equal chips, keeps each distinct chip "
+            "once on a chip sheet and writes the sheet picture and the map array of chip "
+            "indices. Several pictures share one chip sheet, their chips numbered in the "
+            "order the pictures are given."));
         parser.addOptions({output, sheet, map, chip, slotCount, allowOverflow, minSize, format,
-                           word, columns, cSource, tiled, baseSheet, baseCount, verify, quiet,
-                           help, version});
-        parser.addPositionalArgument(QStringLiteral("MAP_PICTURE..."),
-                                     QCoreApplication::translate("Cli","The map pictures (.bmp, .jpg, .jpeg or .png)."));
+                           word, columns, cSource, tiled, baseSheet, baseCount, verify, quiet, help,
+                           version});
+        parser.addPositionalArgument(
+            QStringLiteral("MAP_PICTURE..."),
+            QCoreApplication::translate("Cli", "The map pictures (.bmp, .jpg, .jpeg or .png)."));
     }
 
     std::optional<QString> Value(const QCommandLineOption &option) const
@@ -161,8 +188,9 @@ QString CliHelpText()
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
     text.replace(0, lineEnd, QStringLiteral("Usage: tessellor-cli [options] MAP_PICTURE..."));
     text += QLatin1Char('\n') +
-            QCoreApplication::translate("Cli","Exit codes: 0 success, 1 a file cannot be read or written, 2 usage error, "
-                 "3 stopped because the chip sheet is full, 4 --verify found a difference.") +
+            QCoreApplication::translate(
+                "Cli", "Exit codes: 0 success, 1 a file cannot be read or written, 2 usage error, "
+                       "3 stopped because the chip sheet is full, 4 --verify found a difference.") +
             QLatin1Char('\n');
     return text;
 }
@@ -181,22 +209,27 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     }
     o.Pictures = p.parser.positionalArguments();
     if (o.Pictures.isEmpty())
-        return Refuse(error, QCoreApplication::translate("Cli","no map picture given."));
+        return Refuse(error, QCoreApplication::translate("Cli", "no map picture given."));
 
     o.Settings = DefaultSettings();
     TAppSettings &s = o.Settings;
     int64_t chipWidth = s.ChipWidth, chipHeight = s.ChipHeight;
     int64_t chipsAcross = s.ChipsAcross, chipsDown = s.ChipsDown;
     if (p.parser.isSet(p.chip) && !ParsePair(p.parser.value(p.chip), chipWidth, chipHeight))
-        return Refuse(error, QCoreApplication::translate("Cli","--chip wants WIDTHxHEIGHT in pixels, such as 16x16, not \"%1\".")
-                                 .arg(p.parser.value(p.chip)));
+        return Refuse(error,
+                      QCoreApplication::translate(
+                          "Cli", "--chip wants WIDTHxHEIGHT in pixels, such as 16x16, not \"%1\".")
+                          .arg(p.parser.value(p.chip)));
     if (p.parser.isSet(p.slotCount) &&
         !ParsePair(p.parser.value(p.slotCount), chipsAcross, chipsDown))
-        return Refuse(error, QCoreApplication::translate("Cli","--slots wants ACROSSxDOWN, such as 32x64, not \"%1\".")
+        return Refuse(error, QCoreApplication::translate(
+                                 "Cli", "--slots wants ACROSSxDOWN, such as 32x64, not \"%1\".")
                                  .arg(p.parser.value(p.slotCount)));
     const QString geometryError = GeometryError(chipWidth, chipHeight, chipsAcross, chipsDown);
     if (!geometryError.isEmpty())
-        return Refuse(error, QCoreApplication::translate("Cli","impossible chip geometry: %1.").arg(geometryError));
+        return Refuse(
+            error,
+            QCoreApplication::translate("Cli", "impossible chip geometry: %1.").arg(geometryError));
     s.ChipWidth = int32_t(chipWidth);
     s.ChipHeight = int32_t(chipHeight);
     s.ChipsAcross = int32_t(chipsAcross);
@@ -214,7 +247,8 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
                 index = i;
         }
         if (index < 0)
-            return Refuse(error, QCoreApplication::translate("Cli","--format wants bmp, jpg or png, not \"%1\".")
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--format wants bmp, jpg or png, not \"%1\".")
                                      .arg(p.parser.value(p.format)));
         s.DefaultImageFormat = index;
     }
@@ -230,65 +264,78 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     // Refused names are found before the conversion, not after the wait.
     for (const QCommandLineOption *option : {&p.output, &p.sheet, &p.map, &p.tiled, &p.baseSheet}) {
         if (p.parser.isSet(*option) && p.parser.value(*option).isEmpty())
-            return Refuse(error,
-                          QCoreApplication::translate("Cli","--%1 wants a file name.").arg(option->names().constLast()));
+            return Refuse(error, QCoreApplication::translate("Cli", "--%1 wants a file name.")
+                                     .arg(option->names().constLast()));
     }
     if (o.Sheet && !IsPictureExtension(FileExtension(*o.Sheet)))
-        return Refuse(error, QCoreApplication::translate("Cli","--sheet wants a picture name ending in %1, not \"%2\".")
+        return Refuse(error, QCoreApplication::translate(
+                                 "Cli", "--sheet wants a picture name ending in %1, not \"%2\".")
                                  .arg(ExtensionsText(), *o.Sheet));
 
     for (const QString &picture : std::as_const(o.Pictures)) {
         if (!IsPictureExtension(FileExtension(picture)))
-            return Refuse(error, QCoreApplication::translate("Cli","the map picture must end in %1, not \"%2\".")
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "the map picture must end in %1, not \"%2\".")
                                      .arg(ExtensionsText(), picture));
     }
 
     if (o.Several()) {
         if (o.Output)
-            return Refuse(error, QCoreApplication::translate("Cli","-o saves the data of one picture; with several pictures "
-                                      "use --sheet PATH for the shared chip sheet and --map DIR "
-                                      "for their map arrays (and --tiled DIR for Tiled maps)."));
+            return Refuse(error,
+                          QCoreApplication::translate(
+                              "Cli", "-o saves the data of one picture; with several pictures "
+                                     "use --sheet PATH for the shared chip sheet and --map DIR "
+                                     "for their map arrays (and --tiled DIR for Tiled maps)."));
         // Each picture's files are named after it.
         QHash<QString, QString> byName;
         for (const QString &picture : std::as_const(o.Pictures)) {
             const QString name = QFileInfo(picture).completeBaseName();
             if (byName.contains(name))
-                return Refuse(error, QCoreApplication::translate("Cli","the pictures \"%1\" and \"%2\" have the same base name "
-                                          "\"%3\", which names their map array and Tiled map: "
-                                          "each base name must belong to exactly one picture.")
-                                         .arg(byName.value(name), picture, name));
+                return Refuse(error,
+                              QCoreApplication::translate(
+                                  "Cli", "the pictures \"%1\" and \"%2\" have the same base name "
+                                         "\"%3\", which names their map array and Tiled map: "
+                                         "each base name must belong to exactly one picture.")
+                                  .arg(byName.value(name), picture, name));
             byName.insert(name, picture);
         }
-        for (const auto &[option, value] :
-             {std::pair{QStringLiteral("--map"), o.Map}, std::pair{QStringLiteral("--tiled"), o.Tiled}}) {
+        for (const auto &[option, value] : {std::pair{QStringLiteral("--map"), o.Map},
+                                            std::pair{QStringLiteral("--tiled"), o.Tiled}}) {
             if (value && !IsFolder(*value))
-                return Refuse(error, QCoreApplication::translate("Cli","with several pictures %1 wants an existing folder, and "
-                                          "\"%2\" is none.")
-                                         .arg(option, *value));
+                return Refuse(error,
+                              QCoreApplication::translate(
+                                  "Cli", "with several pictures %1 wants an existing folder, and "
+                                         "\"%2\" is none.")
+                                  .arg(option, *value));
         }
         if (o.Tiled) {
             if (!o.Sheet)
-                return Refuse(error, QCoreApplication::translate("Cli","with several pictures --tiled needs --sheet: the Tiled "
-                                          "maps share the tileset of that chip sheet."));
+                return Refuse(error,
+                              QCoreApplication::translate(
+                                  "Cli", "with several pictures --tiled needs --sheet: the Tiled "
+                                         "maps share the tileset of that chip sheet."));
             const QString refusal = SharedTilesetRefusal(*o.Sheet);
             if (!refusal.isEmpty())
                 return Refuse(error, refusal);
         }
     } else if (o.Tiled && FileExtension(*o.Tiled) != QLatin1String(".tmx")) {
-        return Refuse(error,
-                      QCoreApplication::translate("Cli","--tiled wants a name ending in .tmx, not \"%1\".").arg(*o.Tiled));
+        return Refuse(error, QCoreApplication::translate(
+                                 "Cli", "--tiled wants a name ending in .tmx, not \"%1\".")
+                                 .arg(*o.Tiled));
     }
 
     const QString baseCount = p.parser.value(p.baseCount);
     if (p.parser.isSet(p.baseCount)) {
         if (!o.BaseSheet)
-            return Refuse(error, QCoreApplication::translate("Cli","--base-count needs --base-sheet."));
+            return Refuse(error,
+                          QCoreApplication::translate("Cli", "--base-count needs --base-sheet."));
         bool ok = false;
         const qlonglong count = baseCount.trimmed().toLongLong(&ok);
         const int64_t capacity = int64_t(s.ChipsAcross) * s.ChipsDown;
         if (!ok || count < 0 || count > capacity)
-            return Refuse(error, QCoreApplication::translate("Cli","--base-count wants a number of chips from 0 to the %1 "
-                                      "slots of the sheet, not \"%2\".")
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--base-count wants a number of chips from 0 to the %1 "
+                                            "slots of the sheet, not \"%2\".")
                                      .arg(capacity)
                                      .arg(baseCount));
         o.BaseCount = int32_t(count);
@@ -296,9 +343,11 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     if (o.BaseSheet) {
         const QString extension = FileExtension(*o.BaseSheet);
         if (extension != QLatin1String(".png") && extension != QLatin1String(".bmp"))
-            return Refuse(error, QCoreApplication::translate("Cli","--base-sheet wants a chip sheet written as PNG or BMP, not "
-                                      "\"%1\": only a lossless sheet keeps its chips exactly.")
-                                     .arg(*o.BaseSheet));
+            return Refuse(error,
+                          QCoreApplication::translate(
+                              "Cli", "--base-sheet wants a chip sheet written as PNG or BMP, not "
+                                     "\"%1\": only a lossless sheet keeps its chips exactly.")
+                              .arg(*o.BaseSheet));
     }
 
     if (o.Verify) {
@@ -307,16 +356,19 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
             verifySheet = o.Sheet.value_or(QString());
             verifyMap = o.Map.value_or(QString());
             if (verifySheet.isEmpty() || verifyMap.isEmpty())
-                return Refuse(error, QCoreApplication::translate("Cli","--verify needs the shared chip sheet and the map "
-                                          "arrays to read back: use --sheet with --map."));
+                return Refuse(error, QCoreApplication::translate(
+                                         "Cli", "--verify needs the shared chip sheet and the map "
+                                                "arrays to read back: use --sheet with --map."));
         } else {
             const TSettingsInEffect settings(o.Settings);
             const TVerifyPaths paths = SinglePictureVerifyPaths(o);
             verifySheet = paths.SheetPath;
             verifyMap = paths.MapPath;
             if (verifySheet.isEmpty() || verifyMap.isEmpty())
-                return Refuse(error, QCoreApplication::translate("Cli","--verify needs both a chip sheet and a map array to "
-                                          "read back: use -o, or --sheet with --map."));
+                return Refuse(error,
+                              QCoreApplication::translate(
+                                  "Cli", "--verify needs both a chip sheet and a map array to "
+                                         "read back: use -o, or --sheet with --map."));
         }
         const QString refusal = VerifyRefusal(verifySheet);
         if (!refusal.isEmpty())
@@ -328,9 +380,10 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
 
 QString SharedMapPath(const TCliOptions &options, const QString &picture)
 {
-    const QString suffix = options.Settings.MapOutputKind == 1 ? QStringLiteral(".c")
-                                                               : QStringLiteral(".bin");
-    return QDir(options.Map.value_or(QString())).filePath(QFileInfo(picture).completeBaseName() + suffix);
+    const QString suffix =
+        options.Settings.MapOutputKind == 1 ? QStringLiteral(".c") : QStringLiteral(".bin");
+    return QDir(options.Map.value_or(QString()))
+        .filePath(QFileInfo(picture).completeBaseName() + suffix);
 }
 
 QString SharedTmxPath(const TCliOptions &options, const QString &picture)

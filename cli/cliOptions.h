@@ -14,10 +14,10 @@ namespace tessellor {
 struct TCliOptions
 {
     QStringList Pictures; // one or more map pictures, in the order their chips are numbered
-    std::optional<QString> Output; // -o: one picture's sheet and map array, as "save all data"
-    std::optional<QString> Sheet;  // --sheet: the (shared) chip sheet picture
-    std::optional<QString> Map;    // --map: a file for one picture, a folder for several
-    std::optional<QString> Tiled;  // --tiled: a .tmx for one picture, a folder for several
+    std::optional<QString> Output;    // -o: one picture's sheet and map array, as "save all data"
+    std::optional<QString> Sheet;     // --sheet: the (shared) chip sheet picture
+    std::optional<QString> Map;       // --map: a file for one picture, a folder for several
+    std::optional<QString> Tiled;     // --tiled: a .tmx for one picture, a folder for several
     std::optional<QString> BaseSheet; // --base-sheet: the chip sheet the run starts from
     int32_t BaseCount = -1;           // --base-count, or -1: count the base sheet's chips
     TAppSettings Settings{};          // the defaults with the options' changes

@@ -49,10 +49,11 @@ void PrintLine(const QString &text)
 int UsageError(const QString &text)
 {
     PrintError(text);
-    std::fputs(QCoreApplication::translate("Cli", "Try 'tessellor-cli --help' for more information.")
-                   .toUtf8()
-                   .constData(),
-               stderr);
+    std::fputs(
+        QCoreApplication::translate("Cli", "Try 'tessellor-cli --help' for more information.")
+            .toUtf8()
+            .constData(),
+        stderr);
     std::fputs("\n", stderr);
     return ExitUsage;
 }
@@ -63,7 +64,7 @@ int FinishOutput()
 {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int reason = errno;
-        PrintError(QCoreApplication::translate("Cli","cannot write to standard output: %1.")
+        PrintError(QCoreApplication::translate("Cli", "cannot write to standard output: %1.")
                        .arg(QString::fromLocal8Bit(std::strerror(reason))));
         return ExitFileError;
     }
@@ -119,14 +120,14 @@ int WriteShared(const TCliOptions &options, std::vector<TConvertedMap> &maps)
             staged = StageMapArrayFile(batch, SharedMapPath(options, map.Picture), map.Columns,
                                        map.Rows, &error);
         if (staged && options.Tiled)
-            staged = StageTiledMapWithTileset(batch, SharedTmxPath(options, map.Picture),
-                                              *options.Sheet,
-                                              QFileInfo(map.Picture).completeBaseName(),
-                                              map.Columns, map.Rows, &error);
+            staged = StageTiledMapWithTileset(
+                batch, SharedTmxPath(options, map.Picture), *options.Sheet,
+                QFileInfo(map.Picture).completeBaseName(), map.Columns, map.Rows, &error);
         MapArray.swap(map.Map);
     }
     if (!staged || !batch.Commit(&error)) {
-        PrintError(error.isEmpty() ? QCoreApplication::translate("Cli","cannot save the files.") : error);
+        PrintError(error.isEmpty() ? QCoreApplication::translate("Cli", "cannot save the files.")
+                                   : error);
         return ExitFileError;
     }
     if (!options.Quiet)
@@ -152,8 +153,10 @@ int WriteShared(const TCliOptions &options, std::vector<TConvertedMap> &maps)
             return ExitVerifyFailed;
         }
         if (!options.Quiet)
-            PrintLine(QCoreApplication::translate("Cli","Verified: \"%1\", %2x%3 cells, rebuilds \"%4\" with the %5 chips of "
-                           "the shared sheet \"%6\".")
+            PrintLine(QCoreApplication::translate(
+                          "Cli",
+                          "Verified: \"%1\", %2x%3 cells, rebuilds \"%4\" with the %5 chips of "
+                          "the shared sheet \"%6\".")
                           .arg(mapPath)
                           .arg(map.Columns)
                           .arg(map.Rows)
@@ -179,7 +182,8 @@ int WriteSingle(const TCliOptions &options)
          StageTiledMap(batch, *options.Tiled,
                        QFileInfo(options.Pictures.constFirst()).completeBaseName(), &error));
     if (!staged || !batch.Commit(&error)) {
-        PrintError(error.isEmpty() ? QCoreApplication::translate("Cli","cannot save the files.") : error);
+        PrintError(error.isEmpty() ? QCoreApplication::translate("Cli", "cannot save the files.")
+                                   : error);
         return ExitFileError;
     }
     if (!options.Quiet)
@@ -265,24 +269,28 @@ int Run(const QStringList &arguments)
             host.EndProgress();
             if (host.Overflowed) {
                 const bool shared = options.Several() || options.BaseSheet;
-                PrintError(QCoreApplication::translate("Cli","stopped: the chip sheet is full. Cell %1, %2 (column, row) of "
-                                "\"%3\" needs a new chip, but all %4 slots (%5x%6) are taken%7; "
-                                "nothing was written. Use --allow-overflow to go on past a full "
-                                "sheet, or --slots for a larger one.")
-                               .arg(host.OverflowCell % GridColumns)
-                               .arg(host.OverflowCell / GridColumns)
-                               .arg(picturePath)
-                               .arg(SheetCapacity)
-                               .arg(AppSettings.ChipsAcross)
-                               .arg(AppSettings.ChipsDown)
-                               .arg(shared ? QCoreApplication::translate("Cli"," by the chips of the base sheet and of the "
-                                                  "pictures up to this one")
-                                           : QString()));
+                PrintError(
+                    QCoreApplication::translate(
+                        "Cli", "stopped: the chip sheet is full. Cell %1, %2 (column, row) of "
+                               "\"%3\" needs a new chip, but all %4 slots (%5x%6) are taken%7; "
+                               "nothing was written. Use --allow-overflow to go on past a full "
+                               "sheet, or --slots for a larger one.")
+                        .arg(host.OverflowCell % GridColumns)
+                        .arg(host.OverflowCell / GridColumns)
+                        .arg(picturePath)
+                        .arg(SheetCapacity)
+                        .arg(AppSettings.ChipsAcross)
+                        .arg(AppSettings.ChipsDown)
+                        .arg(shared ? QCoreApplication::translate(
+                                          "Cli", " by the chips of the base sheet and of the "
+                                                 "pictures up to this one")
+                                    : QString()));
                 return ExitSheetFull;
             }
             // Geometry was checked above; what is left is memory or a picture too big to count.
-            PrintError(host.Errors.isEmpty() ? QCoreApplication::translate("Cli","the conversion did not finish.")
-                                             : host.Errors.join(QLatin1Char(' ')));
+            PrintError(host.Errors.isEmpty()
+                           ? QCoreApplication::translate("Cli", "the conversion did not finish.")
+                           : host.Errors.join(QLatin1Char(' ')));
             return ExitFileError;
         }
         cellsDone += int64_t(GridColumns) * GridRows;
@@ -298,7 +306,7 @@ int Run(const QStringList &arguments)
         if (!quietly) {
             if (options.Several()) {
                 for (const TConvertedMap &map : maps)
-                    PrintLine(QCoreApplication::translate("Cli","Grid of \"%1\": %2x%3 cells")
+                    PrintLine(QCoreApplication::translate("Cli", "Grid of \"%1\": %2x%3 cells")
                                   .arg(map.Picture)
                                   .arg(map.Columns)
                                   .arg(map.Rows));
@@ -333,7 +341,7 @@ int main(int argc, char *argv[])
     try {
         return Run(QCoreApplication::arguments());
     } catch (const std::bad_alloc &) {
-        PrintError(QCoreApplication::translate("Cli","not enough memory for this map."));
+        PrintError(QCoreApplication::translate("Cli", "not enough memory for this map."));
         return ExitFileError;
     }
 }

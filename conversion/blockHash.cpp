@@ -101,7 +101,8 @@ uint64_t HashBlock(const uchar *first, qsizetype stride, int width, int height)
         for (; x + 4 <= width; x += 4) {
             __m128i v = _mm_and_si128(
                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(first + x * 4)), mask);
-            v = _mm_add_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(&Keys[size_t(k)])));
+            v = _mm_add_epi32(v,
+                              _mm_loadu_si128(reinterpret_cast<const __m128i *>(&Keys[size_t(k)])));
             sum = _mm_add_epi64(sum, _mm_mul_epu32(v, _mm_srli_epi64(v, 32)));
             k = (k + 4) & (KeyCount - 1);
         }
@@ -155,7 +156,7 @@ namespace {
 
 // The same hash and comparison for chips W pixels wide (a multiple of 4) whose keys do not repeat
 // within a chip, unrolled by the compiler: the common chip sizes take most of a run's time here.
-template<int W>
+template <int W>
 uint64_t HashBlockFixed(const uchar *first, qsizetype stride, int width, int height)
 {
     Q_UNUSED(width);
@@ -175,9 +176,9 @@ uint64_t HashBlockFixed(const uchar *first, qsizetype stride, int width, int hei
     return Finish(low + (high << 1 | high >> 63));
 }
 
-template<int W>
-bool SameBlockFixed(const uchar *a, qsizetype strideA, const uchar *b, qsizetype strideB,
-                    int width, int height)
+template <int W>
+bool SameBlockFixed(const uchar *a, qsizetype strideA, const uchar *b, qsizetype strideB, int width,
+                    int height)
 {
     Q_UNUSED(width);
     __m128i diff = _mm_setzero_si128();

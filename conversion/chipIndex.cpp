@@ -50,8 +50,8 @@ struct ChipIndexState
         chipsAcross = AppSettings.ChipsAcross;
         chipsDown = AppSettings.ChipsDown;
         ChooseBlockFunctions(chipWidth, chipHeight, hashBlock, sameBlock);
-        sheetFits = int64_t(ChipSheet.width()) == int64_t(chipWidth) * chipsAcross
-                    && int64_t(ChipSheet.height()) == int64_t(chipHeight) * chipsDown;
+        sheetFits = int64_t(ChipSheet.width()) == int64_t(chipWidth) * chipsAcross &&
+                    int64_t(ChipSheet.height()) == int64_t(chipHeight) * chipsDown;
         NoteSheet();
         valid = true;
     }
@@ -65,9 +65,9 @@ struct ChipIndexState
 
     bool InStep() const
     {
-        return valid && sheetKey == ChipSheet.cacheKey() && chipWidth == AppSettings.ChipWidth
-               && chipHeight == AppSettings.ChipHeight && chipsAcross == AppSettings.ChipsAcross
-               && chipsDown == AppSettings.ChipsDown && indexedUpTo <= ChipCount;
+        return valid && sheetKey == ChipSheet.cacheKey() && chipWidth == AppSettings.ChipWidth &&
+               chipHeight == AppSettings.ChipHeight && chipsAcross == AppSettings.ChipsAcross &&
+               chipsDown == AppSettings.ChipsDown && indexedUpTo <= ChipCount;
     }
 
     size_t Probe(uint64_t hash) const
@@ -141,8 +141,8 @@ int32_t ScanForChip(const QImage &picture, int64_t x, int64_t y)
         for (int i = 0; i < cw && same; ++i) {
             for (int j = 0; j < ch && same; ++j)
                 same = ReadPixel(picture, int(std::min<int64_t>(x + i, INT32_MAX)),
-                                 int(std::min<int64_t>(y + j, INT32_MAX)))
-                       == ReadPixel(ChipSheet, at.x() + i, at.y() + j);
+                                 int(std::min<int64_t>(y + j, INT32_MAX))) ==
+                       ReadPixel(ChipSheet, at.x() + i, at.y() + j);
         }
         if (same)
             return k;
@@ -165,8 +165,8 @@ int32_t IndexedFindMatchingChip(const QImage &picture, int32_t c, int32_t r)
     if (ChipCount <= 0)
         return -1;
     if (!Index.InStep() || Index.indexedUpTo < ChipCount) {
-        if (AppSettings.ChipWidth < 1 || AppSettings.ChipHeight < 1 || AppSettings.ChipsAcross < 1
-            || AppSettings.ChipsDown < 1)
+        if (AppSettings.ChipWidth < 1 || AppSettings.ChipHeight < 1 ||
+            AppSettings.ChipsAcross < 1 || AppSettings.ChipsDown < 1)
             return -1;
         Index.CatchUp();
     }

@@ -29,8 +29,8 @@ int32_t UsedRowsFor(int32_t chipCount)
 
 QPoint SlotPosition(int32_t k)
 {
-    const TSlotOrigin at =
-        SlotOrigin(uint32_t(k), AppSettings.ChipsAcross, AppSettings.ChipWidth, AppSettings.ChipHeight);
+    const TSlotOrigin at = SlotOrigin(uint32_t(k), AppSettings.ChipsAcross, AppSettings.ChipWidth,
+                                      AppSettings.ChipHeight);
     return QPoint(int(at.X), int(std::min<int64_t>(at.Y, INT32_MAX)));
 }
 
@@ -57,8 +57,8 @@ void ResetChipSheet()
 {
     const int w = AppSettings.ChipWidth * AppSettings.ChipsAcross;
     const int h = AppSettings.ChipHeight * AppSettings.ChipsDown;
-    if (ChipSheet.width() != w || ChipSheet.height() != h
-        || ChipSheet.format() != QImage::Format_RGB32)
+    if (ChipSheet.width() != w || ChipSheet.height() != h ||
+        ChipSheet.format() != QImage::Format_RGB32)
         ChipSheet = QImage(w, h, QImage::Format_RGB32);
     ChipSheet.fill(SilverColour);
     ChipCount = 0;

@@ -32,9 +32,11 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
     const QString extension = FileExtension(path);
     if (extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg"))
         return Refuse(error,
-                      QCoreApplication::translate("ChipSheetFile","The chip sheet %1 is a JPEG: its compression changes the colours of "
-                           "the chips, so they would no longer match the map. Use the sheet "
-                           "written as PNG or BMP.")
+                      QCoreApplication::translate(
+                          "ChipSheetFile",
+                          "The chip sheet %1 is a JPEG: its compression changes the colours of "
+                          "the chips, so they would no longer match the map. Use the sheet "
+                          "written as PNG or BMP.")
                           .arg(Quoted(path)),
                       SheetLoadResult::Unusable);
     const QString geometry = GeometryError(AppSettings);
@@ -47,10 +49,12 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
     case LoadResult::Loaded:
         break;
     case LoadResult::NotAPicture:
-        return Refuse(error,
-                      QCoreApplication::translate("ChipSheetFile","The chip sheet %1 is not named as a picture (.bmp or .png).")
-                          .arg(Quoted(path)),
-                      SheetLoadResult::Unusable);
+        return Refuse(
+            error,
+            QCoreApplication::translate(
+                "ChipSheetFile", "The chip sheet %1 is not named as a picture (.bmp or .png).")
+                .arg(Quoted(path)),
+            SheetLoadResult::Unusable);
     case LoadResult::Failed:
         return Refuse(error, reason, SheetLoadResult::Failed);
     }
@@ -59,8 +63,10 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
     const int32_t height = AppSettings.ChipHeight * AppSettings.ChipsDown;
     if (picture.width() != width)
         return Refuse(error,
-                      QCoreApplication::translate("ChipSheetFile","The chip sheet %1 is %2 pixels wide, but %3 chips of %4 pixels to a "
-                           "row make %5: give the chip size and slots it was written with.")
+                      QCoreApplication::translate(
+                          "ChipSheetFile",
+                          "The chip sheet %1 is %2 pixels wide, but %3 chips of %4 pixels to a "
+                          "row make %5: give the chip size and slots it was written with.")
                           .arg(Quoted(path))
                           .arg(picture.width())
                           .arg(AppSettings.ChipsAcross)
@@ -69,9 +75,11 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
                       SheetLoadResult::Unusable);
     if (picture.height() > height)
         return Refuse(error,
-                      QCoreApplication::translate("ChipSheetFile","The chip sheet %1 is %2 pixels high, taller than the %3 pixels of %4 "
-                           "rows of %5-pixel chips: give the chip size and slots it was written "
-                           "with.")
+                      QCoreApplication::translate(
+                          "ChipSheetFile",
+                          "The chip sheet %1 is %2 pixels high, taller than the %3 pixels of %4 "
+                          "rows of %5-pixel chips: give the chip size and slots it was written "
+                          "with.")
                           .arg(Quoted(path))
                           .arg(picture.height())
                           .arg(height)
@@ -81,10 +89,13 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
 
     QImage full(width, height, QImage::Format_RGB32);
     if (full.isNull())
-        return Refuse(error, QCoreApplication::translate("ChipSheetFile","There is not enough memory for a chip sheet of %1 x %2 pixels.")
-                                 .arg(width)
-                                 .arg(height),
-                      SheetLoadResult::Failed);
+        return Refuse(
+            error,
+            QCoreApplication::translate(
+                "ChipSheetFile", "There is not enough memory for a chip sheet of %1 x %2 pixels.")
+                .arg(width)
+                .arg(height),
+            SheetLoadResult::Failed);
     full.fill(SilverColour);
     CopyRect(picture, 0, 0, full, 0, 0, picture.width(), picture.height());
     *sheet = full;
@@ -128,12 +139,14 @@ SheetLoadResult LoadChipSheet(const QString &path, int32_t count, QString *error
         return result;
     const int32_t capacity = AppSettings.ChipsAcross * AppSettings.ChipsDown;
     if (count > capacity)
-        return Refuse(error,
-                      QCoreApplication::translate("ChipSheetFile","The chip sheet %1 has %2 slots; it cannot hold %3 chips.")
-                          .arg(Quoted(path))
-                          .arg(capacity)
-                          .arg(count),
-                      SheetLoadResult::Unusable);
+        return Refuse(
+            error,
+            QCoreApplication::translate("ChipSheetFile",
+                                        "The chip sheet %1 has %2 slots; it cannot hold %3 chips.")
+                .arg(Quoted(path))
+                .arg(capacity)
+                .arg(count),
+            SheetLoadResult::Unusable);
     InstallChipSheet(sheet, count < 0 ? CountSheetChips(sheet) : count);
     return SheetLoadResult::Loaded;
 }

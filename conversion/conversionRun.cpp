@@ -4,8 +4,8 @@
 #include "conversion/chipSheet.h"
 #include "settings/appSettings.h"
 
-#include <QImage>
 #include <QCoreApplication>
+#include <QImage>
 
 namespace tessellor {
 
@@ -34,8 +34,8 @@ int32_t ProgressLineY(int32_t c, int32_t r, int32_t previewBottom, int32_t pictu
     if (pictureHeight <= 0 || GridColumns <= 0)
         return 0;
     // 64-bit so that a tall picture in a tall preview cannot overflow the product.
-    const int64_t reached = int64_t(c) * AppSettings.ChipHeight / GridColumns
-                            + int64_t(r) * AppSettings.ChipHeight;
+    const int64_t reached =
+        int64_t(c) * AppSettings.ChipHeight / GridColumns + int64_t(r) * AppSettings.ChipHeight;
     return int32_t(reached * previewBottom / pictureHeight);
 }
 
@@ -54,15 +54,18 @@ bool Run(ConversionHost &host, bool keepSheet)
 {
     const QString geometryError = GeometryError(AppSettings);
     if (!geometryError.isEmpty()) {
-        host.ShowError(QCoreApplication::translate("ConversionRun","Cannot convert: %1.").arg(geometryError));
+        host.ShowError(
+            QCoreApplication::translate("ConversionRun", "Cannot convert: %1.").arg(geometryError));
         return false;
     }
     const QImage &startPicture = host.MapPicture();
     const int32_t columns = GridColumnsFor(startPicture.width());
     const int32_t rows = GridRowsFor(startPicture.height());
     if (int64_t(columns) * rows > INT32_MAX) {
-        host.ShowError(QCoreApplication::translate("ConversionRun","Cannot convert: a %1 x %2 picture in chips of %3 x %4 "
-                                      "pixels makes more grid cells than the map array can count.")
+        host.ShowError(QCoreApplication::translate(
+                           "ConversionRun",
+                           "Cannot convert: a %1 x %2 picture in chips of %3 x %4 "
+                           "pixels makes more grid cells than the map array can count.")
                            .arg(startPicture.width())
                            .arg(startPicture.height())
                            .arg(AppSettings.ChipWidth)
@@ -81,13 +84,15 @@ bool Run(ConversionHost &host, bool keepSheet)
         const int64_t width = int64_t(AppSettings.ChipWidth) * AppSettings.ChipsAcross;
         const int64_t height = int64_t(AppSettings.ChipHeight) * AppSettings.ChipsDown;
         if (ChipSheet.width() != width || ChipSheet.height() != height || ChipCount < 0) {
-            host.ShowError(QCoreApplication::translate("ConversionRun","Cannot convert keeping the chip sheet: the sheet is "
-                                          "%1 x %2 pixels, but the chip settings make a sheet of "
-                                          "%3 x %4; load the sheet again or convert without it.")
-                               .arg(ChipSheet.width())
-                               .arg(ChipSheet.height())
-                               .arg(width)
-                               .arg(height));
+            host.ShowError(
+                QCoreApplication::translate("ConversionRun",
+                                            "Cannot convert keeping the chip sheet: the sheet is "
+                                            "%1 x %2 pixels, but the chip settings make a sheet of "
+                                            "%3 x %4; load the sheet again or convert without it.")
+                    .arg(ChipSheet.width())
+                    .arg(ChipSheet.height())
+                    .arg(width)
+                    .arg(height));
             return false;
         }
         // Drawn into below: a sheet shared with a preview or a saved copy is copied first.
@@ -97,8 +102,9 @@ bool Run(ConversionHost &host, bool keepSheet)
         ResetChipSheet();
     }
     if (ChipSheet.isNull()) {
-        host.ShowError(QCoreApplication::translate("ConversionRun","Cannot convert: there is not enough memory for a chip "
-                                      "sheet of %1 x %2 pixels.")
+        host.ShowError(QCoreApplication::translate(
+                           "ConversionRun", "Cannot convert: there is not enough memory for a chip "
+                                            "sheet of %1 x %2 pixels.")
                            .arg(int64_t(AppSettings.ChipWidth) * AppSettings.ChipsAcross)
                            .arg(int64_t(AppSettings.ChipHeight) * AppSettings.ChipsDown));
         return false;
@@ -125,14 +131,16 @@ bool Run(ConversionHost &host, bool keepSheet)
             host.RedrawPreviews();
             // A preview of no height puts the line at 0 without the divisions.
             const int32_t bottom = host.PreviewBottom();
-            const int32_t y = bottom == 0 ? 0 : ProgressLineY(c, r, bottom, host.MapPicture().height());
+            const int32_t y =
+                bottom == 0 ? 0 : ProgressLineY(c, r, bottom, host.MapPicture().height());
             host.SetPenColour(qRgb(255, 0, 0));
             host.DrawLine(0, y, host.PreviewClientWidth(), y);
             host.ProcessEvents();
             if (!ConversionRunning)
                 return EndInterrupted(host);
             if (askOnOverflow && ChipCount >= SheetCapacity) {
-                if (host.AskYesNo(QString::fromUtf8(OverflowTitle), QString::fromUtf8(OverflowText)))
+                if (host.AskYesNo(QString::fromUtf8(OverflowTitle),
+                                  QString::fromUtf8(OverflowText)))
                     return EndInterrupted(host);
                 askOnOverflow = false;
             }

@@ -51,7 +51,8 @@ inline constexpr const char *StatusInterrupted = "変換中断";
 inline constexpr const char *StatusFinished = "変換終了";
 inline constexpr const char *ChipCountFormat = "チップ数:%d/%d";
 inline constexpr const char *OverflowTitle = "Warning";
-inline constexpr const char *OverflowText = "チップの数が設定値をオーバーしました\n処理を中断しますか？";
+inline constexpr const char *OverflowText =
+    "チップの数が設定値をオーバーしました\n処理を中断しますか？";
 
 // Converts host.MapPicture() into ChipSheet, MapArray and ChipCount. True when every cell was
 // processed; false when stopped, aborted at the overflow question, or refused.

@@ -60,7 +60,8 @@ void CaptureWarnings(QtMsgType type, const QMessageLogContext &context, const QS
     if (PreviousHandler) {
         PreviousHandler(type, context, message);
     } else {
-        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n",
+                     qFormatLogMessage(type, context, message).toLocal8Bit().constData());
     }
 }
 
@@ -147,14 +148,15 @@ QString SystemReason(int error)
 QString NotRegularReason(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return QCoreApplication::translate("MapPicture","it is a folder, not a picture file.");
+        return QCoreApplication::translate("MapPicture", "it is a folder, not a picture file.");
     if (S_ISFIFO(mode))
-        return QCoreApplication::translate("MapPicture","it is a FIFO (named pipe), not a picture file.");
+        return QCoreApplication::translate("MapPicture",
+                                           "it is a FIFO (named pipe), not a picture file.");
     if (S_ISSOCK(mode))
-        return QCoreApplication::translate("MapPicture","it is a socket, not a picture file.");
+        return QCoreApplication::translate("MapPicture", "it is a socket, not a picture file.");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QCoreApplication::translate("MapPicture","it is a device, not a picture file.");
-    return QCoreApplication::translate("MapPicture","it is not a regular file.");
+        return QCoreApplication::translate("MapPicture", "it is a device, not a picture file.");
+    return QCoreApplication::translate("MapPicture", "it is not a regular file.");
 }
 
 QString MiB(int64_t bytes)
@@ -168,8 +170,10 @@ QString SizeRefusal(int64_t width, int64_t height)
     if (width <= 0 || height <= 0)
         return {};
     if (width > INT32_MAX || height > INT32_MAX || width * height > MaxPicturePixels)
-        return QCoreApplication::translate("MapPicture","the picture is %1 x %2 pixels; Tessellor reads pictures of up to %3 pixels "
-                    "(such as 16384 x 32768).")
+        return QCoreApplication::translate(
+                   "MapPicture",
+                   "the picture is %1 x %2 pixels; Tessellor reads pictures of up to %3 pixels "
+                   "(such as 16384 x 32768).")
             .arg(width)
             .arg(height)
             .arg(MaxPicturePixels);
@@ -177,8 +181,10 @@ QString SizeRefusal(int64_t width, int64_t height)
     const int64_t needed = width * height * 4 * 2;
     const int64_t available = AvailableMemoryBytes();
     if (available > 0 && needed > available)
-        return QCoreApplication::translate("MapPicture","the picture is %1 x %2 pixels and needs about %3 MiB of memory to read, but "
-                    "only %4 MiB is available.")
+        return QCoreApplication::translate(
+                   "MapPicture",
+                   "the picture is %1 x %2 pixels and needs about %3 MiB of memory to read, but "
+                   "only %4 MiB is available.")
             .arg(width)
             .arg(height)
             .arg(MiB(needed), MiB(available));
@@ -249,8 +255,9 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
 
     const auto fail = [&](const QString &reason) {
         if (error)
-            *error = QCoreApplication::translate("MapPicture","Cannot read the map picture \"%1\": %2")
-                         .arg(QFileInfo(fileName).absoluteFilePath(), reason);
+            *error =
+                QCoreApplication::translate("MapPicture", "Cannot read the map picture \"%1\": %2")
+                    .arg(QFileInfo(fileName).absoluteFilePath(), reason);
         return LoadResult::Failed;
     };
 
@@ -272,7 +279,8 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
 
     QImageReader reader(&file, format);
     reader.setAutoTransform(false);
-    const QString notReadable = QCoreApplication::translate("MapPicture","it is not a readable %1 picture (%2).");
+    const QString notReadable =
+        QCoreApplication::translate("MapPicture", "it is not a readable %1 picture (%2).");
     QImage picture;
     QStringList warnings;
     QStringList printed;
@@ -294,9 +302,11 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
             picture = QImage(size, decoded);
             if (picture.isNull()) {
                 collect();
-                return fail(QCoreApplication::translate("MapPicture","there is not enough memory for a picture of %1 x %2 pixels.")
-                                .arg(size.width())
-                                .arg(size.height()));
+                return fail(
+                    QCoreApplication::translate(
+                        "MapPicture", "there is not enough memory for a picture of %1 x %2 pixels.")
+                        .arg(size.width())
+                        .arg(size.height()));
             }
             picture.fill(0);
         }
@@ -311,14 +321,16 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
         return fail(notReadable.arg(QString::fromLatin1(format.toUpper()), reason));
     }
     if (!warnings.isEmpty())
-        return fail(QCoreApplication::translate("MapPicture","it is damaged (%1).").arg(warnings.join(QStringLiteral("; "))));
+        return fail(QCoreApplication::translate("MapPicture", "it is damaged (%1).")
+                        .arg(warnings.join(QStringLiteral("; "))));
 
     if (format != "bmp" && picture.hasAlphaChannel())
         FlattenOverWhite(picture);
     else
         picture.convertTo(QImage::Format_RGB32);
     if (picture.isNull())
-        return fail(QCoreApplication::translate("MapPicture","there is not enough memory for a picture of this size."));
+        return fail(QCoreApplication::translate(
+            "MapPicture", "there is not enough memory for a picture of this size."));
     target = std::move(picture);
     return LoadResult::Loaded;
 }

@@ -51,7 +51,7 @@ bool ReadAt(QIODevice &file, int64_t offset, uchar *data, int64_t size)
 QString CheckRle(QIODevice &file, int64_t offset, int64_t height, bool fourBit)
 {
     if (!file.seek(offset))
-        return QCoreApplication::translate("PictureFile","its pixel data cannot be read.");
+        return QCoreApplication::translate("PictureFile", "its pixel data cannot be read.");
     int64_t y = 0;
     QByteArray block;
     qsizetype at = 0;
@@ -77,7 +77,8 @@ QString CheckRle(QIODevice &file, int64_t offset, int64_t height, bool fourBit)
     while (y < height) {
         uchar count, code;
         if (!next(count) || !next(code))
-            return QCoreApplication::translate("PictureFile","its compressed pixel data ends before the picture does.");
+            return QCoreApplication::translate(
+                "PictureFile", "its compressed pixel data ends before the picture does.");
         if (count > 0)
             continue; // a run of count pixels
         if (code == 0) {
@@ -87,12 +88,14 @@ QString CheckRle(QIODevice &file, int64_t offset, int64_t height, bool fourBit)
         } else if (code == 2) {
             uchar dx, dy;
             if (!next(dx) || !next(dy))
-                return QCoreApplication::translate("PictureFile","its compressed pixel data ends before the picture does.");
+                return QCoreApplication::translate(
+                    "PictureFile", "its compressed pixel data ends before the picture does.");
             y += dy;
         } else {
             const int64_t bytes = fourBit ? (code + 1) / 2 : code;
             if (!skip(bytes + (bytes & 1)))
-                return QCoreApplication::translate("PictureFile","its compressed pixel data ends before the picture does.");
+                return QCoreApplication::translate(
+                    "PictureFile", "its compressed pixel data ends before the picture does.");
         }
     }
     return {};
@@ -102,7 +105,8 @@ QString CheckBmp(QIODevice &file, int64_t fileSize, TPictureHeader *header)
 {
     std::array<uchar, 14 + 40> head{};
     if (fileSize < 14 + 12 || !ReadAt(file, 0, head.data(), std::min<int64_t>(fileSize, 54)))
-        return QCoreApplication::translate("PictureFile","the file is too short for a BMP picture.");
+        return QCoreApplication::translate("PictureFile",
+                                           "the file is too short for a BMP picture.");
     if (head[0] != 'B' || head[1] != 'M')
         return {}; // not ours to judge; the decoder says what it is
     const int64_t dataOffset = Le32(&head[10]);
@@ -119,16 +123,17 @@ QString CheckBmp(QIODevice &file, int64_t fileSize, TPictureHeader *header)
         bits = Le16(&head[28]);
         compression = Le32(&head[30]);
     } else {
-        return QCoreApplication::translate("PictureFile","its BMP header is damaged.");
+        return QCoreApplication::translate("PictureFile", "its BMP header is damaged.");
     }
     if (height < 0)
         height = -height; // rows stored from the top
     header->Width = width;
     header->Height = height;
     if (width <= 0 || height <= 0)
-        return QCoreApplication::translate("PictureFile","its BMP header gives no picture size.");
+        return QCoreApplication::translate("PictureFile", "its BMP header gives no picture size.");
     if (dataOffset < 14 + int64_t(infoSize) || dataOffset > fileSize)
-        return QCoreApplication::translate("PictureFile","its BMP header points to pixel data outside the file.");
+        return QCoreApplication::translate("PictureFile",
+                                           "its BMP header points to pixel data outside the file.");
 
     switch (compression) {
     case 0: // plain rows
@@ -137,16 +142,17 @@ QString CheckBmp(QIODevice &file, int64_t fileSize, TPictureHeader *header)
         const int64_t rowBytes = (width * bits + 31) / 32 * 4;
         const int64_t lastRowBytes = (width * bits + 7) / 8;
         if (dataOffset + rowBytes * (height - 1) + lastRowBytes > fileSize)
-            return QCoreApplication::translate("PictureFile","its pixel data is cut short.");
+            return QCoreApplication::translate("PictureFile", "its pixel data is cut short.");
         return {};
     }
     case 1: // RLE8
     case 2: // RLE4
         if (bits != (compression == 1 ? 8u : 4u))
-            return QCoreApplication::translate("PictureFile","its BMP header is damaged.");
+            return QCoreApplication::translate("PictureFile", "its BMP header is damaged.");
         return CheckRle(file, dataOffset, height, compression == 2);
     default:
-        return QCoreApplication::translate("PictureFile","it uses a BMP compression that Tessellor does not read.");
+        return QCoreApplication::translate(
+            "PictureFile", "it uses a BMP compression that Tessellor does not read.");
     }
 }
 
@@ -167,8 +173,8 @@ QString CheckJpeg(QIODevice &file, int64_t fileSize, TPictureHeader *header)
             continue;
         }
         const uchar type = marker[1];
-        const bool frame = type >= 0xC0 && type <= 0xCF && type != 0xC4 && type != 0xC8 &&
-                           type != 0xCC;
+        const bool frame =
+            type >= 0xC0 && type <= 0xCF && type != 0xC4 && type != 0xC8 && type != 0xCC;
         const int64_t length = Be16(&marker[2]);
         if (!frame) {
             if (type == 0xDA || type == 0xD9)
@@ -179,7 +185,7 @@ QString CheckJpeg(QIODevice &file, int64_t fileSize, TPictureHeader *header)
         std::array<uchar, 6 + 3 * 4> sof{};
         const int64_t want = std::min<int64_t>(length - 2, int64_t(sof.size()));
         if (want < 6 || !ReadAt(file, at + 4, sof.data(), want))
-            return QCoreApplication::translate("PictureFile","its JPEG frame header is damaged.");
+            return QCoreApplication::translate("PictureFile", "its JPEG frame header is damaged.");
         header->Height = Be16(&sof[1]);
         header->Width = Be16(&sof[3]);
         const int components = sof[5];

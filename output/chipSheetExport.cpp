@@ -2,11 +2,11 @@
 
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
-#include "settings/fileNames.h"
 #include "output/outputBatch.h"
 #include "output/outputReport.h"
 #include "output/outputTargets.h"
 #include "settings/appSettings.h"
+#include "settings/fileNames.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -2,11 +2,11 @@
 
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
-#include "settings/fileNames.h"
 #include "output/outputBatch.h"
 #include "output/outputReport.h"
 #include "output/outputTargets.h"
 #include "settings/appSettings.h"
+#include "settings/fileNames.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -91,8 +91,9 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns
     // Everything that would make the file wrong is refused before the file is touched.
     if (MapArray.size() < size_t(rows)) {
         if (error)
-            *error = CannotWrite(path, QCoreApplication::translate("MapArrayFile","the map array has %1 rows but the map "
-                                                      "picture has %2; convert the map again.")
+            *error = CannotWrite(path, QCoreApplication::translate(
+                                           "MapArrayFile", "the map array has %1 rows but the map "
+                                                           "picture has %2; convert the map again.")
                                            .arg(MapArray.size())
                                            .arg(rows));
         return false;
@@ -102,12 +103,14 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns
         const MapRow &row = MapArray[size_t(r)];
         if (row.size() < size_t(columns)) {
             if (error)
-                *error = CannotWrite(path, QCoreApplication::translate("MapArrayFile","row %1 of the map array has %2 cells "
+                *error =
+                    CannotWrite(path, QCoreApplication::translate(
+                                          "MapArrayFile", "row %1 of the map array has %2 cells "
                                                           "but the map picture has %3 columns; "
                                                           "convert the map again.")
-                                               .arg(r)
-                                               .arg(row.size())
-                                               .arg(columns));
+                                          .arg(r)
+                                          .arg(row.size())
+                                          .arg(columns));
             return false;
         }
         for (int32_t c = 0; c < columns; ++c) {

@@ -5,10 +5,10 @@
 #include <QByteArrayView>
 #include <QFile>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <QCoreApplication>
 
 namespace tessellor {
 
@@ -34,20 +34,24 @@ bool ReadBinary(const QString &path, const QByteArray &bytes, const TMapFileLayo
     if (layout.Columns <= 0 || layout.Rows <= 0 ||
         (layout.EntryBytes != 1 && layout.EntryBytes != 2) ||
         (layout.Order != 0 && layout.Order != 1))
-        return Fail(error, QCoreApplication::translate("MapArrayReader","\"%1\" is a binary map array file: its grid, entry "
+        return Fail(error,
+                    QCoreApplication::translate(
+                        "MapArrayReader", "\"%1\" is a binary map array file: its grid, entry "
                                           "width (1 or 2 bytes) and order (0 or 1) must be given.")
-                               .arg(path));
+                        .arg(path));
     const int64_t cells = int64_t(layout.Columns) * layout.Rows;
     const int64_t expected = cells * layout.EntryBytes;
     if (bytes.size() != expected)
-        return Fail(error, QCoreApplication::translate("MapArrayReader","\"%1\" holds %2 bytes; %3 x %4 entries of %5 bytes "
-                                          "take %6.")
-                               .arg(path)
-                               .arg(bytes.size())
-                               .arg(layout.Columns)
-                               .arg(layout.Rows)
-                               .arg(layout.EntryBytes)
-                               .arg(expected));
+        return Fail(
+            error, QCoreApplication::translate("MapArrayReader",
+                                               "\"%1\" holds %2 bytes; %3 x %4 entries of %5 bytes "
+                                               "take %6.")
+                       .arg(path)
+                       .arg(bytes.size())
+                       .arg(layout.Columns)
+                       .arg(layout.Rows)
+                       .arg(layout.EntryBytes)
+                       .arg(expected));
 
     map.Columns = layout.Columns;
     map.Rows = layout.Rows;
@@ -100,7 +104,7 @@ public:
 
     bool Bad(const char *what)
     {
-        m_error = QCoreApplication::translate("MapArrayReader","\"%1\" line %2: %3.")
+        m_error = QCoreApplication::translate("MapArrayReader", "\"%1\" line %2: %3.")
                       .arg(m_path)
                       .arg(m_lineNumber)
                       .arg(QCoreApplication::translate("MapArrayReader", what));
@@ -187,7 +191,9 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
     if (!CSourceReader::Take(line, "//MAP SIZE ") || !CSourceReader::TakeCount(line, columns) ||
         !CSourceReader::Take(line, "\x81\x7E") || !CSourceReader::TakeCount(line, rows) ||
         !line.isEmpty())
-        return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected \"//MAP SIZE \", the columns, the sign 0x81 0x7E and the rows"));
+        return bad(QT_TRANSLATE_NOOP(
+            "MapArrayReader",
+            "expected \"//MAP SIZE \", the columns, the sign 0x81 0x7E and the rows"));
     if (columns == 0 || rows == 0)
         return bad(QT_TRANSLATE_NOOP("MapArrayReader", "the map has no cells"));
 
@@ -202,11 +208,13 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
         !CSourceReader::TakeCount(line, outer) || !CSourceReader::Take(line, "][") ||
         !CSourceReader::TakeCount(line, inner) || !CSourceReader::Take(line, "]={") ||
         !line.isEmpty())
-        return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected \"BYTE mapData[a][b]={\" or \"WORD mapData[a][b]={\""));
+        return bad(QT_TRANSLATE_NOOP(
+            "MapArrayReader", "expected \"BYTE mapData[a][b]={\" or \"WORD mapData[a][b]={\""));
 
     if ((layout.Columns > 0 && layout.Columns != columns) ||
         (layout.Rows > 0 && layout.Rows != rows))
-        return Fail(error, QCoreApplication::translate("MapArrayReader","\"%1\" holds a %2 x %3 map; expected %4 x %5.")
+        return Fail(error, QCoreApplication::translate(
+                               "MapArrayReader", "\"%1\" holds a %2 x %3 map; expected %4 x %5.")
                                .arg(path)
                                .arg(columns)
                                .arg(rows)
@@ -216,29 +224,37 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
     const bool rowsFirst = outer == rows && inner == columns;
     const bool columnsFirst = outer == columns && inner == rows;
     if (!rowsFirst && !columnsFirst)
-        return bad(QT_TRANSLATE_NOOP("MapArrayReader", "the array's dimensions are not those of the map size in line 1"));
+        return bad(QT_TRANSLATE_NOOP(
+            "MapArrayReader", "the array's dimensions are not those of the map size in line 1"));
     int32_t order = layout.Order;
     if (order == -1) {
         if (rowsFirst && columnsFirst && columns > 1)
-            return Fail(error, QCoreApplication::translate("MapArrayReader","\"%1\" declares a square map, which does not tell "
+            return Fail(error,
+                        QCoreApplication::translate(
+                            "MapArrayReader", "\"%1\" declares a square map, which does not tell "
                                               "its order: give the order.")
-                                   .arg(path));
+                            .arg(path));
         order = rowsFirst ? 0 : 1;
     } else if (order != 0 && order != 1) {
-        return Fail(error, QCoreApplication::translate("MapArrayReader","Map array order %1 is neither 0 nor 1.").arg(order));
+        return Fail(error, QCoreApplication::translate("MapArrayReader",
+                                                       "Map array order %1 is neither 0 nor 1.")
+                               .arg(order));
     } else if (!(order == 0 ? rowsFirst : columnsFirst)) {
-        return Fail(error, QCoreApplication::translate("MapArrayReader","\"%1\" declares mapData[%2][%3], which is not the "
-                                          "order %4 for a %5 x %6 map.")
-                               .arg(path)
-                               .arg(outer)
-                               .arg(inner)
-                               .arg(order == 0 ? QString::fromUtf8("[縦][横]")
-                                               : QString::fromUtf8("[横][縦]"))
-                               .arg(columns)
-                               .arg(rows));
+        return Fail(
+            error,
+            QCoreApplication::translate("MapArrayReader",
+                                        "\"%1\" declares mapData[%2][%3], which is not the "
+                                        "order %4 for a %5 x %6 map.")
+                .arg(path)
+                .arg(outer)
+                .arg(inner)
+                .arg(order == 0 ? QString::fromUtf8("[縦][横]") : QString::fromUtf8("[横][縦]"))
+                .arg(columns)
+                .arg(rows));
     }
     if (layout.EntryBytes != 0 && layout.EntryBytes != entryBytes)
-        return Fail(error, QCoreApplication::translate("MapArrayReader","\"%1\" declares %2 entries; expected %3.")
+        return Fail(error, QCoreApplication::translate("MapArrayReader",
+                                                       "\"%1\" declares %2 entries; expected %3.")
                                .arg(path, QLatin1String(entryBytes == 1 ? "BYTE" : "WORD"),
                                     QLatin1String(layout.EntryBytes == 1 ? "BYTE" : "WORD")));
 
@@ -256,18 +272,25 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
         for (int32_t j = 0; j < inner; ++j) {
             uint32_t value = 0;
             if (j > 0 && !CSourceReader::Take(line, ","))
-                return bad(QT_TRANSLATE_NOOP("MapArrayReader", "fewer entries than the array declares"));
+                return bad(
+                    QT_TRANSLATE_NOOP("MapArrayReader", "fewer entries than the array declares"));
             if (!CSourceReader::TakeEntry(line, digits, value))
-                return bad(entryBytes == 1 ? QT_TRANSLATE_NOOP("MapArrayReader", "expected an entry as 0x%02X writes it")
-                                           : QT_TRANSLATE_NOOP("MapArrayReader", "expected an entry as 0x%04X writes it"));
+                return bad(entryBytes == 1
+                               ? QT_TRANSLATE_NOOP("MapArrayReader",
+                                                   "expected an entry as 0x%02X writes it")
+                               : QT_TRANSLATE_NOOP("MapArrayReader",
+                                                   "expected an entry as 0x%04X writes it"));
             const int32_t c = order == 0 ? j : i;
             const int32_t r = order == 0 ? i : j;
             map.Indices[size_t(r) * size_t(columns) + size_t(c)] = value;
         }
         if (!CSourceReader::Take(line, "}"))
-            return bad(QT_TRANSLATE_NOOP("MapArrayReader", "more entries than the array declares, or no \"}\""));
+            return bad(QT_TRANSLATE_NOOP("MapArrayReader",
+                                         "more entries than the array declares, or no \"}\""));
         if (i + 1 < outer ? line != QByteArrayView(",") : !line.isEmpty())
-            return bad(i + 1 < outer ? QT_TRANSLATE_NOOP("MapArrayReader", "expected \",\" after \"}\"") : QT_TRANSLATE_NOOP("MapArrayReader", "text after the last \"}\""));
+            return bad(i + 1 < outer
+                           ? QT_TRANSLATE_NOOP("MapArrayReader", "expected \",\" after \"}\"")
+                           : QT_TRANSLATE_NOOP("MapArrayReader", "text after the last \"}\""));
     }
     if (!in.NextLine(line))
         return Fail(error, in.Error());
@@ -287,10 +310,12 @@ bool ReadMapArrayFile(const QString &path, const TMapFileLayout &layout, TMapArr
         error->clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, QCoreApplication::translate("MapArrayReader","Cannot read \"%1\": %2").arg(path, file.errorString()));
+        return Fail(error, QCoreApplication::translate("MapArrayReader", "Cannot read \"%1\": %2")
+                               .arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Fail(error, QCoreApplication::translate("MapArrayReader","Cannot read \"%1\": %2").arg(path, file.errorString()));
+        return Fail(error, QCoreApplication::translate("MapArrayReader", "Cannot read \"%1\": %2")
+                               .arg(path, file.errorString()));
 
     const QString extension = FileExtension(path);
     TMapArrayData read;

@@ -2,8 +2,8 @@
 
 #include "conversion/chipSheet.h"
 
-#include <algorithm>
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace tessellor {
 
@@ -42,14 +42,18 @@ TRebuildResult Difference(const QImage &sheet, int32_t c, int32_t r, int32_t x, 
     result.Expected = expected;
     result.Found = found;
     result.ChipIndex = k;
-    const QString gives = found == InvalidColour
-                              ? QCoreApplication::translate("MapRebuild","chip %1 lies off the %2 x %3 chip sheet")
-                                    .arg(k)
-                                    .arg(sheet.width())
-                                    .arg(sheet.height())
-                              : QCoreApplication::translate("MapRebuild","chip %1 gives %2").arg(k).arg(Colour(found));
-    result.Message = QCoreApplication::translate("MapRebuild","Mismatch: cell (%1, %2) differs first at pixel (%3, %4): "
-                                    "the picture has %5, %6.")
+    const QString gives =
+        found == InvalidColour
+            ? QCoreApplication::translate("MapRebuild", "chip %1 lies off the %2 x %3 chip sheet")
+                  .arg(k)
+                  .arg(sheet.width())
+                  .arg(sheet.height())
+            : QCoreApplication::translate("MapRebuild", "chip %1 gives %2")
+                  .arg(k)
+                  .arg(Colour(found));
+    result.Message = QCoreApplication::translate(
+                         "MapRebuild", "Mismatch: cell (%1, %2) differs first at pixel (%3, %4): "
+                                       "the picture has %5, %6.")
                          .arg(c)
                          .arg(r)
                          .arg(x)
@@ -65,8 +69,9 @@ TRebuildResult CompareRebuild(const QImage &sheetImage, const TMapArrayData &map
 {
     if (chips.ChipWidth <= 0 || chips.ChipHeight <= 0 || chips.ChipsAcross <= 0)
         return Failure(TRebuildResult::Failed,
-                       QCoreApplication::translate("MapRebuild","Chips of %1 x %2 pixels, %3 to a sheet row, cannot be "
-                                      "placed.")
+                       QCoreApplication::translate(
+                           "MapRebuild", "Chips of %1 x %2 pixels, %3 to a sheet row, cannot be "
+                                         "placed.")
                            .arg(chips.ChipWidth)
                            .arg(chips.ChipHeight)
                            .arg(chips.ChipsAcross));
@@ -84,8 +89,9 @@ TRebuildResult CompareRebuild(const QImage &sheetImage, const TMapArrayData &map
     if (map.Columns != columns || map.Rows != rows ||
         map.Indices.size() != size_t(columns) * size_t(rows))
         return Failure(TRebuildResult::Failed,
-                       QCoreApplication::translate("MapRebuild","The map array holds %1 x %2 cells; a picture of %3 x %4 "
-                                      "pixels in chips of %5 x %6 needs %7 x %8.")
+                       QCoreApplication::translate(
+                           "MapRebuild", "The map array holds %1 x %2 cells; a picture of %3 x %4 "
+                                         "pixels in chips of %5 x %6 needs %7 x %8.")
                            .arg(map.Columns)
                            .arg(map.Rows)
                            .arg(width)
@@ -130,12 +136,14 @@ TRebuildResult CompareRebuild(const QImage &sheetImage, const TMapArrayData &map
 
     TRebuildResult result;
     result.Result = TRebuildResult::Identical;
-    result.Message = QCoreApplication::translate("MapRebuild","Verified: the chip sheet and the map array rebuild all %1 x "
+    result.Message =
+        QCoreApplication::translate("MapRebuild",
+                                    "Verified: the chip sheet and the map array rebuild all %1 x "
                                     "%2 pixels of the picture (%3 x %4 cells).")
-                         .arg(width)
-                         .arg(height)
-                         .arg(columns)
-                         .arg(rows);
+            .arg(width)
+            .arg(height)
+            .arg(columns)
+            .arg(rows);
     return result;
 }
 

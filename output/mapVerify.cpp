@@ -25,9 +25,10 @@ QString VerifyRefusal(const QString &sheetPath)
 {
     const QString extension = FileExtension(sheetPath);
     if (extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg"))
-        return QCoreApplication::translate("MapVerify","A JPEG chip sheet cannot be verified: JPEG compression changes the "
-                              "colours of the chips, so they cannot rebuild the picture exactly. "
-                              "Write the sheet as PNG or BMP to verify it.");
+        return QCoreApplication::translate(
+            "MapVerify", "A JPEG chip sheet cannot be verified: JPEG compression changes the "
+                         "colours of the chips, so they cannot rebuild the picture exactly. "
+                         "Write the sheet as PNG or BMP to verify it.");
     return {};
 }
 
@@ -45,17 +46,19 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
     case LoadResult::Loaded:
         break;
     case LoadResult::NotAPicture:
-        return Failure(
-            TRebuildResult::Failed,
-            QCoreApplication::translate("MapVerify","\"%1\" is not named as a picture (.bmp, .png).").arg(sheetPath));
+        return Failure(TRebuildResult::Failed,
+                       QCoreApplication::translate("MapVerify",
+                                                   "\"%1\" is not named as a picture (.bmp, .png).")
+                           .arg(sheetPath));
     case LoadResult::Failed:
         return Failure(TRebuildResult::Failed, error);
     }
     // The writer always writes the sheet at its full width.
     if (int64_t(sheet.width()) != int64_t(chips.ChipWidth) * chips.ChipsAcross)
         return Failure(TRebuildResult::Failed,
-                       QCoreApplication::translate("MapVerify","The chip sheet \"%1\" is %2 pixels wide; %3 chips of %4 "
-                                      "pixels to a row make %5.")
+                       QCoreApplication::translate(
+                           "MapVerify", "The chip sheet \"%1\" is %2 pixels wide; %3 chips of %4 "
+                                        "pixels to a row make %5.")
                            .arg(sheetPath)
                            .arg(sheet.width())
                            .arg(chips.ChipsAcross)

@@ -38,13 +38,16 @@ bool TOutputBatch::Commit(QString *error)
         if (files[i]->commit())
             continue;
         if (error) {
-            *error = QCoreApplication::translate("OutputBatch","Cannot write \"%1\": %2")
+            *error = QCoreApplication::translate("OutputBatch", "Cannot write \"%1\": %2")
                          .arg(QFileInfo(files[i]->fileName()).absoluteFilePath(),
                               WriteFailureReason(*files[i]));
             if (i > 0)
-                *error += QLatin1Char(' ') + QCoreApplication::translate("OutputBatch","Already replaced: %1.").arg(QuotedList(files, 0, i));
+                *error += QLatin1Char(' ') +
+                          QCoreApplication::translate("OutputBatch", "Already replaced: %1.")
+                              .arg(QuotedList(files, 0, i));
             *error += QLatin1Char(' ') +
-                      QCoreApplication::translate("OutputBatch","Kept as they were: %1.").arg(QuotedList(files, i, files.size()));
+                      QCoreApplication::translate("OutputBatch", "Kept as they were: %1.")
+                          .arg(QuotedList(files, i, files.size()));
         }
         files.clear(); // the temporaries not put in place go with their files
         return false;
@@ -69,7 +72,7 @@ QString WriteFailureReason(const QFileDevice &file)
 {
     if (file.error() != QFileDevice::NoError)
         return file.errorString();
-    return QCoreApplication::translate("OutputBatch","the file could not be written completely.");
+    return QCoreApplication::translate("OutputBatch", "the file could not be written completely.");
 }
 
 } // namespace tessellor

@@ -34,22 +34,21 @@ struct TFileIdentity
     {
         if (Exists != other.Exists)
             return false;
-        return Exists ? Device == other.Device && Inode == other.Inode
-                      : Resolved == other.Resolved;
+        return Exists ? Device == other.Device && Inode == other.Inode : Resolved == other.Resolved;
     }
 };
 
 QString KindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return QCoreApplication::translate("OutputTargets","a folder");
+        return QCoreApplication::translate("OutputTargets", "a folder");
     if (S_ISFIFO(mode))
-        return QCoreApplication::translate("OutputTargets","a FIFO (named pipe)");
+        return QCoreApplication::translate("OutputTargets", "a FIFO (named pipe)");
     if (S_ISSOCK(mode))
-        return QCoreApplication::translate("OutputTargets","a socket");
+        return QCoreApplication::translate("OutputTargets", "a socket");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QCoreApplication::translate("OutputTargets","a device");
-    return QCoreApplication::translate("OutputTargets","not a regular file");
+        return QCoreApplication::translate("OutputTargets", "a device");
+    return QCoreApplication::translate("OutputTargets", "not a regular file");
 }
 
 // The identity of path, or the reason it cannot be an output (set in refusal).
@@ -59,8 +58,10 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
         if (!S_ISREG(status.st_mode)) {
-            *refusal = QCoreApplication::translate("OutputTargets","Cannot write %1: it is %2; only regular files are replaced.")
-                           .arg(Quoted(path), KindOf(status.st_mode));
+            *refusal =
+                QCoreApplication::translate(
+                    "OutputTargets", "Cannot write %1: it is %2; only regular files are replaced.")
+                    .arg(Quoted(path), KindOf(status.st_mode));
             return std::nullopt;
         }
         identity.Exists = true;
@@ -70,14 +71,14 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
     }
     if (errno != ENOENT) {
         // A name too long, a file in place of a folder: the writer would fail the same way.
-        *refusal = QCoreApplication::translate("OutputTargets","Cannot write %1: %2.")
+        *refusal = QCoreApplication::translate("OutputTargets", "Cannot write %1: %2.")
                        .arg(Quoted(path), QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
     }
     const QFileInfo info(path);
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    identity.Resolved = (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') +
-                        info.fileName();
+    identity.Resolved =
+        (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
     return identity;
 }
 
@@ -85,9 +86,8 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
 
 QString OutputTargetsError(const QStringList &targets, const QString &picturePath)
 {
-    return OutputTargetsError(targets,
-                              picturePath.isEmpty() ? QStringList() : QStringList{picturePath},
-                              QString());
+    return OutputTargetsError(
+        targets, picturePath.isEmpty() ? QStringList() : QStringList{picturePath}, QString());
 }
 
 QString OutputTargetsError(const QStringList &targets, const QStringList &picturePaths,
@@ -103,8 +103,8 @@ QString OutputTargetsError(const QStringList &targets, const QStringList &pictur
     const auto note = [&inputs](const QString &path, bool baseSheet) {
         struct stat status;
         if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0)
-            inputs.push_back({TFileIdentity{true, status.st_dev, status.st_ino, QString()}, path,
-                              baseSheet});
+            inputs.push_back(
+                {TFileIdentity{true, status.st_dev, status.st_ino, QString()}, path, baseSheet});
     };
     for (const QString &path : picturePaths)
         note(path, false);
@@ -119,15 +119,21 @@ QString OutputTargetsError(const QStringList &targets, const QStringList &pictur
         for (const TInput &input : inputs) {
             if (*identity == input.Identity)
                 return (input.BaseSheet
-                            ? QCoreApplication::translate("OutputTargets","Cannot write %1: it is the chip sheet this command starts "
-                                   "from (%2); write the new sheet under another name.")
-                            : QCoreApplication::translate("OutputTargets","Cannot write %1: it is the map picture being converted (%2)."))
+                            ? QCoreApplication::translate(
+                                  "OutputTargets",
+                                  "Cannot write %1: it is the chip sheet this command starts "
+                                  "from (%2); write the new sheet under another name.")
+                            : QCoreApplication::translate(
+                                  "OutputTargets",
+                                  "Cannot write %1: it is the map picture being converted (%2)."))
                     .arg(Quoted(targets[i]), Quoted(input.Path));
         }
         for (size_t j = 0; j < seen.size(); ++j) {
             if (seen[j] == *identity)
-                return QCoreApplication::translate("OutputTargets","Cannot write %1 and %2: they are the same file, and each output needs "
-                            "a file of its own.")
+                return QCoreApplication::translate(
+                           "OutputTargets",
+                           "Cannot write %1 and %2: they are the same file, and each output needs "
+                           "a file of its own.")
                     .arg(Quoted(targets[qsizetype(j)]), Quoted(targets[i]));
         }
         seen.push_back(*identity);

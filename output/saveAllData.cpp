@@ -2,11 +2,11 @@
 
 #include "conversion/mapPicture.h"
 #include "output/chipSheetExport.h"
-#include "settings/fileNames.h"
 #include "output/mapArrayFile.h"
 #include "output/outputBatch.h"
 #include "output/outputReport.h"
 #include "output/outputTargets.h"
+#include "settings/fileNames.h"
 
 namespace tessellor {
 

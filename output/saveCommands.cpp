@@ -3,17 +3,17 @@
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
 #include "output/chipSheetExport.h"
-#include "settings/fileNames.h"
-#include "output/mapArrayFile.h"
 #include "output/dialogFilters.h"
+#include "output/mapArrayFile.h"
 #include "output/outputReport.h"
 #include "output/resultWindow.h"
 #include "output/saveAllData.h"
 #include "output/tiledExport.h"
+#include "settings/fileNames.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace tessellor {
@@ -88,20 +88,20 @@ void RunSaveCommand(QWidget *parent, QFileDialog *dialog, TSaveCommand command)
 {
     switch (command) {
     case TSaveCommand::ChipSheet:
-        return RunSaveDialog(parent, dialog, ChipCount >= 1,
-                             {"マップチップ保存", PictureFilterText, DefaultPictureSuffix(),
-                              ExportChipSheet});
+        return RunSaveDialog(
+            parent, dialog, ChipCount >= 1,
+            {"マップチップ保存", PictureFilterText, DefaultPictureSuffix(), ExportChipSheet});
     case TSaveCommand::MapArray:
-        return RunSaveDialog(parent, dialog, !MapArray.empty(),
-                             {"マップデータ保存", MapArrayFilterText, DefaultMapArraySuffix(),
-                              WriteMapArrayFile});
+        return RunSaveDialog(
+            parent, dialog, !MapArray.empty(),
+            {"マップデータ保存", MapArrayFilterText, DefaultMapArraySuffix(), WriteMapArrayFile});
     case TSaveCommand::AllData:
         return RunSaveDialog(parent, dialog, ChipCount >= 1 && !MapArray.empty(),
                              {"データ保存", AllDataFilterText, QString(), SaveAllData});
     case TSaveCommand::TiledMap:
-        return RunSaveDialog(parent, dialog, ChipCount >= 1 && !MapArray.empty(),
-                             {"Tiledマップ保存", TiledFilterText, QStringLiteral("tmx"),
-                              SaveTiledMap});
+        return RunSaveDialog(
+            parent, dialog, ChipCount >= 1 && !MapArray.empty(),
+            {"Tiledマップ保存", TiledFilterText, QStringLiteral("tmx"), SaveTiledMap});
     }
 }
 

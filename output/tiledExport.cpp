@@ -3,12 +3,12 @@
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
-#include "settings/fileNames.h"
 #include "output/chipSheetExport.h"
 #include "output/outputBatch.h"
 #include "output/outputReport.h"
 #include "output/outputTargets.h"
 #include "settings/appSettings.h"
+#include "settings/fileNames.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -55,23 +55,29 @@ QString SheetRefusal()
 
     const QString geometry = GeometryError(AppSettings);
     if (!geometry.isEmpty())
-        return QCoreApplication::translate("TiledExport","the settings cannot describe a tileset: %1.").arg(geometry);
+        return QCoreApplication::translate("TiledExport",
+                                           "the settings cannot describe a tileset: %1.")
+            .arg(geometry);
     // The tileset describes the sheet by the current settings; a sheet laid out by others would
     // show the wrong chips.
     if (ChipSheet.width() != AppSettings.ChipWidth * AppSettings.ChipsAcross ||
         ChipSheet.height() != AppSettings.ChipHeight * AppSettings.ChipsDown)
-        return QCoreApplication::translate("TiledExport","the chip size or the sheet size was changed after the last "
-                              "conversion; convert the map again.");
+        return QCoreApplication::translate(
+            "TiledExport", "the chip size or the sheet size was changed after the last "
+                           "conversion; convert the map again.");
 
     const int32_t capacity = SheetCapacity;
     if (ChipCount > capacity)
-        return QCoreApplication::translate("TiledExport","the last conversion found %1 chips, but the chip sheet holds only "
-                              "%2: the chips beyond a full sheet are on no picture Tiled could "
-                              "show; enlarge the sheet or the chips and convert the map again.")
+        return QCoreApplication::translate(
+                   "TiledExport",
+                   "the last conversion found %1 chips, but the chip sheet holds only "
+                   "%2: the chips beyond a full sheet are on no picture Tiled could "
+                   "show; enlarge the sheet or the chips and convert the map again.")
             .arg(ChipCount)
             .arg(capacity);
     if (uint32_t(ChipCount) >= FirstFlaggedGid)
-        return QCoreApplication::translate("TiledExport","the last conversion found %1 chips; Tiled's tile ids end at %2.")
+        return QCoreApplication::translate(
+                   "TiledExport", "the last conversion found %1 chips; Tiled's tile ids end at %2.")
             .arg(ChipCount)
             .arg(FirstFlaggedGid - 1);
     return {};
@@ -81,12 +87,14 @@ QString SheetRefusal()
 QString MapRefusal(int32_t columns, int32_t rows)
 {
     if (MapArray.empty() || columns <= 0 || rows <= 0)
-        return QCoreApplication::translate("TiledExport","nothing has been converted; convert the map first.");
+        return QCoreApplication::translate("TiledExport",
+                                           "nothing has been converted; convert the map first.");
     for (int32_t r = 0; r < rows; ++r) {
         const MapRow *row = size_t(r) < MapArray.size() ? &MapArray[size_t(r)] : nullptr;
         if (!row || row->size() < size_t(columns))
-            return QCoreApplication::translate("TiledExport","the map array lacks cell (%1, %2) of the current %3 x %4 "
-                                  "grid; convert the map again.")
+            return QCoreApplication::translate(
+                       "TiledExport", "the map array lacks cell (%1, %2) of the current %3 x %4 "
+                                      "grid; convert the map again.")
                 .arg(row ? qsizetype(row->size()) : 0)
                 .arg(r)
                 .arg(columns)
@@ -94,8 +102,9 @@ QString MapRefusal(int32_t columns, int32_t rows)
         for (int32_t c = 0; c < columns; ++c) {
             const uint32_t index = (*row)[size_t(c)];
             if (index >= uint32_t(ChipCount))
-                return QCoreApplication::translate("TiledExport","cell (%1, %2) holds chip %3, but the chip sheet holds "
-                                      "chips 0 to %4 only; convert the map again.")
+                return QCoreApplication::translate(
+                           "TiledExport", "cell (%1, %2) holds chip %3, but the chip sheet holds "
+                                          "chips 0 to %4 only; convert the map again.")
                     .arg(c)
                     .arg(r)
                     .arg(index)
@@ -109,7 +118,8 @@ QString MapRefusal(int32_t columns, int32_t rows)
 QString RefusalReason(int32_t columns, int32_t rows)
 {
     if (ChipCount <= 0 || MapArray.empty() || columns <= 0 || rows <= 0)
-        return QCoreApplication::translate("TiledExport","nothing has been converted; convert the map first.");
+        return QCoreApplication::translate("TiledExport",
+                                           "nothing has been converted; convert the map first.");
     const QString sheet = SheetRefusal();
     return sheet.isEmpty() ? MapRefusal(columns, rows) : sheet;
 }
@@ -243,10 +253,10 @@ bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &l
     const QImage sheet =
         ChipSheet.copy(0, 0, ChipSheet.width(), UsedRowsFor(ChipCount) * AppSettings.ChipHeight);
     if (sheet.isNull())
-        return Fail(error, CannotWrite(paths.PngPath,
-                                       QCoreApplication::translate(
-                                           "TiledExport",
-                                           "there is not enough memory for the picture.")));
+        return Fail(error,
+                    CannotWrite(paths.PngPath,
+                                QCoreApplication::translate(
+                                    "TiledExport", "there is not enough memory for the picture.")));
 
     // All three are made in memory, then written; the map last, so that a map is never put in
     // place referring to a tileset that was not.
@@ -337,9 +347,9 @@ bool StageSharedTileset(TOutputBatch &batch, const QString &sheetPath, QString *
     return StageBytes(batch, tsxPath, contents, error);
 }
 
-bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath,
-                              const QString &sheetPath, const QString &layerName, int32_t columns,
-                              int32_t rows, QString *error)
+bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const QString &sheetPath,
+                              const QString &layerName, int32_t columns, int32_t rows,
+                              QString *error)
 {
     if (FileExtension(tmxPath) != QLatin1String(".tmx"))
         return Fail(error, CannotWrite(tmxPath, QCoreApplication::translate(

@@ -54,8 +54,8 @@ QString SharedTilesetRefusal(const QString &sheetPath);
 bool StageSharedTileset(TOutputBatch &batch, const QString &sheetPath, QString *error);
 // Stages tmxPath for MapArray taken as a grid of columns x rows, using the tileset of sheetPath,
 // with its report block. The caller checks the targets.
-bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath,
-                              const QString &sheetPath, const QString &layerName, int32_t columns,
-                              int32_t rows, QString *error);
+bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const QString &sheetPath,
+                              const QString &layerName, int32_t columns, int32_t rows,
+                              QString *error);
 
 } // namespace tessellor

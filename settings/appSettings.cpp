@@ -20,22 +20,29 @@ void SetDefaultSettings()
     AppSettings.MapArrayOrder = 0;
 }
 
-QString GeometryError(int64_t chipWidth, int64_t chipHeight, int64_t chipsAcross,
-                      int64_t chipsDown)
+QString GeometryError(int64_t chipWidth, int64_t chipHeight, int64_t chipsAcross, int64_t chipsDown)
 {
     if (chipWidth < 1 || chipHeight < 1)
-        return QCoreApplication::translate("AppSettings","chip width and height must be at least 1");
+        return QCoreApplication::translate("AppSettings",
+                                           "chip width and height must be at least 1");
     if (chipsAcross < 1 || chipsDown < 1)
-        return QCoreApplication::translate("AppSettings","chip slots across and down must be at least 1");
+        return QCoreApplication::translate("AppSettings",
+                                           "chip slots across and down must be at least 1");
     // Each factor is checked before the product so that the product cannot overflow.
-    if (chipWidth > MaxSheetSide || chipsAcross > MaxSheetSide
-        || chipWidth * chipsAcross > MaxSheetSide)
-        return QCoreApplication::translate("AppSettings","the chip sheet would be wider than %1 pixels").arg(MaxSheetSide);
-    if (chipHeight > MaxSheetSide || chipsDown > MaxSheetSide
-        || chipHeight * chipsDown > MaxSheetSide)
-        return QCoreApplication::translate("AppSettings","the chip sheet would be taller than %1 pixels").arg(MaxSheetSide);
+    if (chipWidth > MaxSheetSide || chipsAcross > MaxSheetSide ||
+        chipWidth * chipsAcross > MaxSheetSide)
+        return QCoreApplication::translate("AppSettings",
+                                           "the chip sheet would be wider than %1 pixels")
+            .arg(MaxSheetSide);
+    if (chipHeight > MaxSheetSide || chipsDown > MaxSheetSide ||
+        chipHeight * chipsDown > MaxSheetSide)
+        return QCoreApplication::translate("AppSettings",
+                                           "the chip sheet would be taller than %1 pixels")
+            .arg(MaxSheetSide);
     if (chipWidth * chipsAcross * chipHeight * chipsDown > MaxSheetPixels)
-        return QCoreApplication::translate("AppSettings","the chip sheet would hold more than %1 pixels").arg(MaxSheetPixels);
+        return QCoreApplication::translate("AppSettings",
+                                           "the chip sheet would hold more than %1 pixels")
+            .arg(MaxSheetPixels);
     return {};
 }
 

@@ -17,8 +17,8 @@ struct TAppSettings
     bool MinimumSizeOutput;
     int32_t DefaultImageFormat; // 0 "BMP", 1 "JPG", 2 "PNG"
     bool OneByteMapData;
-    int32_t MapOutputKind;      // 0 binary file, 1 C source
-    int32_t MapArrayOrder;      // 0 "[縦][横]", 1 "[横][縦]"
+    int32_t MapOutputKind; // 0 binary file, 1 C source
+    int32_t MapArrayOrder; // 0 "[縦][横]", 1 "[横][縦]"
 
     bool operator==(const TAppSettings &) const = default;
 };

@@ -168,8 +168,7 @@ void TSettingForm::Button1Click()
             int32_t &field = next.*boxes[i].second;
             const int32_t previous = field;
             field = *typed[i];
-            if (!GeometryAllowed(next.ChipWidth, next.ChipHeight, next.ChipsAcross,
-                                 next.ChipsDown))
+            if (!GeometryAllowed(next.ChipWidth, next.ChipHeight, next.ChipsAcross, next.ChipsDown))
                 field = previous;
         }
     }

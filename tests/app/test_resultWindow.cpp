@@ -1,5 +1,4 @@
 #include "app/mainWindow.h"
-#include "settings/uiFont.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "conversion/quietHost.h"
@@ -7,6 +6,7 @@
 #include "output/resultWindow.h"
 #include "output/saveAllData.h"
 #include "settings/appSettings.h"
+#include "settings/uiFont.h"
 
 #include <QApplication>
 #include <QDir>

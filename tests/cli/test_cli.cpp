@@ -1,7 +1,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
-#include "conversion/quietHost.h"
 #include "conversion/mapPicture.h"
+#include "conversion/quietHost.h"
 #include "output/outputReport.h"
 #include "output/saveAllData.h"
 #include "settings/appSettings.h"
@@ -48,7 +48,6 @@ QString DataDir(const QString &name)
 {
     return QFINDTESTDATA("../data/" + name);
 }
-
 
 } // namespace
 
@@ -319,15 +318,15 @@ void TestCli::outputSafety_data()
 {
     QTest::addColumn<QStringList>("arguments"); // run in the test's folder beside ok.png, ok.bmp
     QTest::addColumn<QString>("message");
-    QTest::newRow("--tiled beside the picture") << QStringList{"--tiled", "ok.tmx", "ok.png"}
-                                                << "map picture being converted";
+    QTest::newRow("--tiled beside the picture")
+        << QStringList{"--tiled", "ok.tmx", "ok.png"} << "map picture being converted";
     QTest::newRow("-o onto the picture") << QStringList{"-o", "ok.png", "ok.png"} << "map picture";
-    QTest::newRow("--sheet onto the picture") << QStringList{"--sheet", "ok.png", "ok.png"}
-                                              << "map picture";
-    QTest::newRow("--map onto the picture") << QStringList{"--map", "./ok.png", "ok.png"}
-                                            << "map picture";
-    QTest::newRow("-o whose second name is the picture") << QStringList{"-o", "ok", "ok.bmp"}
-                                                         << "ok.bmp";
+    QTest::newRow("--sheet onto the picture")
+        << QStringList{"--sheet", "ok.png", "ok.png"} << "map picture";
+    QTest::newRow("--map onto the picture")
+        << QStringList{"--map", "./ok.png", "ok.png"} << "map picture";
+    QTest::newRow("-o whose second name is the picture")
+        << QStringList{"-o", "ok", "ok.bmp"} << "ok.bmp";
     QTest::newRow("--sheet and --map on one file")
         << QStringList{"--sheet", "same.png", "--map", "same.png", "ok.png"} << "same file";
     QTest::newRow("-o and --tiled on one sheet")
@@ -390,12 +389,12 @@ void TestCli::diskFull()
 
     const QString mount = dir->filePath(QStringLiteral("small"));
     QVERIFY(QDir().mkpath(mount));
-    const QString script = QStringLiteral(
-        "mount -t tmpfs -o size=64k none \"$1\" || exit 99\n"
-        "printf old > \"$1/out.bin\"\n"
-        "head -c 50000 /dev/zero > \"$1/filler\"\n"
-        "\"$2\" -q -o \"$1/out.bmp\" \"$3\"; code=$?\n"
-        "printf '\\n%s %s' \"$code\" \"$(cat \"$1/out.bin\")\"; ls \"$1\" >&2\n");
+    const QString script =
+        QStringLiteral("mount -t tmpfs -o size=64k none \"$1\" || exit 99\n"
+                       "printf old > \"$1/out.bin\"\n"
+                       "head -c 50000 /dev/zero > \"$1/filler\"\n"
+                       "\"$2\" -q -o \"$1/out.bmp\" \"$3\"; code=$?\n"
+                       "printf '\\n%s %s' \"$code\" \"$(cat \"$1/out.bin\")\"; ls \"$1\" >&2\n");
     QProcess process;
     process.start(QStringLiteral("unshare"),
                   {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
@@ -446,9 +445,12 @@ void TestCli::speaksTheUsersLanguage_data()
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("usage");
-    QTest::newRow("English") << "C.UTF-8" << "Cannot read the map picture"
+    QTest::newRow("English") << "C.UTF-8"
+                             << "Cannot read the map picture"
                              << "Try 'tessellor-cli --help'";
-    QTest::newRow("Japanese") << "ja_JP.UTF-8" << "マップ画像" << "詳しくは";
+    QTest::newRow("Japanese") << "ja_JP.UTF-8"
+                              << "マップ画像"
+                              << "詳しくは";
 }
 
 void TestCli::speaksTheUsersLanguage()
@@ -482,8 +484,7 @@ void TestCli::tiledAndVerify_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("output");
     QTest::newRow("-o picture name, binary rows") << QStringList{} << "all.png";
-    QTest::newRow("-o map name, C columns, BMP")
-        << QStringList{"--columns", "--word"} << "all.c";
+    QTest::newRow("-o map name, C columns, BMP") << QStringList{"--columns", "--word"} << "all.c";
     QTest::newRow("cut sheet, words, PNG by --format")
         << QStringList{"--min-size", "--word", "--format", "png"} << "all";
 }
@@ -499,9 +500,9 @@ void TestCli::tiledAndVerify()
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY2(result.out.contains(QStringLiteral("Tiledマップ出力結果")), qPrintable(result.out));
     // The last line says the written files rebuild the picture.
-    QVERIFY2(result.out.trimmed().section(QLatin1Char('\n'), -1).startsWith(
-                 QLatin1String("Verified: ")),
-             qPrintable(result.out));
+    QVERIFY2(
+        result.out.trimmed().section(QLatin1Char('\n'), -1).startsWith(QLatin1String("Verified: ")),
+        qPrintable(result.out));
     for (const char *suffix : {".tmx", ".tsx", ".png"})
         QVERIFY(QFileInfo::exists(dir->filePath(QStringLiteral("stage") + QLatin1String(suffix))));
 }

@@ -56,24 +56,23 @@ private slots:
         QTest::newRow("--verify without --map")
             << QStringList{"--verify", "--sheet", "DIR/s.png", "a.png", "b.png"} << "--verify";
         QTest::newRow("--verify a shared JPEG sheet")
-            << QStringList{"--verify", "--sheet", "DIR/s.jpeg", "--map", "DIR/maps", "a.png",
-                           "b.png"}
+            << QStringList{"--verify", "--sheet", "DIR/s.jpeg", "--map",
+                           "DIR/maps", "a.png",   "b.png"}
             << "JPEG";
-        QTest::newRow("JPEG base sheet") << QStringList{"--base-sheet", "old.jpg", "a.png"}
-                                         << "old.jpg";
+        QTest::newRow("JPEG base sheet")
+            << QStringList{"--base-sheet", "old.jpg", "a.png"} << "old.jpg";
         QTest::newRow("base sheet not a picture")
             << QStringList{"--base-sheet", "old.txt", "a.png"} << "old.txt";
-        QTest::newRow("empty base sheet name") << QStringList{"--base-sheet", "", "a.png"}
-                                               << "--base-sheet wants a file name";
-        QTest::newRow("--base-count alone") << QStringList{"--base-count", "3", "a.png"}
-                                            << "needs --base-sheet";
+        QTest::newRow("empty base sheet name")
+            << QStringList{"--base-sheet", "", "a.png"} << "--base-sheet wants a file name";
+        QTest::newRow("--base-count alone")
+            << QStringList{"--base-count", "3", "a.png"} << "needs --base-sheet";
         QTest::newRow("--base-count not a number")
             << QStringList{"--base-sheet", "s.png", "--base-count", "many", "a.png"} << "many";
         QTest::newRow("--base-count negative")
             << QStringList{"--base-sheet", "s.png", "--base-count", "-1", "a.png"} << "\"-1\"";
         QTest::newRow("--base-count beyond the sheet")
-            << QStringList{"--base-sheet", "s.png", "--slots", "4x2", "--base-count", "9",
-                           "a.png"}
+            << QStringList{"--base-sheet", "s.png", "--slots", "4x2", "--base-count", "9", "a.png"}
             << "8 slots";
         QTest::newRow("one of several pictures of another type")
             << QStringList{"a.png", "b.gif"} << "b.gif";
@@ -95,12 +94,12 @@ private slots:
         TCliOptions options;
         QString error;
         const QString maps = dir->filePath(QStringLiteral("maps"));
-        QVERIFY2(ParseCliOptions(Arguments({"--sheet", "DIR/sheet.png", "--map", "DIR/maps",
-                                            "--tiled", "DIR/maps", "--c-source", "--base-sheet",
-                                            "old.png", "--base-count", "0", "--verify",
-                                            "in/town.png", "room.v2.bmp"},
-                                           dir->path()),
-                                 &options, &error),
+        QVERIFY2(ParseCliOptions(
+                     Arguments({"--sheet", "DIR/sheet.png", "--map", "DIR/maps", "--tiled",
+                                "DIR/maps", "--c-source", "--base-sheet", "old.png", "--base-count",
+                                "0", "--verify", "in/town.png", "room.v2.bmp"},
+                               dir->path()),
+                     &options, &error),
                  qPrintable(error));
         QVERIFY(options.Several());
         QCOMPARE(options.Pictures, QStringList({"in/town.png", "room.v2.bmp"}));
@@ -108,10 +107,10 @@ private slots:
         QCOMPARE(SharedMapPath(options, "in/town.png"), maps + "/town.c");
         QCOMPARE(SharedTmxPath(options, "room.v2.bmp"), maps + "/room.v2.tmx");
         // The sheet, its tileset, then each picture's map array and Tiled map.
-        QCOMPARE(CliOutputTargets(options),
-                 QStringList({dir->filePath("sheet.png"), dir->filePath("sheet.tsx"),
-                              maps + "/town.c", maps + "/town.tmx", maps + "/room.v2.c",
-                              maps + "/room.v2.tmx"}));
+        QCOMPARE(
+            CliOutputTargets(options),
+            QStringList({dir->filePath("sheet.png"), dir->filePath("sheet.tsx"), maps + "/town.c",
+                         maps + "/town.tmx", maps + "/room.v2.c", maps + "/room.v2.tmx"}));
     }
 
     void onePictureKeepsItsOptions()
@@ -134,9 +133,8 @@ private slots:
         const TVerifyPaths verify = SinglePictureVerifyPaths(options);
         QCOMPARE(verify.SheetPath, QStringLiteral("out/all.png"));
         QCOMPARE(verify.MapPath, QStringLiteral("out/all.c"));
-        QCOMPARE(CliOutputTargets(options),
-                 QStringList({"out/all.png", "out/all.c", "t/stage.png", "t/stage.tsx",
-                              "t/stage.tmx"}));
+        QCOMPARE(CliOutputTargets(options), QStringList({"out/all.png", "out/all.c", "t/stage.png",
+                                                         "t/stage.tsx", "t/stage.tmx"}));
     }
 
 private:

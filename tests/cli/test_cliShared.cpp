@@ -63,7 +63,8 @@ Reference ReferenceChain(const QList<QImage> &pictures, int cw, int ch, int acro
     ref.sheet.fill(qRgb(192, 192, 192));
     for (const QImage &picture : pictures) {
         std::vector<uint32_t> map;
-        const int columns = (picture.width() + cw - 1) / cw, rows = (picture.height() + ch - 1) / ch;
+        const int columns = (picture.width() + cw - 1) / cw,
+                  rows = (picture.height() + ch - 1) / ch;
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
                 int found = -1;
@@ -212,23 +213,24 @@ void TestCliShared::matchesTheChainedOrderedScan()
         QVERIFY(pictures[i].save(names.last()));
     }
     const int across = 16, down = 80;
-    const QStringList geometry{"--chip", QStringLiteral("%1x%2").arg(chip.width()).arg(chip.height()),
+    const QStringList geometry{"--chip",
+                               QStringLiteral("%1x%2").arg(chip.width()).arg(chip.height()),
                                "--slots", QStringLiteral("%1x%2").arg(across).arg(down)};
-    const CliResult result = RunCli(options + geometry +
-                                    QStringList{"-q", "--verify", "--sheet", Path("sheet.png"),
-                                                "--map", Path("maps")} +
-                                    names);
+    const CliResult result = RunCli(
+        options + geometry +
+        QStringList{"-q", "--verify", "--sheet", Path("sheet.png"), "--map", Path("maps")} + names);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
 
-    const Reference ref =
-        ReferenceChain(pictures, chip.width(), chip.height(), across, down);
-    const bool firstAloneFitsBytes = *std::max_element(ref.maps[0].begin(), ref.maps[0].end()) < 256;
+    const Reference ref = ReferenceChain(pictures, chip.width(), chip.height(), across, down);
+    const bool firstAloneFitsBytes =
+        *std::max_element(ref.maps[0].begin(), ref.maps[0].end()) < 256;
     QVERIFY2(ref.count < across * down, "the case must not overflow");
     QCOMPARE(QImage(Path("sheet.png")).convertToFormat(QImage::Format_RGB32), ref.sheet);
     const int bytes = ref.count <= 256 ? 1 : 2;
     const bool cSource = options.contains("--c-source");
     for (int i = 0; i < pictures.size(); ++i) {
-        const QString map = Path(QStringLiteral("maps/%1.%2").arg(QChar('A' + i)).arg(cSource ? "c" : "bin"));
+        const QString map =
+            Path(QStringLiteral("maps/%1.%2").arg(QChar('A' + i)).arg(cSource ? "c" : "bin"));
         if (!cSource) {
             QCOMPARE(ReadAll(map), Entries(ref.maps[size_t(i)], bytes));
         } else {
@@ -241,7 +243,9 @@ void TestCliShared::matchesTheChainedOrderedScan()
     }
 
     // Picture 1's map array is the one it gets alone, with the same entry width.
-    QStringList alone = options + geometry + QStringList{"-q", "--map", Path(cSource ? "alone.c" : "alone.bin"), names[0]};
+    QStringList alone =
+        options + geometry +
+        QStringList{"-q", "--map", Path(cSource ? "alone.c" : "alone.bin"), names[0]};
     if (bytes == 2)
         alone.prepend("--word");
     QCOMPARE(RunCli(alone).exitCode, 0);
@@ -256,9 +260,10 @@ void TestCliShared::matchesTheChainedOrderedScan()
                    s.height() % chip.height() == 0;
         })) {
         QVERIFY(StackPictures(pictures).save(Path("stack.png")));
-        const CliResult stacked = RunCli(options + geometry +
-                                         QStringList{"-q", "--sheet", Path("stack-sheet.png"),
-                                                     "--map", Path("stack.bin"), Path("stack.png")});
+        const CliResult stacked =
+            RunCli(options + geometry +
+                   QStringList{"-q", "--sheet", Path("stack-sheet.png"), "--map", Path("stack.bin"),
+                               Path("stack.png")});
         QVERIFY2(stacked.exitCode == 0, qPrintable(stacked.err));
         QCOMPARE(ReadAll(Path("stack-sheet.png")), ReadAll(Path("sheet.png")));
         QByteArray joined;
@@ -286,9 +291,9 @@ void TestCliShared::baseSheetKeepsChipNumbers()
     const QList<QImage> old = SharedPictures(random, {{64, 40}, {48, 32}, {64, 40}}, 8, 8, 40);
     QVERIFY(old[0].save(Path("town.png")));
     QVERIFY(old[1].save(Path("room.png")));
-    CliResult result = RunCli(firstOptions + QStringList{"-q", "--sheet", Path(sheetName), "--map",
-                                                         Path("maps"), Path("town.png"),
-                                                         Path("room.png")});
+    CliResult result =
+        RunCli(firstOptions + QStringList{"-q", "--sheet", Path(sheetName), "--map", Path("maps"),
+                                          Path("town.png"), Path("room.png")});
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     const QImage oldSheet = QImage(Path(sheetName)).convertToFormat(QImage::Format_RGB32);
 
@@ -307,9 +312,10 @@ void TestCliShared::baseSheetKeepsChipNumbers()
     const QByteArray after = ReadAll(Path("new/town.bin"));
     const QByteArray room = ReadAll(Path("maps/room.bin"));
     const QByteArray both = before + room;
-    const int oldCount = uchar(*std::max_element(both.begin(), both.end(), [](char x, char y) {
-                             return uchar(x) < uchar(y);
-                         })) + 1;
+    const int oldCount =
+        uchar(*std::max_element(both.begin(), both.end(),
+                                [](char x, char y) { return uchar(x) < uchar(y); })) +
+        1;
     const QImage newSheet = QImage(Path("new.png")).convertToFormat(QImage::Format_RGB32);
     for (int k = 0; k < oldCount; ++k) {
         const QRect slot((k % 32) * 8, (k / 32) * 8, 8, 8);
@@ -321,15 +327,16 @@ void TestCliShared::baseSheetKeepsChipNumbers()
         TMapFileLayout layout;
         layout.EntryBytes = 1;
         layout.Order = 0;
-        const TRebuildResult check =
-            CompareRebuild(newSheet, [&] {
+        const TRebuildResult check = CompareRebuild(
+            newSheet,
+            [&] {
                 TMapArrayData map;
                 layout.Columns = QImage(Path(QStringLiteral("%1.png").arg(name))).width() / 8;
                 layout.Rows = QImage(Path(QStringLiteral("%1.png").arg(name))).height() / 8;
                 ReadMapArrayFile(Path(QStringLiteral("maps/%1.bin").arg(name)), layout, map);
                 return map;
             }(),
-                           chips, QImage(Path(QStringLiteral("%1.png").arg(name))));
+            chips, QImage(Path(QStringLiteral("%1.png").arg(name))));
         QVERIFY2(check.Ok(), qPrintable(check.Message));
     }
     // The unchanged upper rows kept their numbers; the new chips came after the old ones.
@@ -349,14 +356,13 @@ void TestCliShared::refusedBeforeWriting_data()
     QTest::newRow("base sheet taller than the sheet")
         << QStringList{"--base-sheet", "tall.png", "--sheet", "s.png", "a.png"} << 2
         << "520 pixels high";
-    QTest::newRow("JPEG base sheet") << QStringList{"--base-sheet", "base.jpg", "a.png"} << 2
-                                     << "base.jpg";
+    QTest::newRow("JPEG base sheet")
+        << QStringList{"--base-sheet", "base.jpg", "a.png"} << 2 << "base.jpg";
     QTest::newRow("damaged base sheet")
         << QStringList{"--base-sheet", "broken.png", "--sheet", "s.png", "a.png"} << 1
         << "broken.png";
     QTest::newRow("missing base sheet")
-        << QStringList{"--base-sheet", "none.png", "--sheet", "s.png", "a.png"} << 1
-        << "none.png";
+        << QStringList{"--base-sheet", "none.png", "--sheet", "s.png", "a.png"} << 1 << "none.png";
     QTest::newRow("new sheet over the base sheet")
         << QStringList{"--base-sheet", "base.png", "--sheet", "base.png", "a.png"} << 1
         << "starts from";
@@ -364,8 +370,7 @@ void TestCliShared::refusedBeforeWriting_data()
         << QStringList{"--sheet", "s.png", "--map", ".", "a.png", "b.png", "sub/b.bmp"} << 2
         << "\"b\"";
     QTest::newRow("shared sheet over the second picture")
-        << QStringList{"--sheet", "b.png", "--map", "maps", "a.png", "b.png"} << 1
-        << "map picture";
+        << QStringList{"--sheet", "b.png", "--map", "maps", "a.png", "b.png"} << 1 << "map picture";
 }
 
 void TestCliShared::refusedBeforeWriting()
@@ -416,7 +421,8 @@ void TestCliShared::overflowNamesPictureAndCell()
     const CliResult result = RunCli({"--slots", "3x2", "--sheet", Path("s.png"), "--map",
                                      Path("maps"), Path("a.png"), Path("b.png")});
     QCOMPARE(result.exitCode, 3);
-    QVERIFY2(result.err.contains(QStringLiteral("Cell 2, 0 (column, row) of \"%1\"").arg(Path("b.png"))) &&
+    QVERIFY2(result.err.contains(
+                 QStringLiteral("Cell 2, 0 (column, row) of \"%1\"").arg(Path("b.png"))) &&
                  result.err.contains("6 slots"),
              qPrintable(result.err));
     QVERIFY(!QFile::exists(Path("s.png")));
@@ -432,7 +438,8 @@ void TestCliShared::overflowNamesPictureAndCell()
     const CliResult based = RunCli({"--slots", "3x2", "--base-sheet", Path("base.png"), "--sheet",
                                     Path("s.png"), Path("a.png")});
     QCOMPARE(based.exitCode, 3);
-    QVERIFY2(based.err.contains(QStringLiteral("Cell 2, 0 (column, row) of \"%1\"").arg(Path("a.png"))) &&
+    QVERIFY2(based.err.contains(
+                 QStringLiteral("Cell 2, 0 (column, row) of \"%1\"").arg(Path("a.png"))) &&
                  based.err.contains("base sheet"),
              qPrintable(based.err));
 }
@@ -466,9 +473,8 @@ void TestCliShared::tiledMapsShareOneTileset()
         QVERIFY(pictures[i].save(names.last()));
     }
     QVERIFY(QDir(dir->path()).mkpath("tiled"));
-    const CliResult result = RunCli(options + QStringList{"-q", "--sheet", Path(sheet), "--tiled",
-                                                          Path("tiled")} +
-                                    names);
+    const CliResult result = RunCli(
+        options + QStringList{"-q", "--sheet", Path(sheet), "--tiled", Path("tiled")} + names);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY(QFile::exists(Path("chips.tsx")));
     QCOMPARE(QDir(Path("tiled")).entryList(QDir::Files).size(), 3);
@@ -492,7 +498,8 @@ void TestCliShared::tiledMapsShareOneTileset()
             for (int x = 0; x < picture.width(); ++x) {
                 const QRgb got = rendered.pixel(x, y);
                 if (qAlpha(got) != 255 || (got & 0xFFFFFF) != (picture.pixel(x, y) & 0xFFFFFF))
-                    QFAIL(qPrintable(QStringLiteral("map %1, pixel (%2, %3)").arg(i).arg(x).arg(y)));
+                    QFAIL(
+                        qPrintable(QStringLiteral("map %1, pixel (%2, %3)").arg(i).arg(x).arg(y)));
             }
         }
     }

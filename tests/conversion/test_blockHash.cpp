@@ -70,7 +70,8 @@ void TestBlockHash::agreesWithScalar()
     QVERIFY(same(a, stride, b, stride, width, height));
 
     // One bit of one colour changed anywhere: every form sees it, and the hash changes.
-    for (const QPoint at : {QPoint(0, 0), QPoint(width - 1, height - 1), QPoint(width / 2, height / 2)}) {
+    for (const QPoint at :
+         {QPoint(0, 0), QPoint(width - 1, height - 1), QPoint(width / 2, height / 2)}) {
         uchar *pixel = b + at.y() * stride + at.x() * 4;
         pixel[1] ^= 0x10;
         QVERIFY(!SameBlockScalar(a, stride, b, stride, width, height));

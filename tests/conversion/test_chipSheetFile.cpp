@@ -80,8 +80,8 @@ private slots:
         QTest::newRow("JPEG") << "s.jpg" << QSize(32, 24) << unusable << "JPEG";
         QTest::newRow("too narrow") << "s.png" << QSize(24, 24) << unusable << "24 pixels wide";
         QTest::newRow("too wide") << "s.png" << QSize(40, 8) << unusable << "40 pixels wide";
-        QTest::newRow("taller than the sheet") << "s.png" << QSize(32, 32) << unusable
-                                               << "32 pixels high";
+        QTest::newRow("taller than the sheet")
+            << "s.png" << QSize(32, 32) << unusable << "32 pixels high";
         QTest::newRow("missing") << "none.png" << QSize() << failed << "none.png";
         QTest::newRow("damaged") << "broken.png" << QSize() << failed << "broken.png";
     }
@@ -146,7 +146,8 @@ private slots:
 
     void newChipsFollowTheKeptOnes()
     {
-        const QImage a = Chip(qRgb(200, 0, 0)), b = Chip(qRgb(0, 200, 0)), c = Chip(qRgb(0, 0, 200));
+        const QImage a = Chip(qRgb(200, 0, 0)), b = Chip(qRgb(0, 200, 0)),
+                     c = Chip(qRgb(0, 0, 200));
         InstallChipSheet(SheetOf({a, b}), 2);
         RecordingHost host;
         host.picture = RowOf({c, b, a, c});
@@ -173,7 +174,8 @@ private slots:
     {
         // A run, then a run keeping its sheet: the second numbers only its new chips, after the
         // first's, and the index answers for chips stored in either.
-        const QImage a = Chip(qRgb(200, 0, 0)), b = Chip(qRgb(0, 200, 0)), c = Chip(qRgb(0, 0, 200));
+        const QImage a = Chip(qRgb(200, 0, 0)), b = Chip(qRgb(0, 200, 0)),
+                     c = Chip(qRgb(0, 0, 200));
         RecordingHost host;
         host.picture = RowOf({a, b, a});
         QVERIFY(Convert(host));

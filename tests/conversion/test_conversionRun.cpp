@@ -48,9 +48,9 @@ Reference ReferenceConvert(const std::function<const QImage &(int cell)> &pictur
                 bool same = true;
                 for (int x = 0; x < cw && same; ++x) {
                     for (int y = 0; y < ch && same; ++y)
-                        same = Px(picture, int64_t(c) * cw + x, int64_t(r) * ch + y)
-                               == Px(ref.sheet, int64_t(k % across) * cw + x,
-                                     int64_t(k / across) * ch + y);
+                        same = Px(picture, int64_t(c) * cw + x, int64_t(r) * ch + y) ==
+                               Px(ref.sheet, int64_t(k % across) * cw + x,
+                                  int64_t(k / across) * ch + y);
                 }
                 if (same)
                     found = k;
@@ -60,7 +60,8 @@ Reference ReferenceConvert(const std::function<const QImage &(int cell)> &pictur
                 for (int x = 0; x < cw; ++x) {
                     for (int y = 0; y < ch; ++y) {
                         const uint32_t v = Px(picture, int64_t(c) * cw + x, int64_t(r) * ch + y);
-                        if (v != 0xFFFFFFFFu && sx + x < ref.sheet.width() && sy + y < ref.sheet.height())
+                        if (v != 0xFFFFFFFFu && sx + x < ref.sheet.width() &&
+                            sy + y < ref.sheet.height())
                             ref.sheet.setPixel(sx + x, sy + y, 0xFF000000u | v);
                     }
                 }
@@ -124,7 +125,8 @@ private slots:
         QCOMPARE(ChipCount, 1);
         QCOMPARE(MapArray, std::vector<MapRow>(8, MapRow(8, 0)));
         QCOMPARE(host.panel2.last(), QString::fromUtf8("チップ数:1/2048"));
-        QCOMPARE(host.panel0, (QStringList{QString::fromUtf8("変換中"), QString::fromUtf8("変換終了")}));
+        QCOMPARE(host.panel0,
+                 (QStringList{QString::fromUtf8("変換中"), QString::fromUtf8("変換終了")}));
         QVERIFY(host.questionsAfterCell.empty());
     }
 
@@ -211,7 +213,8 @@ private slots:
         QTest::newRow("exactly full, Yes") << 8 << true << true << false << 1 << 8;
         QTest::newRow("exactly full, No") << 8 << true << false << true << 1 << 8;
         QTest::newRow("past full, No") << 11 << true << false << true << 1 << 11;
-        QTest::newRow("past full, Yes stops at the capacity") << 11 << true << true << false << 1 << 8;
+        QTest::newRow("past full, Yes stops at the capacity")
+            << 11 << true << true << false << 1 << 8;
         QTest::newRow("one short") << 7 << true << true << true << 0 << 7;
         QTest::newRow("switched off") << 11 << false << true << true << 0 << 11;
     }
@@ -381,11 +384,11 @@ private slots:
             AppSettings.ChipsDown = 1 + random.bounded(4);
             AppSettings.CheckChipOverflow = random.bounded(2);
             const int colours = 2 + random.bounded(3);
-            QImage first = RandomPicture(random, 1 + random.bounded(23), 1 + random.bounded(17),
-                                         colours);
+            QImage first =
+                RandomPicture(random, 1 + random.bounded(23), 1 + random.bounded(17), colours);
             // Now and then the picture is replaced partway, by one of another size.
-            QImage second = RandomPicture(random, 1 + random.bounded(23), 1 + random.bounded(17),
-                                          colours);
+            QImage second =
+                RandomPicture(random, 1 + random.bounded(23), 1 + random.bounded(17), colours);
             const int swapAt = random.bounded(3) == 0 ? 1 + random.bounded(20) : -1;
             const auto pictureAt = [&](int cell) -> const QImage & {
                 return swapAt >= 0 && cell >= swapAt ? second : first;

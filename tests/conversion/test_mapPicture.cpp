@@ -158,16 +158,16 @@ void TestMapPicture::damagedPicturesAreErrors_data()
     QByteArray offsetPastEnd = bmp;
     qToLittleEndian(quint32(bmp.size() + 100), offsetPastEnd.data() + 10);
 
-    QTest::newRow("BMP cut to two thirds") << "a.bmp" << bmp.left(bmp.size() * 2 / 3) << "cut short";
-    QTest::newRow("BMP cut inside the last row") << "b.bmp" << bmp.left(bmp.size() - 10)
-                                                 << "cut short";
+    QTest::newRow("BMP cut to two thirds")
+        << "a.bmp" << bmp.left(bmp.size() * 2 / 3) << "cut short";
+    QTest::newRow("BMP cut inside the last row")
+        << "b.bmp" << bmp.left(bmp.size() - 10) << "cut short";
     QTest::newRow("BMP data offset past the end") << "c.bmp" << offsetPastEnd << "outside the file";
     QTest::newRow("BMP header only") << "d.bmp" << bmp.left(30) << "header";
     QTest::newRow("RLE8 data ending before the picture")
         << "e.bmp" << Rle8Bmp(4, 4, QByteArray("\x04\x05\x00\x00", 4)) << "ends before";
-    QTest::newRow("RLE8 absolute run cut") << "f.bmp"
-                                           << Rle8Bmp(8, 1, QByteArray("\x00\x08\x01\x02", 4))
-                                           << "ends before";
+    QTest::newRow("RLE8 absolute run cut")
+        << "f.bmp" << Rle8Bmp(8, 1, QByteArray("\x00\x08\x01\x02", 4)) << "ends before";
     QTest::newRow("JPEG cut to 70%") << "g.jpg" << jpeg.left(jpeg.size() * 7 / 10) << "damaged";
     QTest::newRow("JPEG claiming 30000 x 30000")
         << "h.jpg" << WithClaimedSize(jpeg, 30000, 30000) << "30000 x 30000";
@@ -212,11 +212,16 @@ void TestMapPicture::specialFilesAreRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("FIFO") << "fifo" << "FIFO";
-    QTest::newRow("device through a link") << "device" << "device";
-    QTest::newRow("folder") << "folder" << "folder";
-    QTest::newRow("missing") << "missing" << "No such file";
-    QTest::newRow("name too long") << "long" << "too long";
+    QTest::newRow("FIFO") << "fifo"
+                          << "FIFO";
+    QTest::newRow("device through a link") << "device"
+                                           << "device";
+    QTest::newRow("folder") << "folder"
+                            << "folder";
+    QTest::newRow("missing") << "missing"
+                             << "No such file";
+    QTest::newRow("name too long") << "long"
+                                   << "too long";
 }
 
 void TestMapPicture::specialFilesAreRefused()
@@ -248,8 +253,8 @@ void TestMapPicture::memoryLimit()
     QString error;
     PictureMemoryCap = 1 << 20;
     QCOMPARE(LoadMapPicture(target, path, &error), LoadResult::Failed);
-    QVERIFY2(error.contains(QStringLiteral("1024 x 512")) && error.contains(QStringLiteral("4 MiB")) &&
-                 error.contains(QStringLiteral("1 MiB")),
+    QVERIFY2(error.contains(QStringLiteral("1024 x 512")) &&
+                 error.contains(QStringLiteral("4 MiB")) && error.contains(QStringLiteral("1 MiB")),
              qPrintable(error));
     QVERIFY(target.isNull());
 

@@ -12,9 +12,7 @@
 
 using namespace tessellor;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 class TestOutputTargets : public QObject
 {
@@ -61,8 +59,7 @@ void TestOutputTargets::targets_data()
     QTest::newRow("an existing regular file") << QStringList{"old.bin"} << "";
     QTest::newRow("a link to a regular file") << QStringList{"toold.bin"} << "";
     QTest::newRow("the picture") << QStringList{"a.bin", "map.png"} << "map picture";
-    QTest::newRow("the picture spelled with ./")
-        << QStringList{"./map.png"} << "map picture";
+    QTest::newRow("the picture spelled with ./") << QStringList{"./map.png"} << "map picture";
     QTest::newRow("the picture through a link") << QStringList{"soft.png"} << "map picture";
     QTest::newRow("the picture through a hard link") << QStringList{"hard.png"} << "map picture";
     QTest::newRow("two outputs on one new file") << QStringList{"x.png", "x.png"} << "same file";
@@ -74,7 +71,8 @@ void TestOutputTargets::targets_data()
     QTest::newRow("a link to a FIFO") << QStringList{"tofifo.bin"} << "FIFO";
     QTest::newRow("a device through a link") << QStringList{"null.bin"} << "device";
     QTest::newRow("a folder") << QStringList{"sub"} << "folder";
-    QTest::newRow("a file in place of a folder") << QStringList{"old.bin/x.png"} << "Not a directory";
+    QTest::newRow("a file in place of a folder")
+        << QStringList{"old.bin/x.png"} << "Not a directory";
 }
 
 void TestOutputTargets::targets()

@@ -179,7 +179,8 @@ void TestSaveAllData::allOrNothing()
     const QString blocked = dir->filePath(QStringLiteral("d.bin"));
     QVERIFY(QDir().mkpath(blocked));
     QVERIFY(!SaveAllData(dir->filePath(QStringLiteral("d.png")), &error));
-    QVERIFY2(error.contains(blocked) && error.contains(QStringLiteral("folder")), qPrintable(error));
+    QVERIFY2(error.contains(blocked) && error.contains(QStringLiteral("folder")),
+             qPrintable(error));
     QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("d.png"))));
 }
 

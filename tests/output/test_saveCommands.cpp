@@ -459,8 +459,8 @@ private slots:
         for (const QString &name : blocks) {
             const QString path = dir->filePath(name);
             expected << (name.endsWith(QLatin1String(".tmx")) ? TiledBlock(path)
-                         : IsPicture(name)                     ? PictureBlock(path)
-                                                               : MapBlock(path));
+                         : IsPicture(name)                    ? PictureBlock(path)
+                                                              : MapBlock(path));
         }
         QString text = expected.join(u'\n');
         QCOMPARE(report, text);
@@ -586,8 +586,8 @@ private slots:
         const auto forget = qScopeGuard([] { SourceFileName.clear(); });
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        ModalScript script({TypeName(dir->filePath(QStringLiteral("stage1.bin"))),
-                            AnswerBox(&text, &icon)});
+        ModalScript script(
+            {TypeName(dir->filePath(QStringLiteral("stage1.bin"))), AnswerBox(&text, &icon)});
         window->ToolButton4Click();
         QVERIFY(!script.timedOut);
         QCOMPARE(icon, QMessageBox::Critical);

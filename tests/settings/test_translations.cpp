@@ -58,8 +58,9 @@ private slots:
 
     void programTexts()
     {
-        QCOMPARE(QCoreApplication::translate("MapPicture", "Cannot read the map picture \"%1\": %2"),
-                 QStringLiteral("マップ画像 \"%1\" を読み込めません: %2"));
+        QCOMPARE(
+            QCoreApplication::translate("MapPicture", "Cannot read the map picture \"%1\": %2"),
+            QStringLiteral("マップ画像 \"%1\" を読み込めません: %2"));
         QCOMPARE(QCoreApplication::translate("PicturePreviewPanel", "No preview"),
                  QStringLiteral("プレビューなし"));
     }

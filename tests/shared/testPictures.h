@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-
 // Loads picture into SourceImage and converts it the way the start command does.
 inline bool ConvertPicture(const QImage &picture)
 {
