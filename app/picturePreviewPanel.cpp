@@ -92,32 +92,32 @@ PicturePreview ReadPicturePreview(const QString &path, QSize box)
 
 PicturePreviewPanel::PicturePreviewPanel(QWidget *parent)
     : QWidget(parent)
-    , Thumbnail(new QLabel(this))
-    , SizeText(new QLabel(this))
-    , GridText(new QLabel(this))
+    , thumbnail(new QLabel(this))
+    , sizeText(new QLabel(this))
+    , gridText(new QLabel(this))
 {
-    Thumbnail->setObjectName(QStringLiteral("PreviewThumbnail"));
-    SizeText->setObjectName(QStringLiteral("PreviewSize"));
-    GridText->setObjectName(QStringLiteral("PreviewGrid"));
-    Thumbnail->setFixedSize(ThumbnailBox + QSize(4, 4));
-    Thumbnail->setAlignment(Qt::AlignCenter);
-    Thumbnail->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    thumbnail->setObjectName(QStringLiteral("PreviewThumbnail"));
+    sizeText->setObjectName(QStringLiteral("PreviewSize"));
+    gridText->setObjectName(QStringLiteral("PreviewGrid"));
+    thumbnail->setFixedSize(ThumbnailBox + QSize(4, 4));
+    thumbnail->setAlignment(Qt::AlignCenter);
+    thumbnail->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Thumbnail);
-    layout->addWidget(SizeText);
-    layout->addWidget(GridText);
+    layout->addWidget(thumbnail);
+    layout->addWidget(sizeText);
+    layout->addWidget(gridText);
     layout->addStretch(1);
     // Two at most: a big decode that is no longer wanted must not hold up the newest one.
-    Workers.setMaxThreadCount(2);
+    workers.setMaxThreadCount(2);
 }
 
 PicturePreviewPanel::~PicturePreviewPanel()
 {
     // No worker may post to the panel once it is gone; the ones not yet started never run.
-    ++Generation;
-    Workers.clear();
-    Workers.waitForDone();
+    ++latestGeneration;
+    workers.clear();
+    workers.waitForDone();
 }
 
 void PicturePreviewPanel::AttachTo(QFileDialog *dialog)
@@ -136,18 +136,18 @@ void PicturePreviewPanel::AttachTo(QFileDialog *dialog)
 
 void PicturePreviewPanel::ShowPreviewOf(const QString &path)
 {
-    const uint64_t generation = ++Generation;
-    Thumbnail->clear();
-    SizeText->clear();
-    GridText->clear();
-    Workers.clear();
+    const uint64_t generation = ++latestGeneration;
+    thumbnail->clear();
+    sizeText->clear();
+    gridText->clear();
+    workers.clear();
     if (path.isEmpty() || QFileInfo(path).isDir())
         return;
-    Workers.start([this, generation, path, reader = Reader] {
-        if (Generation != generation)
+    workers.start([this, generation, path, reader = Reader] {
+        if (latestGeneration != generation)
             return;
         const PicturePreview preview = reader(path, ThumbnailBox);
-        if (Generation != generation)
+        if (latestGeneration != generation)
             return;
         QMetaObject::invokeMethod(
             this, [this, generation, path, preview] { Show(generation, path, preview); },
@@ -158,17 +158,17 @@ void PicturePreviewPanel::ShowPreviewOf(const QString &path)
 void PicturePreviewPanel::Show(uint64_t generation, const QString &path,
                                const PicturePreview &preview)
 {
-    if (generation != Generation)
+    if (generation != latestGeneration)
         return;
     if (preview.Thumbnail.isNull())
-        Thumbnail->setText(QCoreApplication::translate("PicturePreviewPanel", "No preview"));
+        thumbnail->setText(QCoreApplication::translate("PicturePreviewPanel", "No preview"));
     else
-        Thumbnail->setPixmap(QPixmap::fromImage(preview.Thumbnail));
+        thumbnail->setPixmap(QPixmap::fromImage(preview.Thumbnail));
     if (preview.Size.isValid()) {
-        SizeText->setText(QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 pixels")
+        sizeText->setText(QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 pixels")
                               .arg(preview.Size.width())
                               .arg(preview.Size.height()));
-        GridText->setText(QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 chips")
+        gridText->setText(QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 chips")
                               .arg(GridColumnsFor(preview.Size.width()))
                               .arg(GridRowsFor(preview.Size.height())));
     }

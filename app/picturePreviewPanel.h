@@ -60,11 +60,11 @@ signals:
 private:
     void Show(uint64_t generation, const QString &path, const PicturePreview &preview);
 
-    QLabel *Thumbnail = nullptr;
-    QLabel *SizeText = nullptr;
-    QLabel *GridText = nullptr;
-    QThreadPool Workers;
-    std::atomic<uint64_t> Generation{0};
+    QLabel *thumbnail = nullptr;
+    QLabel *sizeText = nullptr;
+    QLabel *gridText = nullptr;
+    QThreadPool workers;
+    std::atomic<uint64_t> latestGeneration{0};
 };
 
 } // namespace tessellor

@@ -77,37 +77,37 @@ class CSourceReader
 {
 public:
     CSourceReader(const QString &path, const QByteArray &bytes)
-        : m_path(path)
-        , m_bytes(bytes)
+        : path(path)
+        , bytes(bytes)
     {}
 
-    QString Error() const { return m_error; }
+    QString Error() const { return error; }
 
     // The next line without its CR LF; false at the end of the text or on a bad line end.
     bool NextLine(QByteArrayView &line)
     {
-        ++m_lineNumber;
-        if (m_pos >= m_bytes.size())
+        ++lineNumber;
+        if (pos >= bytes.size())
             return Bad(QT_TRANSLATE_NOOP("MapArrayReader", "the text ends early"));
-        const qsizetype lf = m_bytes.indexOf('\n', m_pos);
-        const qsizetype end = lf < 0 ? m_bytes.size() : lf;
-        line = QByteArrayView(m_bytes).sliced(m_pos, end - m_pos);
+        const qsizetype lf = bytes.indexOf('\n', pos);
+        const qsizetype end = lf < 0 ? bytes.size() : lf;
+        line = QByteArrayView(bytes).sliced(pos, end - pos);
         if (lf < 0 || !line.endsWith('\r'))
             return Bad(QT_TRANSLATE_NOOP("MapArrayReader", "the line does not end in CR LF"));
         line.chop(1);
         if (line.contains('\r'))
             return Bad(QT_TRANSLATE_NOOP("MapArrayReader", "a lone CR inside the line"));
-        m_pos = lf + 1;
+        pos = lf + 1;
         return true;
     }
-    bool AtEnd() const { return m_pos >= m_bytes.size(); }
+    bool AtEnd() const { return pos >= bytes.size(); }
 
     bool Bad(const char *what)
     {
-        m_error = QCoreApplication::translate("MapArrayReader", "\"%1\" line %2: %3.")
-                      .arg(m_path)
-                      .arg(m_lineNumber)
-                      .arg(QCoreApplication::translate("MapArrayReader", what));
+        error = QCoreApplication::translate("MapArrayReader", "\"%1\" line %2: %3.")
+                    .arg(path)
+                    .arg(lineNumber)
+                    .arg(QCoreApplication::translate("MapArrayReader", what));
         return false;
     }
 
@@ -168,11 +168,11 @@ public:
     }
 
 private:
-    QString m_path;
-    const QByteArray &m_bytes;
-    qsizetype m_pos = 0;
-    int m_lineNumber = 0;
-    QString m_error;
+    QString path;
+    const QByteArray &bytes;
+    qsizetype pos = 0;
+    int lineNumber = 0;
+    QString error;
 };
 
 bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLayout &layout,
