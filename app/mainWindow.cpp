@@ -286,6 +286,8 @@ void TMainForm::FormCreate()
     ui->ProgressBar1->setGeometry(PanelWidths[0], 2, PanelWidths[1], StatusBarHeight - 2);
     ui->ProgressBar1->show();
     ui->ProgressBar1->raise();
+    // Commands that need results (convert keeping the sheet) start disabled.
+    SetIdleState(true);
 }
 
 void TMainForm::SetIdleState(bool idle)
