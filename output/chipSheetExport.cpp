@@ -131,17 +131,9 @@ bool ExportChipSheet(const QString &path, QString *error)
         error->clear();
     if (!IsPictureExtension(FileExtension(path)))
         return false;
-    const QString refusal = OutputTargetsError({path}, SourceFileName);
-    if (!refusal.isEmpty()) {
-        if (error)
-            *error = refusal;
-        return false;
-    }
-    TOutputBatch batch;
-    if (!StageChipSheet(batch, path, error) || !batch.Commit(error))
-        return false;
-    OutputReport << batch.Report;
-    return true;
+    return SaveTogether(
+        {path}, [&](TOutputBatch &batch, QString *e) { return StageChipSheet(batch, path, e); },
+        error);
 }
 
 } // namespace tessellor

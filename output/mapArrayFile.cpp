@@ -199,19 +199,9 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns
 
 bool WriteMapArrayFile(const QString &path, QString *error)
 {
-    if (error)
-        error->clear();
-    const QString refusal = OutputTargetsError({path}, SourceFileName);
-    if (!refusal.isEmpty()) {
-        if (error)
-            *error = refusal;
-        return false;
-    }
-    TOutputBatch batch;
-    if (!StageMapArrayFile(batch, path, error) || !batch.Commit(error))
-        return false;
-    OutputReport << batch.Report;
-    return true;
+    return SaveTogether(
+        {path}, [&](TOutputBatch &batch, QString *e) { return StageMapArrayFile(batch, path, e); },
+        error);
 }
 
 } // namespace tessellor

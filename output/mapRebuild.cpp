@@ -9,14 +9,6 @@ namespace tessellor {
 
 namespace {
 
-TRebuildResult Failure(TRebuildResult::Outcome outcome, const QString &message)
-{
-    TRebuildResult result;
-    result.Result = outcome;
-    result.Message = message;
-    return result;
-}
-
 QString Colour(uint32_t rgb)
 {
     return QStringLiteral("#%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
@@ -68,13 +60,14 @@ TRebuildResult CompareRebuild(const QImage &sheetImage, const TMapArrayData &map
                               const TChipLayout &chips, const QImage &pictureImage)
 {
     if (chips.ChipWidth <= 0 || chips.ChipHeight <= 0 || chips.ChipsAcross <= 0)
-        return Failure(TRebuildResult::Failed,
-                       QCoreApplication::translate(
-                           "MapRebuild", "Chips of %1 x %2 pixels, %3 to a sheet row, cannot be "
-                                         "placed.")
-                           .arg(chips.ChipWidth)
-                           .arg(chips.ChipHeight)
-                           .arg(chips.ChipsAcross));
+        return TRebuildResult::Failure(
+            TRebuildResult::Failed,
+            QCoreApplication::translate("MapRebuild",
+                                        "Chips of %1 x %2 pixels, %3 to a sheet row, cannot be "
+                                        "placed.")
+                .arg(chips.ChipWidth)
+                .arg(chips.ChipHeight)
+                .arg(chips.ChipsAcross));
     // ReadPixel reads 32-bit pixels.
     const QImage sheet = sheetImage.format() == QImage::Format_RGB32
                              ? sheetImage
@@ -88,18 +81,19 @@ TRebuildResult CompareRebuild(const QImage &sheetImage, const TMapArrayData &map
     const int32_t rows = CellsCovering(height, chips.ChipHeight);
     if (map.Columns != columns || map.Rows != rows ||
         map.Indices.size() != size_t(columns) * size_t(rows))
-        return Failure(TRebuildResult::Failed,
-                       QCoreApplication::translate(
-                           "MapRebuild", "The map array holds %1 x %2 cells; a picture of %3 x %4 "
-                                         "pixels in chips of %5 x %6 needs %7 x %8.")
-                           .arg(map.Columns)
-                           .arg(map.Rows)
-                           .arg(width)
-                           .arg(height)
-                           .arg(chips.ChipWidth)
-                           .arg(chips.ChipHeight)
-                           .arg(columns)
-                           .arg(rows));
+        return TRebuildResult::Failure(
+            TRebuildResult::Failed,
+            QCoreApplication::translate("MapRebuild",
+                                        "The map array holds %1 x %2 cells; a picture of %3 x %4 "
+                                        "pixels in chips of %5 x %6 needs %7 x %8.")
+                .arg(map.Columns)
+                .arg(map.Rows)
+                .arg(width)
+                .arg(height)
+                .arg(chips.ChipWidth)
+                .arg(chips.ChipHeight)
+                .arg(columns)
+                .arg(rows));
 
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {

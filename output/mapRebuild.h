@@ -40,6 +40,15 @@ struct TRebuildResult
     QString Message;
 
     bool Ok() const { return Result == Identical; }
+
+    // A result that is not a comparison: outcome and why.
+    static TRebuildResult Failure(Outcome outcome, const QString &message)
+    {
+        TRebuildResult result;
+        result.Result = outcome;
+        result.Message = message;
+        return result;
+    }
 };
 
 // Compares, pixel for pixel inside picture's bounds, picture with the picture the chips of sheet

@@ -9,18 +9,6 @@
 
 namespace tessellor {
 
-namespace {
-
-TRebuildResult Failure(TRebuildResult::Outcome outcome, const QString &message)
-{
-    TRebuildResult result;
-    result.Result = outcome;
-    result.Message = message;
-    return result;
-}
-
-} // namespace
-
 QString VerifyRefusal(const QString &sheetPath)
 {
     const QString extension = FileExtension(sheetPath);
@@ -38,7 +26,7 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
 {
     const QString refusal = VerifyRefusal(sheetPath);
     if (!refusal.isEmpty())
-        return Failure(TRebuildResult::CannotVerify, refusal);
+        return TRebuildResult::Failure(TRebuildResult::CannotVerify, refusal);
 
     QImage sheet;
     QString error;
@@ -46,24 +34,26 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
     case LoadResult::Loaded:
         break;
     case LoadResult::NotAPicture:
-        return Failure(TRebuildResult::Failed,
-                       QCoreApplication::translate("MapVerify",
-                                                   "\"%1\" is not named as a picture (.bmp, .png).")
-                           .arg(sheetPath));
+        return TRebuildResult::Failure(
+            TRebuildResult::Failed,
+            QCoreApplication::translate("MapVerify",
+                                        "\"%1\" is not named as a picture (.bmp, .png).")
+                .arg(sheetPath));
     case LoadResult::Failed:
-        return Failure(TRebuildResult::Failed, error);
+        return TRebuildResult::Failure(TRebuildResult::Failed, error);
     }
     // The writer always writes the sheet at its full width.
     if (int64_t(sheet.width()) != int64_t(chips.ChipWidth) * chips.ChipsAcross)
-        return Failure(TRebuildResult::Failed,
-                       QCoreApplication::translate(
-                           "MapVerify", "The chip sheet \"%1\" is %2 pixels wide; %3 chips of %4 "
+        return TRebuildResult::Failure(
+            TRebuildResult::Failed,
+            QCoreApplication::translate("MapVerify",
+                                        "The chip sheet \"%1\" is %2 pixels wide; %3 chips of %4 "
                                         "pixels to a row make %5.")
-                           .arg(sheetPath)
-                           .arg(sheet.width())
-                           .arg(chips.ChipsAcross)
-                           .arg(chips.ChipWidth)
-                           .arg(int64_t(chips.ChipWidth) * chips.ChipsAcross));
+                .arg(sheetPath)
+                .arg(sheet.width())
+                .arg(chips.ChipsAcross)
+                .arg(chips.ChipWidth)
+                .arg(int64_t(chips.ChipWidth) * chips.ChipsAcross));
 
     TMapFileLayout expected = layout;
     if (chips.ChipWidth > 0 && chips.ChipHeight > 0) {
@@ -74,7 +64,7 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
     }
     TMapArrayData map;
     if (!ReadMapArrayFile(mapPath, expected, map, &error))
-        return Failure(TRebuildResult::Failed, error);
+        return TRebuildResult::Failure(TRebuildResult::Failed, error);
     return CompareRebuild(sheet, map, chips, picture);
 }
 

@@ -1,5 +1,9 @@
 #include "output/outputBatch.h"
 
+#include "conversion/mapPicture.h"
+#include "output/outputReport.h"
+#include "output/outputTargets.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -53,6 +57,25 @@ bool TOutputBatch::Commit(QString *error)
         return false;
     }
     files.clear();
+    return true;
+}
+
+bool SaveTogether(const QStringList &targets,
+                  const std::function<bool(TOutputBatch &batch, QString *error)> &stage,
+                  QString *error)
+{
+    if (error)
+        error->clear();
+    const QString refusal = OutputTargetsError(targets, SourceFileName);
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    TOutputBatch batch;
+    if (!stage(batch, error) || !batch.Commit(error))
+        return false;
+    OutputReport << batch.Report;
     return true;
 }
 

@@ -29,21 +29,11 @@ bool StageAllData(TOutputBatch &batch, const QString &path, QString *error)
 
 bool SaveAllData(const QString &path, QString *error)
 {
-    if (error)
-        error->clear();
-    const TSaveAllPaths paths = SaveAllDataPaths(path);
-    const QString refusal = OutputTargetsError({paths.SheetPath, paths.MapPath}, SourceFileName);
-    if (!refusal.isEmpty()) {
-        if (error)
-            *error = refusal;
-        return false;
-    }
     // Both files or neither: a new sheet beside an old map array would not rebuild the map.
-    TOutputBatch batch;
-    if (!StageAllData(batch, path, error) || !batch.Commit(error))
-        return false;
-    OutputReport << batch.Report;
-    return true;
+    const TSaveAllPaths paths = SaveAllDataPaths(path);
+    return SaveTogether(
+        {paths.SheetPath, paths.MapPath},
+        [&](TOutputBatch &batch, QString *e) { return StageAllData(batch, path, e); }, error);
 }
 
 } // namespace tessellor

@@ -295,18 +295,18 @@ bool ExportTiledMap(const QString &tmxPath, const QString &layerName, QString *e
 {
     if (error)
         error->clear();
+    // A name without .tmx has no three files to check; the stage refuses it.
+    QStringList targets;
     if (FileExtension(tmxPath) == QLatin1String(".tmx")) {
         const TTiledPaths paths = TiledMapPaths(tmxPath);
-        const QString refusal =
-            OutputTargetsError({paths.PngPath, paths.TsxPath, paths.TmxPath}, SourceFileName);
-        if (!refusal.isEmpty())
-            return Fail(error, refusal);
+        targets = {paths.PngPath, paths.TsxPath, paths.TmxPath};
     }
-    TOutputBatch batch;
-    if (!StageTiledMap(batch, tmxPath, layerName, error) || !batch.Commit(error))
-        return false;
-    OutputReport << batch.Report;
-    return true;
+    return SaveTogether(
+        targets,
+        [&](TOutputBatch &batch, QString *e) {
+            return StageTiledMap(batch, tmxPath, layerName, e);
+        },
+        error);
 }
 
 bool ExportTiledMap(const QString &tmxPath, QString *error)

@@ -1,5 +1,6 @@
 // Several map pictures sharing one chip sheet, and runs that start from an earlier sheet, through
 // the built tessellor-cli.
+#include "cliRun.h"
 #include "conversion/chipSheet.h"
 #include "output/mapRebuild.h"
 #include "settings/appSettings.h"
@@ -18,26 +19,6 @@
 using namespace tessellor;
 
 namespace {
-
-struct CliResult
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliResult RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TESSELLOR_CLI), arguments);
-    CliResult result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
 
 uint32_t Px(const QImage &image, int64_t x, int64_t y)
 {
