@@ -186,7 +186,9 @@ QString CliHelpText()
     // The usage line names the program as it was called; show its plain name instead.
     QString text = p.parser.helpText();
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
-    text.replace(0, lineEnd, QStringLiteral("Usage: tessellor-cli [options] MAP_PICTURE..."));
+    text.replace(
+        0, lineEnd,
+        QCoreApplication::translate("Cli", "Usage: tessellor-cli [options] MAP_PICTURE..."));
     text += QLatin1Char('\n') +
             QCoreApplication::translate(
                 "Cli", "Exit codes: 0 success, 1 a file cannot be read or written, 2 usage error, "

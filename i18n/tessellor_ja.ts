@@ -272,6 +272,10 @@
         <source>not enough memory for this map.</source>
         <translation>このマップに必要なメモリが足りません。</translation>
     </message>
+    <message>
+        <source>Usage: tessellor-cli [options] MAP_PICTURE...</source>
+        <translation>使い方: tessellor-cli [オプション] マップ画像...</translation>
+    </message>
 </context>
 <context>
     <name>ConversionRun</name>
