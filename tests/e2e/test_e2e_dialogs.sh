@@ -22,6 +22,19 @@ open_menu alt+f
 key Return
 dialog=$(wait_for_window '^開く$')
 focus_window "$dialog"
+
+# The dialog's cancel button, as Qt draws it in Japanese ("キャンセル" with its icon), found in a
+# screenshot of the dialog; the reference was cut from a screenshot of this same dialog.
+sleep 0.5
+screenshot "$E2E_TMP/dialog.png"
+window_geometry "$dialog"
+convert "$E2E_TMP/dialog.png" -crop "${WINDOW_WIDTH}x${WINDOW_HEIGHT}+${WINDOW_X}+${WINDOW_Y}" +repage \
+    "$E2E_TMP/dialog-only.png"
+match=$(compare -metric AE -fuzz 10% -subimage-search "$E2E_TMP/dialog-only.png" \
+    "$(dirname "$0")/reference/cancel-ja.png" null: 2>&1 || true)
+e2e_log "cancel button: $match"
+[ "${match%% *}" -le 40 ] 2>/dev/null || e2e_fail "no Japanese cancel button in the open dialog ($match)"
+
 type_path "$E2E_TMP/pictures/"
 key Return
 screenshot "$E2E_TMP/folder.png"
