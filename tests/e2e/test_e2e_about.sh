@@ -43,7 +43,7 @@ opened() {
 
 # Load the map through the open dialog.
 key alt+f Return
-dialog=$(wait_for_window '^Open$|画像')
+dialog=$(wait_for_window '^開く$|画像')
 focus_window "$dialog"
 type_path "$E2E_TMP/map.png"
 key Return

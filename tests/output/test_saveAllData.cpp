@@ -188,6 +188,7 @@ void TestSaveAllData::refusesTheLoadedPicture()
 {
     // "stage1.bin" chosen while stage1.bmp is loaded: the sheet would replace the picture.
     const QString picturePath = dir->filePath(QStringLiteral("stage1.bmp"));
+    SourceImage.fill(Qt::darkGreen);
     QVERIFY(SourceImage.save(picturePath));
     const QByteArray original = ReadAll(picturePath);
     SourceFileName = picturePath;
