@@ -1,7 +1,7 @@
 #include "app/picturePreviewPanel.h"
 
 #include "conversion/chipSheet.h"
-#include "settings/fileNames.h"
+#include "conversion/mapPicture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,51 +16,16 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace tessellor {
-
-namespace {
-
-// The reader the loader would use for this name; the program reads by extension only.
-QByteArray FormatFor(const QString &path)
-{
-    const QString extension = FileExtension(path);
-    if (extension == QLatin1String(".bmp"))
-        return "bmp";
-    if (extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg"))
-        return "jpeg";
-    if (extension == QLatin1String(".png"))
-        return "png";
-    return {};
-}
-
-} // namespace
 
 PicturePreview ReadPicturePreview(const QString &path, QSize box)
 {
     PicturePreview preview;
-    const QByteArray format = FormatFor(path);
-    if (format.isEmpty())
-        return preview;
-
-    // Opened without blocking and checked on the open descriptor itself, so that a FIFO put in
-    // the file's place after the dialog looked cannot hang the worker.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return preview;
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return preview;
-    }
+    const QByteArray format = PictureFormatFor(path);
+    // Only a regular file, opened without blocking: a FIFO must not hang the worker.
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (format.isEmpty() || !OpenPictureFile(file, path))
         return preview;
-    }
 
     QImageReader reader(&file, format);
     reader.setAutoTransform(false);

@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <cerrno>
 #include <cstdio>
@@ -96,8 +95,7 @@ struct TConvertedMap
 // the header does not tell.
 int64_t HeaderCells(const QString &path)
 {
-    QImageReader reader(path);
-    const QSize size = reader.size();
+    const QSize size = PictureHeaderSize(path);
     if (!size.isValid())
         return 0;
     return int64_t(GridColumnsFor(size.width())) * GridRowsFor(size.height());

@@ -212,45 +212,62 @@ void FlattenOverWhite(QImage &image)
     image.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
-// Opens fileName for reading only when it is a regular file. Opened without blocking, so that a
-// FIFO put in its place cannot hold the program, then checked on the open descriptor.
-bool OpenRegularFile(QFile &file, const QString &fileName, QString *reason, int64_t *size)
+} // namespace
+
+QByteArray PictureFormatFor(const QString &fileName)
+{
+    const QString extension = FileExtension(fileName);
+    if (extension == QLatin1String(".bmp"))
+        return "bmp";
+    if (extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg"))
+        return "jpeg";
+    if (extension == QLatin1String(".png"))
+        return "png";
+    return {};
+}
+
+// Opened without blocking, so that a FIFO put in the file's place cannot hold the program, then
+// checked on the open descriptor.
+bool OpenPictureFile(QFile &file, const QString &fileName, QString *reason)
 {
     const int fd = ::open(QFile::encodeName(fileName).constData(),
                           O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        *reason = SystemReason(errno);
+        if (reason)
+            *reason = SystemReason(errno);
         return false;
     }
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        *reason = NotRegularReason(status.st_mode);
+        if (reason)
+            *reason = NotRegularReason(status.st_mode);
         ::close(fd);
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        *reason = file.errorString();
+        if (reason)
+            *reason = file.errorString();
         ::close(fd);
         return false;
     }
-    *size = status.st_size;
     return true;
 }
 
-} // namespace
+QSize PictureHeaderSize(const QString &fileName)
+{
+    const QByteArray format = PictureFormatFor(fileName);
+    QFile file;
+    if (format.isEmpty() || !OpenPictureFile(file, fileName))
+        return {};
+    QImageReader reader(&file, format);
+    return reader.size();
+}
 
 LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *error)
 {
-    const QString extension = FileExtension(fileName);
-    QByteArray format;
-    if (extension == QLatin1String(".bmp"))
-        format = "bmp";
-    else if (extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg"))
-        format = "jpeg";
-    else if (extension == QLatin1String(".png"))
-        format = "png";
-    else
+    const QByteArray format = PictureFormatFor(fileName);
+    if (format.isEmpty())
         return LoadResult::NotAPicture;
 
     const auto fail = [&](const QString &reason) {
@@ -263,13 +280,12 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
 
     QFile file;
     QString reason;
-    int64_t fileSize = 0;
-    if (!OpenRegularFile(file, fileName, &reason, &fileSize))
+    if (!OpenPictureFile(file, fileName, &reason))
         return fail(reason);
 
     // Everything the header tells is checked before a pixel is allocated.
     TPictureHeader header;
-    reason = CheckPictureData(file, format, fileSize, &header);
+    reason = CheckPictureData(file, format, file.size(), &header);
     if (reason.isEmpty())
         reason = SizeRefusal(header.Width, header.Height);
     if (!reason.isEmpty())
@@ -290,7 +306,8 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
         StandardErrorCapture printedCapture;
         const auto collect = [&] { printed = printedCapture.Finish(); };
         const QSize size = reader.size();
-        reason = SizeRefusal(size.width(), size.height());
+        if (header.Width != size.width() || header.Height != size.height())
+            reason = SizeRefusal(size.width(), size.height());
         if (!reason.isEmpty()) {
             collect();
             return fail(reason);

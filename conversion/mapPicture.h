@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
 
+class QFile;
 class QImage;
 
 namespace tessellor {
@@ -31,6 +34,18 @@ extern int64_t PictureMemoryCap;
 // the file can hold or than memory allows is an error, found before pixel memory is allocated
 // wherever the header tells. target is replaced only once the new picture has been read completely.
 LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *error = nullptr);
+
+// The reader's format for a map picture by its name's extension: "bmp", "jpeg" or "png", empty for
+// any other name.
+QByteArray PictureFormatFor(const QString &fileName);
+
+// Opens fileName for reading only when it is a regular file; a FIFO, device or folder is refused
+// (reason says which) without ever blocking. Every reader of the user's pictures goes through it.
+bool OpenPictureFile(QFile &file, const QString &fileName, QString *reason = nullptr);
+
+// The size a picture file's header claims, read through OpenPictureFile; invalid when the file
+// cannot tell it.
+QSize PictureHeaderSize(const QString &fileName);
 
 // Lifts Qt's default limit on decoded picture size (128 MB), so big maps load when memory allows;
 // LoadMapPicture sets its own limits from the header.

@@ -311,6 +311,7 @@ void TestCli::outputSafety_data()
     QTest::newRow("--map onto a device") << QStringList{"--map", "null.bin", "ok.png"} << "device";
     QTest::newRow("--map onto a FIFO") << QStringList{"--map", "fifo.bin", "ok.png"} << "FIFO";
     QTest::newRow("a FIFO as the picture") << QStringList{"fifo.png"} << "FIFO";
+    QTest::newRow("a FIFO among several pictures") << QStringList{"ok.png", "fifo.png"} << "FIFO";
     QTest::newRow("a folder as the picture") << QStringList{"folder.png"} << "folder";
 }
 
