@@ -1,6 +1,7 @@
 // Conversion speed: the indexed run against a plain pass over the pixels and against the ordered
 // scan of every used slot. Not a test: run it on a quiet machine and read the figures.
 #include "benchMaps.h"
+#include "benchTiming.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "conversion/quietHost.h"
@@ -17,18 +18,6 @@
 using namespace tessellor;
 
 namespace {
-
-double Best(int repeats, const std::function<void()> &work)
-{
-    double best = 1e100;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
 
 // Reads every pixel once: the floor for any conversion.
 double PlainPass(const QImage &picture)

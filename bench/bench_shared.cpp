@@ -1,6 +1,7 @@
 // Several maps sharing one chip sheet: ten 2048x2048 maps of 8x8 chips drawn from one pool of
 // 1,500 chips, converted one after the other on one sheet, against one picture that holds the
 // same cells (the ten stacked). Not a test: run it on a quiet machine and read the figures.
+#include "benchTiming.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "conversion/quietHost.h"
@@ -21,18 +22,6 @@ namespace {
 constexpr int MapCount = 10;
 constexpr int MapSize = 2048;
 constexpr int PoolSize = 1500;
-
-double Best(int repeats, const std::function<void()> &work)
-{
-    double best = 1e100;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
 
 // The ten maps as one tall picture: map i is the band of rows from i * MapSize. Every chip of the
 // pool appears in the first map, the rest is drawn at random from the pool.

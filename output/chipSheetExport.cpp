@@ -1,10 +1,7 @@
 #include "output/chipSheetExport.h"
 
 #include "conversion/chipSheet.h"
-#include "conversion/mapPicture.h"
 #include "output/outputBatch.h"
-#include "output/outputReport.h"
-#include "output/outputTargets.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
 
@@ -108,10 +105,9 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, QString *error)
         }
     }
     QString reason;
-    QSaveFile *file = batch.Open(path, &reason);
-    if (!file || !WriteAll(*file, encoded.constData(), encoded.size())) {
+    if (!batch.Add(path, encoded, &reason)) {
         if (error)
-            *error = CannotWrite(path, file ? WriteFailureReason(*file) : reason);
+            *error = CannotWrite(path, reason);
         return false;
     }
 

@@ -1,10 +1,7 @@
 #include "output/mapArrayFile.h"
 
 #include "conversion/chipSheet.h"
-#include "conversion/mapPicture.h"
 #include "output/outputBatch.h"
-#include "output/outputReport.h"
-#include "output/outputTargets.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
 

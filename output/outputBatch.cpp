@@ -36,6 +36,18 @@ QSaveFile *TOutputBatch::Open(const QString &path, QString *error)
     return files.back().get();
 }
 
+bool TOutputBatch::Add(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile *file = Open(path, error);
+    if (!file)
+        return false;
+    if (WriteAll(*file, bytes.constData(), bytes.size()))
+        return true;
+    if (error)
+        *error = WriteFailureReason(*file);
+    return false;
+}
+
 bool TOutputBatch::Commit(QString *error)
 {
     for (size_t i = 0; i < files.size(); ++i) {

@@ -23,6 +23,9 @@ public:
     // A new temporary for path, or nullptr with the system's reason in error.
     QSaveFile *Open(const QString &path, QString *error);
 
+    // A new temporary for path holding bytes; false with the system's reason in error.
+    bool Add(const QString &path, const QByteArray &bytes, QString *error);
+
     // Renames every temporary over its target, in the order opened. Should one fail, the error
     // names the file and the reason, the files already replaced and the ones kept as they were.
     bool Commit(QString *error);

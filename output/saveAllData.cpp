@@ -1,11 +1,8 @@
 #include "output/saveAllData.h"
 
-#include "conversion/mapPicture.h"
 #include "output/chipSheetExport.h"
 #include "output/mapArrayFile.h"
 #include "output/outputBatch.h"
-#include "output/outputReport.h"
-#include "output/outputTargets.h"
 #include "settings/fileNames.h"
 
 namespace tessellor {

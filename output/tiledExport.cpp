@@ -2,11 +2,8 @@
 
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
-#include "conversion/mapPicture.h"
 #include "output/chipSheetExport.h"
 #include "output/outputBatch.h"
-#include "output/outputReport.h"
-#include "output/outputTargets.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
 
@@ -219,10 +216,7 @@ void AppendReport(TOutputBatch &batch, const QStringList &paths, int32_t columns
 bool StageBytes(TOutputBatch &batch, const QString &path, const QByteArray &bytes, QString *error)
 {
     QString reason;
-    QSaveFile *file = batch.Open(path, &reason);
-    if (!file || !WriteAll(*file, bytes.constData(), bytes.size()))
-        return Fail(error, CannotWrite(path, file ? WriteFailureReason(*file) : reason));
-    return true;
+    return batch.Add(path, bytes, &reason) || Fail(error, CannotWrite(path, reason));
 }
 
 } // namespace
@@ -281,10 +275,8 @@ bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &l
     }
     const std::array<QString, 3> names = {paths.PngPath, paths.TsxPath, paths.TmxPath};
     for (size_t i = 0; i < names.size(); ++i) {
-        QString reason;
-        QSaveFile *file = batch.Open(names[i], &reason);
-        if (!file || !WriteAll(*file, contents[i].constData(), contents[i].size()))
-            return Fail(error, CannotWrite(names[i], file ? WriteFailureReason(*file) : reason));
+        if (!StageBytes(batch, names[i], contents[i], error))
+            return false;
     }
 
     AppendReport(batch, {paths.TmxPath, paths.TsxPath, paths.PngPath}, columns, rows);
