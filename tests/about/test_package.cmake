@@ -174,7 +174,7 @@ endif()
 set(appstream_notes "${output}")
 
 # Debian's own package checker; its overrides are in the package, each with its reason.
-run(${lintian_path} --fail-on error,warning --display-info --no-tag-display-limit ${deb})
+run(${lintian_path} --fail-on error,warning --display-info --tag-display-limit 0 ${deb})
 if(output MATCHES "(^|\n)[EW]: ")
     message(FATAL_ERROR "lintian:\n${output}")
 endif()
