@@ -1,9 +1,10 @@
 # bash completion for tessellor-cli                                   -*- shell-script -*-
 #
 # The option names come from the program's own --help, so a new option completes without an edit
-# here. What an option's value is comes from the table below; an option missing from it whose
-# --help value reads <word|word|...> (lower-case words) offers those words, any other value
-# completes as a file name.
+# here. What an option's value is comes from the table below; for an option missing from it, the
+# value name --help gives decides: <word|word|...> (lower-case words) offers those words, a name
+# with PATH, DIR, FILE, SHEET or PICTURE in it completes file names, any other (a number, a size,
+# a colour) nothing.
 
 # The kind of each option's value:
 #   words:a b c   one of these words
@@ -75,8 +76,10 @@ _tessellor_cli()
     elif value=$(_tessellor_cli_value_name "$prev"); then
         if [[ $value =~ ^[a-z0-9]+(\|[a-z0-9]+)+$ ]]; then
             kind="words:${value//|/ }"
-        else
+        elif [[ ${value^^} =~ PATH|DIR|FILE|SHEET|PICTURE ]]; then
             kind=file
+        else
+            kind=none
         fi
     fi
     case $kind in

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The shell completion of tessellor-cli, through the completion functions themselves: bash's as
 # bash-completion calls it, zsh's specifications as _arguments gets them. The options come from
-# the program's --help, so every option it prints must complete, and a program with an option
-# added later (a stand-in printing more help) completes it and its fixed values without an edit.
+# the program's --help, so every option it prints must complete, and a program with options
+# added later (a stand-in printing more help) completes them and their values without an edit.
 #
 #   test_completion.sh COMPLETION_DIR TESSELLOR_CLI
 set -euo pipefail
@@ -23,10 +23,11 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/real" "$work/later" "$work/files"
 ln -s "$(realpath "$cli")" "$work/real/tessellor-cli"
 
-# A later tessellor-cli: the real options and two more, one with a fixed set of values.
+# A later tessellor-cli: the real options and three more, taking a fixed set of values, a colour
+# and a folder.
 cat >"$work/later/tessellor-cli" <<EOF
 #!/bin/sh
-"$work/real/tessellor-cli" "\$@" | sed 's/^  --verify /  --flip <none|mirror|all>  Flip chips.\n  --verify /'
+"$work/real/tessellor-cli" "\$@" | sed 's/^  --verify /  --flip <none|mirror|all>  Flip chips.\n  --blank <RRGGBB>  Blank colour.\n  --out-dir <DIR>  Where to write.\n  --verify /'
 EOF
 chmod +x "$work/later/tessellor-cli"
 
@@ -93,6 +94,8 @@ expect_bash "$work/real" "tessellor-cli --chip " ""
 # An option added later completes, with its fixed values, without an edit of the script.
 expect_bash "$work/later" "tessellor-cli --fl" "--flip"
 expect_bash "$work/later" "tessellor-cli --flip " "all mirror none"
+expect_bash "$work/later" "tessellor-cli --blank " ""
+expect_bash "$work/later" "tessellor-cli --out-dir m" "maps"
 
 # ---- zsh ----------------------------------------------------------------------------------
 
@@ -131,6 +134,8 @@ expect_zsh "$specs" '^--chip\[.*\]:WxH: $'
 expect_zsh "$specs" '^--c-source\[.* by --map with several pictures\.\]$'
 specs=$(zsh_specs "$work/later") || true
 expect_zsh "$specs" '^--flip\[Flip chips\.\]:none\|mirror\|all:\(none mirror all\)$'
+expect_zsh "$specs" '^--blank\[Blank colour\.\]:RRGGBB: $'
+expect_zsh "$specs" '^--out-dir\[Where to write\.\]:DIR:_files$'
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2

@@ -123,6 +123,19 @@ if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/
     message(FATAL_ERROR "the copyright file is not DEP-5 with the MIT (Expat) license:\n${copyright}")
 endif()
 
+# The release notes and the AppStream metadata describe this version: a new version needs its
+# changelog entry and its release.
+execute_process(COMMAND ${gzip_path} -dc ${root}/${data}/doc/tessellor/changelog.gz
+                OUTPUT_VARIABLE changelog RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT changelog MATCHES "^tessellor \\(${VERSION}\\) ")
+    string(REGEX MATCH "^[^\n]*" first "${changelog}")
+    message(FATAL_ERROR "the changelog's newest entry is \"${first}\", not ${VERSION}")
+endif()
+file(READ ${root}/${data}/metainfo/${app_id}.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<release version=\"${VERSION}\" date=\"[0-9]+-[0-9]+-[0-9]+\"")
+    message(FATAL_ERROR "the AppStream metadata has no release ${VERSION} with a date")
+endif()
+
 # Every option tessellor-cli --help prints is in its manual page, made from that help.
 run(${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${root}/${bin}/tessellor-cli --help)
 string(REGEX MATCHALL "\n  (-[a-zA-Z0-9], )?--[a-zA-Z0-9-]+" options "\n${output}")
