@@ -169,7 +169,7 @@ endforeach()
 
 # The manual pages render without a warning.
 foreach(page ${man_cli} ${WORK_DIR}/tessellor.1)
-    run(${mandoc_path} -T lint -W warning ${page})
+    run(${mandoc_path} -T lint ${page})
     if(NOT output STREQUAL "")
         message(FATAL_ERROR "mandoc -T lint:\n${output}")
     endif()
