@@ -848,6 +848,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>MIT License</source>
+        <translation>MITライセンス</translation>
+    </message>
+    <message>
         <source>Mail to Brindlecote</source>
         <translation type="unfinished"></translation>
     </message>

@@ -11,6 +11,8 @@ packages=(
     xvfb xdotool x11-utils imagemagick desktop-file-utils time
     tiled
     valgrind dpkg-dev clang-format
+    help2man pkg-config bash-completion
+    lintian appstream mandoc groff-base zsh
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include "about/supportLinks.h"
 #include "about/versionWindow.h"
 #include "app/mainWindow.h"
+#include "settings/translations.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -46,6 +47,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // As the program starts: the texts it adds through the translation file read Japanese.
+        InstallTranslations(QLocale(QLocale::Japanese, QLocale::Japan));
         for (const char *scheme : {"http", "https", "mailto", "file"})
             QDesktopServices::setUrlHandler(QLatin1String(scheme), &recorder, "open");
     }
@@ -155,6 +158,26 @@ private slots:
         QCOMPARE(Text(&form, "Label8"), QStringLiteral("Mail to Brindlecote"));
         QCOMPARE(Child<QPushButton>(&form, "Button1")->text(), QStringLiteral("OK"));
         QCOMPARE(Child<QLabel>(&form, "Image1")->pixmap().size(), QSize(64, 64));
+    }
+
+    // The license line sits right-aligned beside "All Rights Reserved.", clear of that text, of
+    // the copyright line above and of the web link below.
+    void licenseLine()
+    {
+        TVersionForm form(QStringLiteral(TESSELLOR_EXECUTABLE));
+        const QLabel *license = Child<QLabel>(&form, "Label9");
+        QCOMPARE(license->text(), QStringLiteral("MITライセンス"));
+        const QLabel *copyright = Child<QLabel>(&form, "Label6");
+        const QStringList lines = copyright->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        const int textLeft = license->geometry().right() + 1 -
+                             license->fontMetrics().horizontalAdvance(license->text());
+        QVERIFY(textLeft > license->geometry().left());
+        QVERIFY(license->geometry().right() <= form.width() - 8);
+        QVERIFY2(copyright->x() + copyright->fontMetrics().horizontalAdvance(lines[1]) < textLeft,
+                 "the license line runs into \"All Rights Reserved.\"");
+        QVERIFY(license->geometry().top() >= copyright->y() + copyright->height() / 2);
+        QVERIFY(license->geometry().bottom() < Child<QLabel>(&form, "Label7")->y());
     }
 
     void aboutBoxWithoutVersionTexts()

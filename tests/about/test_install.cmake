@@ -1,4 +1,5 @@
-# cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DLIBEXECDIR=... -DDATADIR=... -P test_install.cmake
+# cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DLIBEXECDIR=... -DDATADIR=... -DMANDIR=...
+#       -P test_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -15,6 +16,13 @@ set(expected
     ${LIBEXECDIR}/tessellor/help/images/mainWindow.png
     ${DATADIR}/applications/${app_id}.desktop
     ${DATADIR}/icons/hicolor/scalable/apps/${app_id}.svg
+    ${DATADIR}/metainfo/${app_id}.metainfo.xml
+    ${MANDIR}/man1/tessellor.1.gz
+    ${MANDIR}/man1/tessellor-cli.1.gz
+    ${DATADIR}/bash-completion/completions/tessellor-cli
+    ${DATADIR}/zsh/site-functions/_tessellor-cli
+    ${DATADIR}/doc/tessellor/copyright
+    ${DATADIR}/doc/tessellor/changelog.gz
 )
 foreach(size 16 32 48 64 128 256)
     list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/${app_id}.png)

@@ -1,8 +1,11 @@
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -DBINDIR=... -DLIBEXECDIR=... -DDATADIR=...
-#       -P test_package.cmake
+#       -DMANDIR=... -P test_package.cmake
 # Builds the Debian package as a user would (cpack -G DEB), unpacks it into a scratch root and
-# checks that it holds both programs, the help page, the desktop entry and the icon, that it
-# depends on the Qt runtime packages, and that the unpacked programs run or find their libraries.
+# checks that it holds both programs, the help page, the desktop entry and the icon, the manual
+# pages, the shell completion, the AppStream metadata, the copyright file and the changelog, that
+# it depends on the Qt runtime packages, and that the unpacked programs run or find their
+# libraries. Then Debian's lintian on the package, mandoc and groff on the manual pages and
+# appstreamcli on the metadata must report no error and no warning.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
@@ -16,7 +19,8 @@ function(run)
     set(output "${output}" PARENT_SCOPE)
 endfunction()
 
-foreach(tool dpkg dpkg-deb ldd desktop-file-validate)
+foreach(tool dpkg dpkg-deb ldd desktop-file-validate gzip lintian mandoc groff
+            appstreamcli)
     find_program(${tool}_path ${tool})
     if(NOT ${tool}_path)
         message(FATAL_ERROR "${tool} not found: run scripts/install-deps.sh")
@@ -71,6 +75,13 @@ set(expected
     ${program_dir}/help/images/mainWindow.png
     ${data}/applications/${app_id}.desktop
     ${data}/icons/hicolor/scalable/apps/${app_id}.svg
+    ${data}/metainfo/${app_id}.metainfo.xml
+    usr/${MANDIR}/man1/tessellor.1.gz
+    usr/${MANDIR}/man1/tessellor-cli.1.gz
+    ${data}/bash-completion/completions/tessellor-cli
+    ${data}/zsh/vendor-completions/_tessellor-cli
+    ${data}/doc/tessellor/copyright
+    ${data}/doc/tessellor/changelog.gz
 )
 foreach(size 16 32 48 64 128 256)
     list(APPEND expected ${data}/icons/hicolor/${size}x${size}/apps/${app_id}.png)
@@ -105,4 +116,81 @@ if(output MATCHES "error")
     message(FATAL_ERROR "desktop-file-validate:\n${output}")
 endif()
 
-message(STATUS "${deb}\n  Depends: ${field_Depends}")
+# The license named in the machine-readable copyright file.
+file(READ ${root}/${data}/doc/tessellor/copyright copyright)
+if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+   OR NOT copyright MATCHES "\nLicense: Expat\n")
+    message(FATAL_ERROR "the copyright file is not DEP-5 with the MIT (Expat) license:\n${copyright}")
+endif()
+
+# The release notes and the AppStream metadata describe this version: a new version needs its
+# changelog entry and its release.
+execute_process(COMMAND ${gzip_path} -dc ${root}/${data}/doc/tessellor/changelog.gz
+                OUTPUT_VARIABLE changelog RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT changelog MATCHES "^tessellor \\(${VERSION}\\) ")
+    string(REGEX MATCH "^[^\n]*" first "${changelog}")
+    message(FATAL_ERROR "the changelog's newest entry is \"${first}\", not ${VERSION}")
+endif()
+file(READ ${root}/${data}/metainfo/${app_id}.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<release version=\"${VERSION}\" date=\"[0-9]+-[0-9]+-[0-9]+\"")
+    message(FATAL_ERROR "the AppStream metadata has no release ${VERSION} with a date")
+endif()
+
+# Every option tessellor-cli --help prints is in its manual page, made from that help.
+run(${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${root}/${bin}/tessellor-cli --help)
+string(REGEX MATCHALL "\n  (-[a-zA-Z0-9], )?--[a-zA-Z0-9-]+" options "\n${output}")
+set(man_cli ${WORK_DIR}/tessellor-cli.1)
+foreach(name tessellor-cli tessellor)
+    execute_process(COMMAND ${gzip_path} -dc ${root}/usr/${MANDIR}/man1/${name}.1.gz
+                    OUTPUT_FILE ${WORK_DIR}/${name}.1 RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "cannot unpack the manual page ${name}.1.gz")
+    endif()
+endforeach()
+file(READ ${man_cli} page)
+# In roff source a minus sign in an option is written \-.
+string(REPLACE "\\-" "-" page "${page}")
+list(LENGTH options count)
+if(count LESS 10)
+    message(FATAL_ERROR "too few options found in tessellor-cli --help:\n${output}")
+endif()
+foreach(option IN LISTS options)
+    string(REGEX REPLACE ".*(--[a-zA-Z0-9-]+)$" "\\1" option "${option}")
+    string(FIND "${page}" "${option}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the manual page of tessellor-cli lacks ${option}")
+    endif()
+endforeach()
+foreach(section "EXIT STATUS" "SEVERAL PICTURES" "BASE SHEET" "EXAMPLES")
+    if(NOT page MATCHES "\n\\.SH \"?${section}\"?\n")
+        message(FATAL_ERROR "the manual page of tessellor-cli lacks the section ${section}")
+    endif()
+endforeach()
+
+# The manual pages render without a warning.
+foreach(page ${man_cli} ${WORK_DIR}/tessellor.1)
+    run(${mandoc_path} -T lint ${page})
+    if(NOT output STREQUAL "")
+        message(FATAL_ERROR "mandoc -T lint:\n${output}")
+    endif()
+    run(${groff_path} -ww -man -z ${page})
+    if(NOT output STREQUAL "")
+        message(FATAL_ERROR "groff -ww:\n${output}")
+    endif()
+endforeach()
+
+# The AppStream metadata as software centres read it.
+run(${appstreamcli_path} validate --no-net ${root}/${data}/metainfo/${app_id}.metainfo.xml)
+if(output MATCHES "(^|\n)[EW]: ")
+    message(FATAL_ERROR "appstreamcli validate:\n${output}")
+endif()
+set(appstream_notes "${output}")
+
+# Debian's own package checker; its overrides are in the package, each with its reason.
+run(${lintian_path} --fail-on error,warning --display-info --tag-display-limit 0 ${deb})
+if(output MATCHES "(^|\n)[EW]: ")
+    message(FATAL_ERROR "lintian:\n${output}")
+endif()
+
+message(STATUS "${deb}\n  Depends: ${field_Depends}\nlintian:\n${output}\n"
+               "appstreamcli:\n${appstream_notes}")
