@@ -275,6 +275,24 @@ QString DecodeBmp(const QByteArray &bytes, QImage *picture)
     const int64_t lastRowBytes = (width * bits + 7) / 8;
     if (rowBytes * (height - 1) + lastRowBytes > available)
         return CutShort();
+    // The fourth byte of a plain 32-bit pixel is undefined: all 0 or all 255 is opaque to every
+    // reader, but where it varies, browsers and ImageMagick take it as alpha, and so do we.
+    if (compression == 0 && bits == 32) {
+        bool zero = false, full = false;
+        for (int64_t row = 0; row < height && !(zero && full); ++row) {
+            for (int64_t x = 0; x < width; ++x) {
+                const uchar a = pixels[row * rowBytes + 4 * x + 3];
+                zero |= a == 0;
+                full |= a == 255;
+                if ((zero && full) || (a != 0 && a != 255)) {
+                    zero = full = true;
+                    break;
+                }
+            }
+        }
+        if (zero && full)
+            MakeChannel(0xFF000000u, &alpha);
+    }
     for (int64_t row = 0; row < height; ++row) {
         const uchar *p = pixels + row * rowBytes;
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(int(topDown ? row : height - 1 - row)));
