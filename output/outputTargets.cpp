@@ -51,12 +51,23 @@ QString KindOf(mode_t mode)
     return QCoreApplication::translate("OutputTargets", "not a regular file");
 }
 
+// The file a save to path writes: QSaveFile follows links, dangling ones too, to their end, each
+// target taken from the link's own folder.
+QString FollowedPath(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
 // The identity of path, or the reason it cannot be an output (set in refusal).
 std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
 {
     TFileIdentity identity;
     struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+    const QString followed = FollowedPath(path);
+    if (::stat(QFile::encodeName(followed).constData(), &status) == 0) {
         if (!S_ISREG(status.st_mode)) {
             *refusal =
                 QCoreApplication::translate(
@@ -75,7 +86,7 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
                        .arg(Quoted(path), QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
     }
-    const QFileInfo info(path);
+    const QFileInfo info(followed);
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     identity.Resolved =
         (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
