@@ -7,6 +7,16 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tessellor {
 
 namespace {
@@ -20,7 +30,63 @@ QString QuotedList(const std::vector<std::unique_ptr<QSaveFile>> &files, size_t 
     return names.join(QStringLiteral(", "));
 }
 
+// Holds back SIGINT, SIGTERM, SIGHUP and SIGQUIT, and locks the folders of the batch's files
+// against another batch's renames, while it lives.
+class TRenameWindow
+{
+public:
+    explicit TRenameWindow(const std::vector<std::unique_ptr<QSaveFile>> &files)
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            sigaddset(&held, signal);
+        blocked = ::pthread_sigmask(SIG_BLOCK, &held, &previous) == 0;
+
+        // Locked in one order (device, inode), so that two saves cannot wait for each other.
+        std::vector<std::pair<std::pair<dev_t, ino_t>, int>> opened;
+        for (const auto &file : files) {
+            const QByteArray folder = QFile::encodeName(QFileInfo(file->fileName()).absolutePath());
+            const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            struct stat status;
+            if (fd < 0)
+                continue;
+            if (::fstat(fd, &status) != 0 ||
+                std::any_of(opened.begin(), opened.end(), [&](const auto &entry) {
+                    return entry.first == std::make_pair(status.st_dev, status.st_ino);
+                })) {
+                ::close(fd);
+                continue;
+            }
+            opened.push_back({{status.st_dev, status.st_ino}, fd});
+        }
+        std::sort(opened.begin(), opened.end());
+        for (const auto &entry : opened) {
+            // A folder that cannot be locked (a network file system) is renamed into unlocked.
+            while (::flock(entry.second, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            folders.push_back(entry.second);
+        }
+    }
+    ~TRenameWindow()
+    {
+        for (const int fd : folders)
+            ::close(fd); // closing releases the lock
+        if (blocked)
+            ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    TRenameWindow(const TRenameWindow &) = delete;
+    TRenameWindow &operator=(const TRenameWindow &) = delete;
+
+private:
+    sigset_t previous;
+    bool blocked = false;
+    std::vector<int> folders;
+};
+
 } // namespace
+
+std::function<bool(const char *step, const QString &path)> OutputBatchSteps;
 
 QSaveFile *TOutputBatch::Open(const QString &path, QString *error)
 {
@@ -50,23 +116,45 @@ bool TOutputBatch::Add(const QString &path, const QByteArray &bytes, QString *er
 
 bool TOutputBatch::Commit(QString *error)
 {
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (files[i]->commit())
-            continue;
+    // File i failed; the ones before replaced already are renamed, the others kept.
+    const auto failed = [&](size_t i, size_t replaced, const QString &reason) {
         if (error) {
             *error = QCoreApplication::translate("OutputBatch", "Cannot write \"%1\": %2")
-                         .arg(QFileInfo(files[i]->fileName()).absoluteFilePath(),
-                              WriteFailureReason(*files[i]));
-            if (i > 0)
+                         .arg(QFileInfo(files[i]->fileName()).absoluteFilePath(), reason);
+            if (replaced > 0)
                 *error += QLatin1Char(' ') +
                           QCoreApplication::translate("OutputBatch", "Already replaced: %1.")
-                              .arg(QuotedList(files, 0, i));
+                              .arg(QuotedList(files, 0, replaced));
             *error += QLatin1Char(' ') +
                       QCoreApplication::translate("OutputBatch", "Kept as they were: %1.")
-                          .arg(QuotedList(files, i, files.size()));
+                          .arg(QuotedList(files, replaced, files.size()));
         }
         files.clear(); // the temporaries not put in place go with their files
         return false;
+    };
+    const auto step = [](const char *name, const QSaveFile &file) {
+        return !OutputBatchSteps || OutputBatchSteps(name, file.fileName());
+    };
+
+    // Every file written and on disk before the first is put in place: a failure here, or a
+    // crash, leaves all targets as they were.
+    for (size_t i = 0; i < files.size(); ++i) {
+        int reason = 0;
+        if (!step("sync", *files[i]))
+            reason = EIO;
+        else if (::fsync(files[i]->handle()) != 0)
+            reason = errno;
+        if (reason != 0)
+            return failed(i, 0, QString::fromLocal8Bit(std::strerror(reason)) + QLatin1Char('.'));
+    }
+
+    // Then the renames, one right after another. Ctrl-C and the usual stop signals wait until
+    // the last is done, and another save into the same folders waits for this one's renames, so
+    // that neither leaves one save's file beside another's.
+    TRenameWindow window(files);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!step("rename", *files[i]) || !files[i]->commit())
+            return failed(i, i, WriteFailureReason(*files[i]));
     }
     files.clear();
     return true;
