@@ -15,7 +15,7 @@ namespace {
 
 QString Quoted(const QString &path)
 {
-    return QLatin1Char('"') + QFileInfo(path).absoluteFilePath() + QLatin1Char('"');
+    return QLatin1Char('"') + AbsoluteFileName(path) + QLatin1Char('"');
 }
 
 SheetLoadResult Refuse(QString *error, const QString &text, SheetLoadResult result)

@@ -327,8 +327,9 @@ QByteArray PictureFormatFor(const QString &fileName)
 // checked on the open descriptor.
 bool OpenPictureFile(QFile &file, const QString &fileName, QString *reason)
 {
-    const int fd = ::open(QFile::encodeName(fileName).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // The name's own bytes: a name that is not UTF-8 still opens.
+    const int fd =
+        ::open(FileNameBytes(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (reason)
             *reason = SystemReason(errno);
@@ -495,7 +496,7 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
     const LoadResult result = ReadPictureFile(target, fileName, &reason);
     if (result == LoadResult::Failed && error)
         *error = QCoreApplication::translate("MapPicture", "Cannot read the map picture \"%1\": %2")
-                     .arg(QFileInfo(fileName).absoluteFilePath(), reason);
+                     .arg(AbsoluteFileName(fileName), reason);
     return result;
 }
 

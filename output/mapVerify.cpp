@@ -44,7 +44,7 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
         return TRebuildResult::Failure(
             TRebuildResult::Failed,
             QCoreApplication::translate("MapVerify", "Cannot read the chip sheet \"%1\": %2")
-                .arg(QFileInfo(sheetPath).absoluteFilePath(), error));
+                .arg(AbsoluteFileName(sheetPath), error));
     }
     // The writer always writes the sheet at its full width.
     if (int64_t(sheet.width()) != int64_t(chips.ChipWidth) * chips.ChipsAcross)

@@ -1,5 +1,7 @@
 #include "output/outputTargets.h"
 
+#include "settings/fileNames.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,7 +20,7 @@ namespace {
 
 QString Quoted(const QString &path)
 {
-    return QLatin1Char('"') + QFileInfo(path).absoluteFilePath() + QLatin1Char('"');
+    return QLatin1Char('"') + AbsoluteFileName(path) + QLatin1Char('"');
 }
 
 // What identifies the file a path leads to: device and inode when it exists, else the resolved
@@ -64,6 +66,14 @@ QString FollowedPath(const QString &path)
 // The identity of path, or the reason it cannot be an output (set in refusal).
 std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
 {
+    // Qt's files are named through UTF-8: a name with other bytes would be written elsewhere.
+    if (FileNameBytes(path) != path.toUtf8()) {
+        *refusal = QCoreApplication::translate("OutputTargets",
+                                               "Cannot write %1: its name is not valid UTF-8; "
+                                               "choose a name in UTF-8 for the files written.")
+                       .arg(Quoted(path));
+        return std::nullopt;
+    }
     TFileIdentity identity;
     struct stat status;
     const QString followed = FollowedPath(path);
@@ -113,7 +123,7 @@ QString OutputTargetsError(const QStringList &targets, const QStringList &pictur
     std::vector<TInput> inputs;
     const auto note = [&inputs](const QString &path, bool baseSheet) {
         struct stat status;
-        if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0)
+        if (!path.isEmpty() && ::stat(FileNameBytes(path).constData(), &status) == 0)
             inputs.push_back(
                 {TFileIdentity{true, status.st_dev, status.st_ino, QString()}, path, baseSheet});
     };
