@@ -273,7 +273,7 @@ QString DecodeBmp(const QByteArray &bytes, QImage *picture)
 
     const int64_t rowBytes = (width * bits + 31) / 32 * 4;
     const int64_t lastRowBytes = (width * bits + 7) / 8;
-    if (rowBytes * (height - 1) + lastRowBytes > available)
+    if (height - 1 > available / rowBytes || rowBytes * (height - 1) + lastRowBytes > available)
         return CutShort();
     // The fourth byte of a plain 32-bit pixel is undefined: all 0 or all 255 is opaque to every
     // reader, but where it varies, browsers and ImageMagick take it as alpha, and so do we.
