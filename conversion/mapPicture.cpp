@@ -25,6 +25,7 @@ namespace tessellor {
 
 QString SourceFileName;
 int64_t PictureMemoryCap = 0;
+std::function<void(const QString &fileName)> PictureBytesRead;
 
 void AllowLargePictures()
 {
@@ -218,7 +219,7 @@ void FlattenOverWhite(QImage &image)
 
 // The whole of an opened file, read in one go from its descriptor. A file that another program
 // changes meanwhile is refused: its bytes could be half old and half new.
-QString ReadWholeFile(QFile &file, QByteArray *bytes)
+QString ReadWholeFile(QFile &file, const QString &fileName, QByteArray *bytes)
 {
     const int fd = file.handle();
     struct stat before, after;
@@ -252,6 +253,8 @@ QString ReadWholeFile(QFile &file, QByteArray *bytes)
         return QCoreApplication::translate("MapPicture",
                                            "there is not enough memory to read the file.");
     }
+    if (PictureBytesRead)
+        PictureBytesRead(fileName);
     if (::fstat(fd, &after) != 0)
         return SystemReason(errno);
     if (after.st_size != before.st_size || after.st_size != bytes->size() ||
@@ -380,7 +383,7 @@ LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *err
         return fail(reason);
     // Read once: the checks and the decoder see the same bytes.
     QByteArray bytes;
-    reason = ReadWholeFile(file, &bytes);
+    reason = ReadWholeFile(file, fileName, &bytes);
     file.close();
     if (!reason.isEmpty())
         return fail(reason);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QFile;
 class QImage;
@@ -26,6 +27,10 @@ inline constexpr int64_t MaxPicturePixels = int64_t(1) << 29;
 
 // Memory a load may count on, in bytes; 0 asks the system (MemAvailable). Tests set it.
 extern int64_t PictureMemoryCap;
+
+// Called, when set, with the file's name once a picture's bytes are read and before the file is
+// looked at again; tests change the file there.
+extern std::function<void(const QString &fileName)> PictureBytesRead;
 
 // Reads a map picture by its extension alone (.bmp, .jpg, .jpeg, .png in any case) into target as
 // Format_RGB32, laid over white wherever the picture has transparency (a BMP with an alpha field

@@ -1,6 +1,7 @@
 #include "conversion/mapPicture.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -227,6 +228,7 @@ private slots:
     void specialFilesAreRefused_data();
     void specialFilesAreRefused();
     void memoryLimit();
+    void changedWhileRead();
 
 private:
     QString write(const QString &name, const QByteArray &data);
@@ -239,6 +241,7 @@ void TestMapPicture::init()
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     PictureMemoryCap = 0;
+    PictureBytesRead = nullptr;
 }
 
 QString TestMapPicture::write(const QString &name, const QByteArray &data)
@@ -531,6 +534,43 @@ void TestMapPicture::memoryLimit()
     PictureMemoryCap = 64 << 20;
     QCOMPARE(LoadMapPicture(target, path, &error), LoadResult::Loaded);
     QCOMPARE(target.size(), QSize(1024, 512));
+}
+
+void TestMapPicture::changedWhileRead()
+{
+    const QImage first = Gradient(16, 8);
+    const QImage second = Gradient(8, 16);
+    const QString path = write(QStringLiteral("busy.bmp"), Encoded(first, "BMP"));
+    {
+        // Written a minute ago: the rewrite below is seen even by a clock that ticks coarsely.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime));
+    }
+    QImage target;
+    QString error;
+
+    // Rewritten in place while read: its bytes may be a mix, so it is refused.
+    PictureBytesRead = [&](const QString &) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(Encoded(second, "BMP"));
+    };
+    QCOMPARE(LoadMapPicture(target, path, &error), LoadResult::Failed);
+    QVERIFY2(error.contains(QStringLiteral("changed while it was being read")), qPrintable(error));
+    QVERIFY(target.isNull());
+
+    // Replaced by a new file under its name: the bytes read are the old picture's, whole.
+    write(QStringLiteral("busy.bmp"), Encoded(first, "BMP"));
+    PictureBytesRead = [&](const QString &) {
+        const QString fresh = write(QStringLiteral("fresh.bmp"), Encoded(second, "BMP"));
+        QVERIFY(::rename(QFile::encodeName(fresh).constData(),
+                         QFile::encodeName(path).constData()) == 0);
+    };
+    QCOMPARE(LoadMapPicture(target, path, &error), LoadResult::Loaded);
+    PictureBytesRead = nullptr;
+    QCOMPARE(target, first);
 }
 
 QTEST_MAIN(TestMapPicture)
