@@ -217,11 +217,16 @@ QString DecodeBmp(const QByteArray &bytes, QImage *picture)
         // Pixels that a delta or an early end skips take the table's first colour.
         image.fill(table.empty() ? qRgb(0, 0, 0) : table[0]);
         const bool fourBit = compression == 2;
+        // Encoders (ImageMagick's among them) also code a row's padding: pixels up to the padded
+        // row's end are dropped, as every reader does; past it readers disagree, so it is damage.
+        const int64_t rowEnd = (width * bits + 31) / 32 * 32 / bits;
         int64_t at = 0, x = 0, y = 0;
         const auto put = [&](uint32_t index) -> QString {
             if (index >= table.size())
                 return MissingColour(index, table.size());
-            reinterpret_cast<QRgb *>(image.scanLine(int(height - 1 - y)))[x++] = table[index];
+            if (x < width)
+                reinterpret_cast<QRgb *>(image.scanLine(int(height - 1 - y)))[x] = table[index];
+            ++x;
             return {};
         };
         while (y < height) {
@@ -230,7 +235,7 @@ QString DecodeBmp(const QByteArray &bytes, QImage *picture)
             const uint32_t count = pixels[at], code = pixels[at + 1];
             at += 2;
             if (count > 0) {
-                if (x + count > width)
+                if (x + count > rowEnd)
                     return RunPastRow();
                 for (uint32_t i = 0; i < count; ++i) {
                     const uint32_t index = !fourBit ? code : i % 2 ? code & 15 : code >> 4;
@@ -249,13 +254,13 @@ QString DecodeBmp(const QByteArray &bytes, QImage *picture)
                 x += pixels[at];
                 y += pixels[at + 1];
                 at += 2;
-                if (x > width)
+                if (x > rowEnd)
                     return RunPastRow();
             } else {
                 const int64_t runBytes = fourBit ? (code + 1) / 2 : code;
                 if (at + runBytes > available)
                     return RleCutShort();
-                if (x + code > width)
+                if (x + code > rowEnd)
                     return RunPastRow();
                 for (uint32_t i = 0; i < code; ++i) {
                     const uchar byte = pixels[at + (fourBit ? i / 2 : i)];

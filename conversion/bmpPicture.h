@@ -12,8 +12,8 @@ namespace tessellor {
 // pixels with or without bit fields; 24-bit; rows stored from the bottom or from the top.
 // Channels narrower or wider than 8 bits are scaled as v * 255 / max, rounded; pixels with an
 // alpha field are laid over white. A colour table ends where the pixel data begins. Whatever the
-// file does not define exactly (a pixel naming a colour the table lacks, a run past its row) is
-// refused as damage. Returns the reason, or an empty text with picture filled.
+// file does not define exactly (a pixel naming a colour the table lacks, a run past its padded row)
+// is refused as damage. Returns the reason, or an empty text with picture filled.
 QString DecodeBmp(const QByteArray &bytes, QImage *picture);
 
 } // namespace tessellor

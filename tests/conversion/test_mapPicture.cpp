@@ -456,6 +456,17 @@ void TestMapPicture::exactPictures_data()
                               << Pixels({{0x00FF00, 0x0000FF, 0x00FF00, 0x000000, 0x000000},
                                          {0x0000FF, 0x00FF00, 0x0000FF, 0x00FF00, 0x0000FF}});
 
+    // ImageMagick codes the padding of a 3-pixel row too: the fourth pixel is dropped.
+    TBmpSpec padded;
+    padded.Compression = 1;
+    padded.Table = {0x000000, 0x0000FF, 0x00FF00};
+    padded.ColoursUsed = 3;
+    padded.Width = 3;
+    padded.Height = 1;
+    padded.Packed = QByteArray("\x01\x02\x03\x01\x00\x00\x00\x01", 8);
+    QTest::newRow("RLE8 BMP coding its row padding")
+        << "i.bmp" << BuiltBmp(padded) << Pixels({{0x00FF00, 0x0000FF, 0x0000FF}});
+
     // 16-bit RGB PNG with a key colour: the key's pixels are transparent, the others v / 257.
     QTest::newRow("16-bit RGB PNG with a tRNS key")
         << "k.png"
