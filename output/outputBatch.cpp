@@ -12,7 +12,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,18 +29,34 @@ QString QuotedList(const std::vector<std::unique_ptr<QSaveFile>> &files, size_t 
     return names.join(QStringLiteral(", "));
 }
 
-// Holds back SIGINT, SIGTERM, SIGHUP and SIGQUIT, and locks the folders of the batch's files
-// against another batch's renames, while it lives.
+// A stop signal that came while the batch's files were being renamed.
+volatile sig_atomic_t HeldSignal = 0;
+
+void HoldSignal(int signal)
+{
+    HeldSignal = signal;
+}
+
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Holds back SIGINT, SIGTERM, SIGHUP and SIGQUIT (those that would end the program at once),
+// whichever thread they reach, and locks the folders of the batch's files against another
+// batch's renames, while it lives. A signal held back ends the program as usual afterwards.
 class TRenameWindow
 {
 public:
     explicit TRenameWindow(const std::vector<std::unique_ptr<QSaveFile>> &files)
     {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-            sigaddset(&held, signal);
-        blocked = ::pthread_sigmask(SIG_BLOCK, &held, &previous) == 0;
+        HeldSignal = 0;
+        for (size_t i = 0; i < std::size(StopSignals); ++i) {
+            struct sigaction holding = {};
+            holding.sa_handler = HoldSignal;
+            holding.sa_flags = SA_RESTART;
+            sigemptyset(&holding.sa_mask);
+            replaced[i] = ::sigaction(StopSignals[i], nullptr, &previous[i]) == 0 &&
+                          previous[i].sa_handler == SIG_DFL &&
+                          ::sigaction(StopSignals[i], &holding, nullptr) == 0;
+        }
 
         // Locked in one order (device, inode), so that two saves cannot wait for each other.
         std::vector<std::pair<std::pair<dev_t, ino_t>, int>> opened;
@@ -72,15 +87,19 @@ public:
     {
         for (const int fd : folders)
             ::close(fd); // closing releases the lock
-        if (blocked)
-            ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        for (size_t i = 0; i < std::size(StopSignals); ++i) {
+            if (replaced[i])
+                ::sigaction(StopSignals[i], &previous[i], nullptr);
+        }
+        if (HeldSignal != 0)
+            ::raise(HeldSignal);
     }
     TRenameWindow(const TRenameWindow &) = delete;
     TRenameWindow &operator=(const TRenameWindow &) = delete;
 
 private:
-    sigset_t previous;
-    bool blocked = false;
+    struct sigaction previous[std::size(StopSignals)] = {};
+    bool replaced[std::size(StopSignals)] = {};
     std::vector<int> folders;
 };
 

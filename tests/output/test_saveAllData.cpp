@@ -11,6 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace tessellor;
 
 namespace {
@@ -45,6 +50,7 @@ private slots:
     void refusesTheLoadedPicture();
     void syncsBeforeRenames_data();
     void syncsBeforeRenames();
+    void stopSignalWaitsForTheLastRename();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -253,6 +259,34 @@ void TestSaveAllData::syncsBeforeRenames()
         QVERIFY2(error.contains(message.arg(sheetPath, mapPath)), qPrintable(error));
     // No temporaries left behind, whatever failed.
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestSaveAllData::stopSignalWaitsForTheLastRename()
+{
+    const QString sheetPath = dir->filePath(QStringLiteral("f.png"));
+    const QString mapPath = dir->filePath(QStringLiteral("f.bin"));
+    QVERIFY(WriteFile(sheetPath, "old"));
+    QVERIFY(WriteFile(mapPath, "old"));
+    // Ctrl-C between the two renames, in a child that stops on it as the programs do.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::signal(SIGINT, SIG_DFL);
+        OutputBatchSteps = [](const char *step, const QString &path) {
+            if (std::strcmp(step, "rename") == 0 && path.endsWith(QLatin1String(".bin")))
+                ::raise(SIGINT);
+            return true;
+        };
+        QString error;
+        SaveAllData(sheetPath, &error);
+        ::_exit(0); // not reached: the held signal ends the child once both files are in place
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT,
+             qPrintable(QString::number(status)));
+    QVERIFY(ReadAll(sheetPath) != "old");
+    QVERIFY(ReadAll(mapPath) != "old");
 }
 
 QTEST_MAIN(TestSaveAllData)
