@@ -12,6 +12,7 @@
 #include "output/saveAllData.h"
 #include "output/tiledExport.h"
 #include "settings/appSettings.h"
+#include "settings/fileNames.h"
 #include "settings/translations.h"
 
 #include <QCoreApplication>
@@ -35,14 +36,16 @@ enum ExitCode {
     ExitVerifyFailed = 4,
 };
 
+// Texts are printed with file names in the bytes the user typed (FileNameBytes), even where
+// those are not UTF-8.
 void PrintError(const QString &text)
 {
-    std::fprintf(stderr, "tessellor-cli: %s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "tessellor-cli: %s\n", FileNameBytes(text).constData());
 }
 
 void PrintLine(const QString &text)
 {
-    std::printf("%s\n", text.toUtf8().constData());
+    std::printf("%s\n", FileNameBytes(text).constData());
 }
 
 int UsageError(const QString &text)
@@ -74,7 +77,7 @@ void PrintReport(const QStringList &report)
 {
     QByteArray text;
     for (const QString &line : report) {
-        text += line.toUtf8();
+        text += FileNameBytes(line);
         // The picture block's last line is a lone line feed: it is the blank separator.
         if (!line.endsWith(QLatin1Char('\n')))
             text += '\n';
@@ -266,23 +269,31 @@ int Run(const QStringList &arguments)
         if (!converted) {
             host.EndProgress();
             if (host.Overflowed) {
-                const bool shared = options.Several() || options.BaseSheet;
-                PrintError(
-                    QCoreApplication::translate(
-                        "Cli", "stopped: the chip sheet is full. Cell %1, %2 (column, row) of "
+                // The slots are taken by what came before this picture too: name only what did.
+                QString takenBy;
+                if (options.BaseSheet && i > 0)
+                    takenBy = QCoreApplication::translate(
+                        "Cli",
+                        " by the chips of the base sheet and of the pictures up to this one");
+                else if (options.BaseSheet)
+                    takenBy = QCoreApplication::translate(
+                        "Cli", " by the chips of the base sheet and of this picture");
+                else if (i > 0)
+                    takenBy = QCoreApplication::translate(
+                        "Cli", " by the chips of the pictures up to this one");
+                PrintError(QCoreApplication::translate(
+                               "Cli",
+                               "stopped: the chip sheet is full. Cell %1, %2 (column, row) of "
                                "\"%3\" needs a new chip, but all %4 slots (%5x%6) are taken%7; "
                                "nothing was written. Use --allow-overflow to go on past a full "
                                "sheet, or --slots for a larger one.")
-                        .arg(host.OverflowCell % GridColumns)
-                        .arg(host.OverflowCell / GridColumns)
-                        .arg(picturePath)
-                        .arg(SheetCapacity)
-                        .arg(AppSettings.ChipsAcross)
-                        .arg(AppSettings.ChipsDown)
-                        .arg(shared ? QCoreApplication::translate(
-                                          "Cli", " by the chips of the base sheet and of the "
-                                                 "pictures up to this one")
-                                    : QString()));
+                               .arg(host.OverflowCell % GridColumns)
+                               .arg(host.OverflowCell / GridColumns)
+                               .arg(picturePath)
+                               .arg(SheetCapacity)
+                               .arg(AppSettings.ChipsAcross)
+                               .arg(AppSettings.ChipsDown)
+                               .arg(takenBy));
                 return ExitSheetFull;
             }
             // Geometry was checked above; what is left is memory or a picture too big to count.
@@ -337,7 +348,12 @@ int main(int argc, char *argv[])
     InstallTranslations(QLocale::system());
     AllowLargePictures();
     try {
-        return Run(QCoreApplication::arguments());
+        // Taken from argv as bytes: Qt's arguments() turns a name that is not UTF-8 into one
+        // that leads nowhere.
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << FileNameFromBytes(QByteArray(argv[i]));
+        return Run(arguments);
     } catch (const std::bad_alloc &) {
         PrintError(QCoreApplication::translate("Cli", "not enough memory for this map."));
         return ExitFileError;

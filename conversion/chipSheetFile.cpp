@@ -15,7 +15,7 @@ namespace {
 
 QString Quoted(const QString &path)
 {
-    return QLatin1Char('"') + QFileInfo(path).absoluteFilePath() + QLatin1Char('"');
+    return QLatin1Char('"') + AbsoluteFileName(path) + QLatin1Char('"');
 }
 
 SheetLoadResult Refuse(QString *error, const QString &text, SheetLoadResult result)
@@ -45,7 +45,7 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
 
     QImage picture;
     QString reason;
-    switch (LoadMapPicture(picture, path, &reason)) {
+    switch (ReadPictureFile(picture, path, &reason)) {
     case LoadResult::Loaded:
         break;
     case LoadResult::NotAPicture:
@@ -56,7 +56,11 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
                 .arg(Quoted(path)),
             SheetLoadResult::Unusable);
     case LoadResult::Failed:
-        return Refuse(error, reason, SheetLoadResult::Failed);
+        return Refuse(
+            error,
+            QCoreApplication::translate("ChipSheetFile", "Cannot read the chip sheet %1: %2")
+                .arg(Quoted(path), reason),
+            SheetLoadResult::Failed);
     }
 
     const int32_t width = AppSettings.ChipWidth * AppSettings.ChipsAcross;

@@ -1,13 +1,17 @@
 #include "conversion/mapPicture.h"
 
+#include "conversion/bmpPicture.h"
 #include "conversion/pictureFile.h"
 #include "settings/fileNames.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+
+#include <optional>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +25,7 @@ namespace tessellor {
 
 QString SourceFileName;
 int64_t PictureMemoryCap = 0;
+std::function<void(const QString &fileName)> PictureBytesRead;
 
 void AllowLargePictures()
 {
@@ -212,6 +217,101 @@ void FlattenOverWhite(QImage &image)
     image.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
+// The whole of an opened file, read in one go from its descriptor. A file that another program
+// changes meanwhile is refused: its bytes could be half old and half new.
+QString ReadWholeFile(QFile &file, const QString &fileName, QByteArray *bytes)
+{
+    const int fd = file.handle();
+    struct stat before, after;
+    if (::fstat(fd, &before) != 0)
+        return SystemReason(errno);
+    const int64_t available = AvailableMemoryBytes();
+    if (available > 0 && before.st_size > available)
+        return QCoreApplication::translate("MapPicture",
+                                           "the file has %1 MiB, more than the %2 MiB of memory "
+                                           "available to read it.")
+            .arg(MiB(before.st_size), MiB(available));
+    try {
+        bytes->resize(qsizetype(before.st_size) + 1);
+        qsizetype filled = 0;
+        for (;;) {
+            if (filled == bytes->size())
+                bytes->resize(filled + (1 << 16));
+            const ssize_t n =
+                ::pread(fd, bytes->data() + filled, size_t(bytes->size() - filled), off_t(filled));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return SystemReason(errno);
+            if (n == 0)
+                break;
+            filled += n;
+        }
+        bytes->resize(filled);
+    } catch (const std::bad_alloc &) {
+        bytes->clear();
+        return QCoreApplication::translate("MapPicture",
+                                           "there is not enough memory to read the file.");
+    }
+    if (PictureBytesRead)
+        PictureBytesRead(fileName);
+    if (::fstat(fd, &after) != 0)
+        return SystemReason(errno);
+    if (after.st_size != before.st_size || after.st_size != bytes->size() ||
+        after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+        after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+        return QCoreApplication::translate(
+            "MapPicture", "the file changed while it was being read; try again once it is saved.");
+    return {};
+}
+
+// The format a file's first bytes show, whatever its name says; empty when they show none we
+// know.
+QByteArray SniffedFormat(const QByteArray &bytes)
+{
+    if (bytes.startsWith("BM"))
+        return "BMP";
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return "JPEG";
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return "PNG";
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return "GIF";
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return "WebP";
+    if (bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4)))
+        return "TIFF";
+    return {};
+}
+
+// For a 16-bit RGB PNG with a tRNS key colour: removes the tRNS chunk from bytes and returns the
+// key. Other pictures are left alone.
+std::optional<QRgba64> TakeWideColourKey(QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    if (bytes.size() < 33 || !bytes.startsWith("\x89PNG\r\n\x1A\n") || bytes.mid(12, 4) != "IHDR" ||
+        data[24] != 16 || data[25] != 2)
+        return std::nullopt;
+    const auto be32 = [data](qsizetype at) {
+        return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 |
+               uint32_t(data[at + 2]) << 8 | data[at + 3];
+    };
+    for (qsizetype at = 8; at + 12 <= bytes.size();) {
+        const int64_t length = be32(at);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (type == "IDAT" || type == "IEND" || at + 12 + length > bytes.size())
+            break;
+        if (type == "tRNS" && length == 6) {
+            const auto be16 = [data](qsizetype p) { return quint16(data[p] << 8 | data[p + 1]); };
+            const QRgba64 key =
+                QRgba64::fromRgba64(be16(at + 8), be16(at + 10), be16(at + 12), 0xFFFF);
+            bytes.remove(at, qsizetype(12 + length));
+            return key;
+        }
+        at += 12 + length;
+    }
+    return std::nullopt;
+}
 } // namespace
 
 QByteArray PictureFormatFor(const QString &fileName)
@@ -230,8 +330,9 @@ QByteArray PictureFormatFor(const QString &fileName)
 // checked on the open descriptor.
 bool OpenPictureFile(QFile &file, const QString &fileName, QString *reason)
 {
-    const int fd = ::open(QFile::encodeName(fileName).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // The name's own bytes: a name that is not UTF-8 still opens.
+    const int fd =
+        ::open(FileNameBytes(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (reason)
             *reason = SystemReason(errno);
@@ -264,7 +365,7 @@ QSize PictureHeaderSize(const QString &fileName)
     return reader.size();
 }
 
-LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *error)
+LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *error)
 {
     const QByteArray format = PictureFormatFor(fileName);
     if (format.isEmpty())
@@ -272,9 +373,7 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
 
     const auto fail = [&](const QString &reason) {
         if (error)
-            *error =
-                QCoreApplication::translate("MapPicture", "Cannot read the map picture \"%1\": %2")
-                    .arg(QFileInfo(fileName).absoluteFilePath(), reason);
+            *error = reason;
         return LoadResult::Failed;
     };
 
@@ -282,22 +381,55 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
     QString reason;
     if (!OpenPictureFile(file, fileName, &reason))
         return fail(reason);
+    // Read once: the checks and the decoder see the same bytes.
+    QByteArray bytes;
+    reason = ReadWholeFile(file, fileName, &bytes);
+    file.close();
+    if (!reason.isEmpty())
+        return fail(reason);
+    const QString formatName = QString::fromLatin1(format.toUpper());
+    if (bytes.isEmpty())
+        return fail(
+            QCoreApplication::translate("MapPicture", "the file is empty: it holds no %1 picture.")
+                .arg(formatName));
+    const QByteArray actual = SniffedFormat(bytes);
+    if (!actual.isEmpty() && actual != format.toUpper())
+        return fail(QCoreApplication::translate("MapPicture",
+                                                "it is a %1 file, not the %2 picture its name "
+                                                "says.")
+                        .arg(QString::fromLatin1(actual), formatName));
 
     // Everything the header tells is checked before a pixel is allocated.
     TPictureHeader header;
-    reason = CheckPictureData(file, format, file.size(), &header);
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reason = CheckPictureData(buffer, format, bytes.size(), &header);
+    }
     if (reason.isEmpty())
         reason = SizeRefusal(header.Width, header.Height);
     if (!reason.isEmpty())
         return fail(reason);
-    if (!file.seek(0))
-        return fail(file.errorString());
 
-    QImageReader reader(&file, format);
+    QImage picture;
+    if (format == "bmp") {
+        reason = DecodeBmp(bytes, &picture);
+        if (!reason.isEmpty())
+            return fail(reason);
+        target = std::move(picture);
+        return LoadResult::Loaded;
+    }
+
+    // Qt's PNG reader scrambles 16-bit RGB with a key colour: it reads the picture without the
+    // key, and the key's pixels are made transparent here.
+    std::optional<QRgba64> key = TakeWideColourKey(bytes);
+
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
     reader.setAutoTransform(false);
     const QString notReadable =
         QCoreApplication::translate("MapPicture", "it is not a readable %1 picture (%2).");
-    QImage picture;
     QStringList warnings;
     QStringList printed;
     bool read = false;
@@ -312,8 +444,6 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
             collect();
             return fail(reason);
         }
-        // The decoder fills the picture it is handed when the size and format fit; cleared first,
-        // pixels a BMP's compressed data skips are defined.
         const QImage::Format decoded = reader.imageFormat();
         if (size.isValid() && decoded != QImage::Format_Invalid) {
             picture = QImage(size, decoded);
@@ -335,13 +465,24 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
         reason = reader.errorString();
         if (!warnings.isEmpty() || !printed.isEmpty())
             reason = (warnings + printed).join(QStringLiteral("; "));
-        return fail(notReadable.arg(QString::fromLatin1(format.toUpper()), reason));
+        return fail(notReadable.arg(formatName, reason));
     }
     if (!warnings.isEmpty())
         return fail(QCoreApplication::translate("MapPicture", "it is damaged (%1).")
                         .arg(warnings.join(QStringLiteral("; "))));
 
-    if (format != "bmp" && picture.hasAlphaChannel())
+    if (key) {
+        picture.convertTo(QImage::Format_RGBA64);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto *p = reinterpret_cast<QRgba64 *>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                if (p[x].red() == key->red() && p[x].green() == key->green() &&
+                    p[x].blue() == key->blue())
+                    p[x] = QRgba64::fromRgba64(0, 0, 0, 0);
+            }
+        }
+    }
+    if (picture.hasAlphaChannel())
         FlattenOverWhite(picture);
     else
         picture.convertTo(QImage::Format_RGB32);
@@ -350,6 +491,16 @@ LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *erro
             "MapPicture", "there is not enough memory for a picture of this size."));
     target = std::move(picture);
     return LoadResult::Loaded;
+}
+
+LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *error)
+{
+    QString reason;
+    const LoadResult result = ReadPictureFile(target, fileName, &reason);
+    if (result == LoadResult::Failed && error)
+        *error = QCoreApplication::translate("MapPicture", "Cannot read the map picture \"%1\": %2")
+                     .arg(AbsoluteFileName(fileName), reason);
+    return result;
 }
 
 } // namespace tessellor

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QFile;
 class QImage;
@@ -27,13 +28,24 @@ inline constexpr int64_t MaxPicturePixels = int64_t(1) << 29;
 // Memory a load may count on, in bytes; 0 asks the system (MemAvailable). Tests set it.
 extern int64_t PictureMemoryCap;
 
+// Called, when set, with the file's name once a picture's bytes are read and before the file is
+// looked at again; tests change the file there.
+extern std::function<void(const QString &fileName)> PictureBytesRead;
+
 // Reads a map picture by its extension alone (.bmp, .jpg, .jpeg, .png in any case) into target as
-// Format_RGB32. BMP is taken as it is; JPEG and PNG are laid over white, so transparent pixels come
-// out white. Only a regular file is read (a FIFO or a device is refused without opening it for
-// good); a damaged file, a decoder's warning, or a picture whose header claims more pixels than
-// the file can hold or than memory allows is an error, found before pixel memory is allocated
-// wherever the header tells. target is replaced only once the new picture has been read completely.
+// Format_RGB32, laid over white wherever the picture has transparency (a BMP with an alpha field
+// too), 16-bit channels scaled to 8 bits rounded. The file is read once, whole, and checked and
+// decoded from those bytes; one that changes meanwhile is an error. Only a regular file is read
+// (a FIFO or a device is refused without opening it for good); an empty file, a file of another
+// format than its name says, a damaged file, a decoder's warning, or a picture whose header claims
+// more pixels than the file can hold or than memory allows is an error, found before pixel memory
+// is allocated wherever the header tells. target is replaced only once the new picture has been
+// read completely. error gets "Cannot read the map picture" with the file's name and the reason.
 LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *error = nullptr);
+
+// LoadMapPicture for any picture the caller names itself (a chip sheet): reason gets only why
+// the file cannot be read.
+LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *reason);
 
 // The reader's format for a map picture by its name's extension: "bmp", "jpeg" or "png", empty for
 // any other name.

@@ -139,9 +139,11 @@ QString CheckBmp(QIODevice &file, int64_t fileSize, TPictureHeader *header)
     case 0: // plain rows
     case 3: // plain rows with colour masks
     case 6: {
+        // Compared by division first: a header's sizes multiplied could pass 64 bits.
         const int64_t rowBytes = (width * bits + 31) / 32 * 4;
         const int64_t lastRowBytes = (width * bits + 7) / 8;
-        if (dataOffset + rowBytes * (height - 1) + lastRowBytes > fileSize)
+        if (rowBytes == 0 || height - 1 > (fileSize - dataOffset) / rowBytes ||
+            dataOffset + rowBytes * (height - 1) + lastRowBytes > fileSize)
             return QCoreApplication::translate("PictureFile", "its pixel data is cut short.");
         return {};
     }

@@ -65,6 +65,10 @@
         <source>The chip sheet %1 has %2 slots; it cannot hold %3 chips.</source>
         <translation>チップシート %1 の枠は %2 個なので、%3 個のチップは入りません。</translation>
     </message>
+    <message>
+        <source>Cannot read the chip sheet %1: %2</source>
+        <translation>チップシート %1 を読み込めません: %2</translation>
+    </message>
 </context>
 <context>
     <name>Cli</name>
@@ -276,6 +280,14 @@
         <source>Usage: tessellor-cli [options] MAP_PICTURE...</source>
         <translation>使い方: tessellor-cli [オプション] マップ画像...</translation>
     </message>
+    <message>
+        <source> by the chips of the base sheet and of this picture</source>
+        <translation> (元のシートとこの画像のチップで)</translation>
+    </message>
+    <message>
+        <source> by the chips of the pictures up to this one</source>
+        <translation> (この画像までのチップで)</translation>
+    </message>
 </context>
 <context>
     <name>ConversionRun</name>
@@ -472,6 +484,26 @@
         <source>there is not enough memory for a picture of this size.</source>
         <translation>この大きさの画像に必要なメモリが足りません。</translation>
     </message>
+    <message>
+        <source>the file is empty: it holds no %1 picture.</source>
+        <translation>ファイルが空です。%1 画像が入っていません。</translation>
+    </message>
+    <message>
+        <source>it is a %1 file, not the %2 picture its name says.</source>
+        <translation>名前が示す %2 画像ではなく、%1 ファイルです。</translation>
+    </message>
+    <message>
+        <source>the file has %1 MiB, more than the %2 MiB of memory available to read it.</source>
+        <translation>ファイルは %1 MiB あり、読み込みに使えるメモリ %2 MiB を超えています。</translation>
+    </message>
+    <message>
+        <source>there is not enough memory to read the file.</source>
+        <translation>ファイルを読み込むためのメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>the file changed while it was being read; try again once it is saved.</source>
+        <translation>読み込み中にファイルが変更されました。保存が終わってからもう一度試してください。</translation>
+    </message>
 </context>
 <context>
     <name>MapRebuild</name>
@@ -513,6 +545,10 @@
     <message>
         <source>The chip sheet &quot;%1&quot; is %2 pixels wide; %3 chips of %4 pixels to a row make %5.</source>
         <translation>チップシート &quot;%1&quot; の幅は %2 ピクセルですが、%4 ピクセルのチップが横に %3 個では %5 ピクセルになります。</translation>
+    </message>
+    <message>
+        <source>Cannot read the chip sheet &quot;%1&quot;: %2</source>
+        <translation>チップシート &quot;%1&quot; を読み込めません: %2</translation>
     </message>
 </context>
 <context>
@@ -576,6 +612,10 @@
         <source>Cannot write %1 and %2: they are the same file, and each output needs a file of its own.</source>
         <translation>%1 と %2 には書き込めません: 同じファイルです。出力にはそれぞれ別のファイルが必要です。</translation>
     </message>
+    <message>
+        <source>Cannot write %1: its name is not valid UTF-8; choose a name in UTF-8 for the files written.</source>
+        <translation>%1 に書き出せません: 名前が正しい UTF-8 ではありません。書き出すファイルには UTF-8 の名前を付けてください。</translation>
+    </message>
 </context>
 <context>
     <name>PictureFile</name>
@@ -618,6 +658,22 @@
     <message>
         <source>its JPEG frame header is damaged.</source>
         <translation>JPEG のフレームヘッダーが壊れています。</translation>
+    </message>
+    <message>
+        <source>its compressed pixel data runs past the end of a row.</source>
+        <translation>圧縮された画素データが行の終わりを越えています。</translation>
+    </message>
+    <message>
+        <source>its BMP colour masks are damaged.</source>
+        <translation>BMP の色マスクが壊れています。</translation>
+    </message>
+    <message>
+        <source>a pixel names colour %1, but its colour table holds %2 colours.</source>
+        <translation>画素が色 %1 を指していますが、カラーテーブルには %2 色しかありません。</translation>
+    </message>
+    <message>
+        <source>it uses %1 bits a pixel, which is no BMP pixel size.</source>
+        <translation>1 画素 %1 ビットは BMP の画素の大きさではありません。</translation>
     </message>
 </context>
 <context>

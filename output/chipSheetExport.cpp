@@ -64,20 +64,23 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, QString *error)
 
     // The sheet itself when nothing is cut or added; otherwise a white picture of the written
     // size with the sheet drawn over its top.
+    const QString noMemory =
+        QCoreApplication::translate("ChipSheetExport",
+                                    "there is not enough memory for a picture of %1 x %2 pixels.")
+            .arg(width)
+            .arg(height);
     QImage picture;
     if (height == ChipSheet.height()) {
+        // Marked before it is shared: marking a shared picture copies all its pixels.
+        ChipSheet.setDotsPerMeterX(WrittenDotsPerMeter);
+        ChipSheet.setDotsPerMeterY(WrittenDotsPerMeter);
         picture = ChipSheet;
     } else {
         if (height <= INT32_MAX)
             picture = QImage(int(width), int(height), QImage::Format_RGB32);
         if (picture.isNull()) {
             if (error)
-                *error = CannotWrite(path, QCoreApplication::translate(
-                                               "ChipSheetExport",
-                                               "there is not enough memory for a picture of %1 x "
-                                               "%2 pixels.")
-                                               .arg(width)
-                                               .arg(height));
+                *error = CannotWrite(path, noMemory);
             return false;
         }
         picture.fill(Qt::white);
@@ -88,6 +91,11 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, QString *error)
     // window's files differ from machine to machine and from the command-line tool's.
     picture.setDotsPerMeterX(WrittenDotsPerMeter);
     picture.setDotsPerMeterY(WrittenDotsPerMeter);
+    if (picture.isNull()) {
+        if (error)
+            *error = CannotWrite(path, noMemory);
+        return false;
+    }
 
     // Encoded in memory first: an encoder writing straight to the file loses the system's reason
     // when the disk fills up.
@@ -98,9 +106,13 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, QString *error)
         QImageWriter writer(&buffer, WriterFormat(extension));
         if (writer.format() == "jpeg")
             writer.setQuality(95); // chips are flat pixel art; the default 75 smears their edges
+        // The encoders copy the picture into the layout they write; a copy that finds no memory
+        // leaves them an empty picture, which they report as such.
         if (!writer.write(picture)) {
             if (error)
-                *error = CannotWrite(path, writer.errorString());
+                *error = CannotWrite(path, writer.error() == QImageWriter::InvalidImageError
+                                               ? noMemory
+                                               : writer.errorString());
             return false;
         }
     }

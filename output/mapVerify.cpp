@@ -6,6 +6,7 @@
 #include "settings/fileNames.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace tessellor {
 
@@ -30,7 +31,7 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
 
     QImage sheet;
     QString error;
-    switch (LoadMapPicture(sheet, sheetPath, &error)) {
+    switch (ReadPictureFile(sheet, sheetPath, &error)) {
     case LoadResult::Loaded:
         break;
     case LoadResult::NotAPicture:
@@ -40,7 +41,10 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
                                         "\"%1\" is not named as a picture (.bmp, .png).")
                 .arg(sheetPath));
     case LoadResult::Failed:
-        return TRebuildResult::Failure(TRebuildResult::Failed, error);
+        return TRebuildResult::Failure(
+            TRebuildResult::Failed,
+            QCoreApplication::translate("MapVerify", "Cannot read the chip sheet \"%1\": %2")
+                .arg(AbsoluteFileName(sheetPath), error));
     }
     // The writer always writes the sheet at its full width.
     if (int64_t(sheet.width()) != int64_t(chips.ChipWidth) * chips.ChipsAcross)

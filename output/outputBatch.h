@@ -26,8 +26,10 @@ public:
     // A new temporary for path holding bytes; false with the system's reason in error.
     bool Add(const QString &path, const QByteArray &bytes, QString *error);
 
-    // Renames every temporary over its target, in the order opened. Should one fail, the error
-    // names the file and the reason, the files already replaced and the ones kept as they were.
+    // Syncs every temporary to disk, then renames each over its target, in the order opened, one
+    // right after another (stop signals held back meanwhile, the folders locked against another
+    // batch's renames). A failed sync replaces nothing. Should a rename fail, the error names the
+    // file and the reason, the files already replaced and the ones kept as they were.
     bool Commit(QString *error);
 
     // Lines of the report, appended by the writers as they stage their files and shown only
@@ -37,6 +39,10 @@ public:
 private:
     std::vector<std::unique_ptr<QSaveFile>> files;
 };
+
+// Called, when set, before each step of TOutputBatch::Commit with "sync" or "rename" and the
+// target's name; false fails that step. Tests record the order and inject faults with it.
+extern std::function<bool(const char *step, const QString &path)> OutputBatchSteps;
 
 // One save of the window or the CLI: checks targets against the loaded picture
 // (OutputTargetsError), lets stage write every file into one batch, commits it, and appends the

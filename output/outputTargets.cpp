@@ -1,5 +1,7 @@
 #include "output/outputTargets.h"
 
+#include "settings/fileNames.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,7 +20,7 @@ namespace {
 
 QString Quoted(const QString &path)
 {
-    return QLatin1Char('"') + QFileInfo(path).absoluteFilePath() + QLatin1Char('"');
+    return QLatin1Char('"') + AbsoluteFileName(path) + QLatin1Char('"');
 }
 
 // What identifies the file a path leads to: device and inode when it exists, else the resolved
@@ -51,12 +53,31 @@ QString KindOf(mode_t mode)
     return QCoreApplication::translate("OutputTargets", "not a regular file");
 }
 
+// The file a save to path writes: QSaveFile follows links, dangling ones too, to their end, each
+// target taken from the link's own folder.
+QString FollowedPath(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
 // The identity of path, or the reason it cannot be an output (set in refusal).
 std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
 {
+    // Qt's files are named through UTF-8: a name with other bytes would be written elsewhere.
+    if (FileNameBytes(path) != path.toUtf8()) {
+        *refusal = QCoreApplication::translate("OutputTargets",
+                                               "Cannot write %1: its name is not valid UTF-8; "
+                                               "choose a name in UTF-8 for the files written.")
+                       .arg(Quoted(path));
+        return std::nullopt;
+    }
     TFileIdentity identity;
     struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+    const QString followed = FollowedPath(path);
+    if (::stat(QFile::encodeName(followed).constData(), &status) == 0) {
         if (!S_ISREG(status.st_mode)) {
             *refusal =
                 QCoreApplication::translate(
@@ -75,7 +96,7 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
                        .arg(Quoted(path), QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
     }
-    const QFileInfo info(path);
+    const QFileInfo info(followed);
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     identity.Resolved =
         (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
@@ -102,7 +123,7 @@ QString OutputTargetsError(const QStringList &targets, const QStringList &pictur
     std::vector<TInput> inputs;
     const auto note = [&inputs](const QString &path, bool baseSheet) {
         struct stat status;
-        if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0)
+        if (!path.isEmpty() && ::stat(FileNameBytes(path).constData(), &status) == 0)
             inputs.push_back(
                 {TFileIdentity{true, status.st_dev, status.st_ino, QString()}, path, baseSheet});
     };

@@ -2,7 +2,11 @@
 
 #include "settings/appSettings.h"
 
+#include <QDir>
+
+#include <climits>
 #include <iterator>
+#include <unistd.h>
 
 namespace tessellor {
 
@@ -55,6 +59,72 @@ QString DefaultPictureSuffix()
 QString DefaultMapArraySuffix()
 {
     return AppSettings.MapOutputKind == 1 ? QStringLiteral("c") : QStringLiteral("bin");
+}
+
+QString FileNameFromBytes(const QByteArray &bytes)
+{
+    QString name;
+    name.reserve(bytes.size());
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const uchar lead = p[i];
+        if (lead < 0x80) {
+            name.append(QChar(lead));
+            ++i;
+            continue;
+        }
+        // The length and smallest code point of the sequence lead starts; 0 for no lead byte.
+        const int length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                           : lead >= 0xE0 && lead <= 0xEF ? 3
+                           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                          : 0;
+        char32_t code = length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool valid = length > 0 && i + length <= size;
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (p[i + k] & 0xC0) == 0x80;
+            code = code << 6 | (p[i + k] & 0x3F);
+        }
+        const char32_t least = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
+        valid = valid && code >= least && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (!valid) {
+            name.append(QChar(char16_t(0xDC00 + lead)));
+            ++i;
+            continue;
+        }
+        name.append(QString::fromUcs4(&code, 1));
+        i += length;
+    }
+    return name;
+}
+
+QByteArray FileNameBytes(const QString &name)
+{
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    qsizetype from = 0; // start of the run of ordinary text not yet converted
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t unit = name[i].unicode();
+        const bool escaped = unit >= 0xDC80 && unit <= 0xDCFF &&
+                             (i == 0 || !QChar::isHighSurrogate(name[i - 1].unicode()));
+        if (!escaped)
+            continue;
+        bytes += QStringView(name).mid(from, i - from).toUtf8();
+        bytes += char(unit - 0xDC00);
+        from = i + 1;
+    }
+    bytes += QStringView(name).mid(from).toUtf8();
+    return bytes;
+}
+
+QString AbsoluteFileName(const QString &path)
+{
+    if (path.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(path);
+    char folder[PATH_MAX];
+    if (!::getcwd(folder, sizeof folder))
+        return path;
+    return QDir::cleanPath(FileNameFromBytes(QByteArray(folder)) + QLatin1Char('/') + path);
 }
 
 } // namespace tessellor

@@ -23,4 +23,17 @@ bool IsPictureExtension(const QString &extension);
 QString DefaultPictureSuffix();
 QString DefaultMapArraySuffix();
 
+// A file name's bytes as text that keeps every byte, whatever the locale: valid UTF-8 is decoded,
+// each other byte becomes one lone surrogate U+DC80..U+DCFF (as Python's "surrogateescape"), so
+// that FileNameBytes gives back exactly the bytes the user typed. Qt's own decoding turns such
+// bytes into U+FFFD, and the name then leads nowhere.
+QString FileNameFromBytes(const QByteArray &bytes);
+
+// The bytes of a name made by FileNameFromBytes (or any text): UTF-8, each escaped byte as itself.
+QByteArray FileNameBytes(const QString &name);
+
+// path made absolute (from the current folder) and cleaned of "." and "..", as QFileInfo's
+// absoluteFilePath would, but keeping the bytes FileNameFromBytes escaped: messages name files.
+QString AbsoluteFileName(const QString &path);
+
 } // namespace tessellor

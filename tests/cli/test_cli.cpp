@@ -48,6 +48,7 @@ private slots:
     void standardOutputFull();
     void diskFull();
     void japanesePaths();
+    void namesOfAnyBytes();
     void speaksTheUsersLanguage_data();
     void speaksTheUsersLanguage();
     void tiledAndVerify_data();
@@ -224,6 +225,10 @@ void TestCli::exitCodes_data()
     QTest::newRow("picture of another type") << QStringList{"DIR/map.gif"} << 2 << "map.gif";
     QTest::newRow("missing picture") << QStringList{"DIR/missing.png"} << 1 << "missing.png";
     QTest::newRow("broken picture") << QStringList{"DIR/broken.png"} << 1 << "broken.png";
+    QTest::newRow("broken base sheet") << QStringList{"--base-sheet", "DIR/broken.png", "MAP"} << 1
+                                       << "Cannot read the chip sheet";
+    QTest::newRow("a PNG named .bmp") << QStringList{"DIR/png.bmp"} << 1 << "is a PNG file";
+    QTest::newRow("an empty JPEG") << QStringList{"DIR/empty.jpg"} << 1 << "the file is empty";
     QTest::newRow("output folder missing")
         << QStringList{"-o", "DIR/none/all.png", "MAP"} << 1 << "none/all.png";
     QTest::newRow("map folder missing")
@@ -248,6 +253,9 @@ void TestCli::exitCodes()
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("this is text, not a PNG");
     }
+    QVERIFY(QFile::copy(DataDir(QStringLiteral("grid3x2")) + "/map.png",
+                        dir->filePath(QStringLiteral("png.bmp"))));
+    QVERIFY(WriteFile(dir->filePath(QStringLiteral("empty.jpg")), QByteArray()));
     const QString map = DataDir(QStringLiteral("grid3x2")) + "/map.png";
     for (QString &argument : arguments) {
         if (argument == QLatin1String("MAP"))
@@ -275,8 +283,20 @@ void TestCli::sheetFull()
     CliResult result = RunCli({"--slots", "2x1", "-o", out, map});
     QCOMPARE(result.exitCode, 3);
     // A B fill both slots; C at cell 2, 0 is the first chip with no slot left.
-    QVERIFY2(result.err.contains("Cell 2, 0") && result.err.contains("2 slots"),
+    QVERIFY2(result.err.contains("Cell 2, 0") && result.err.contains("2 slots") &&
+                 !result.err.contains("base sheet"),
              qPrintable(result.err));
+    // With several pictures and no base sheet, the slots went to the pictures alone.
+    QImage inverted(map);
+    inverted.invertPixels();
+    const QString second = dir->filePath(QStringLiteral("inverted.png"));
+    QVERIFY(inverted.save(second));
+    result = RunCli({"--slots", "4x1", "-q", map, second});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains("taken by the chips of the pictures up to this one") &&
+                 !result.err.contains("base sheet"),
+             qPrintable(result.err));
+    QVERIFY(QFile::remove(second));
     QVERIFY(QDir(dir->path()).isEmpty());
 
     // Allowed past a one-slot sheet: indices go on, and B, kept off the sheet, is new again.
@@ -308,6 +328,10 @@ void TestCli::outputSafety_data()
         << QStringList{"--sheet", "same.png", "--map", "same.png", "ok.png"} << "same file";
     QTest::newRow("-o and --tiled on one sheet")
         << QStringList{"-o", "t.png", "--tiled", "t.tmx", "--verify", "ok.png"} << "same file";
+    QTest::newRow("--sheet a dangling link to the map array")
+        << QStringList{"--sheet", "dangling.png", "--map", "m.bin", "ok.png"} << "same file";
+    QTest::newRow("--map a dangling link to the sheet")
+        << QStringList{"--sheet", "m.png", "--map", "tosheet.bin", "ok.png"} << "same file";
     QTest::newRow("--map onto a device") << QStringList{"--map", "null.bin", "ok.png"} << "device";
     QTest::newRow("--map onto a FIFO") << QStringList{"--map", "fifo.bin", "ok.png"} << "FIFO";
     QTest::newRow("a FIFO as the picture") << QStringList{"fifo.png"} << "FIFO";
@@ -327,6 +351,8 @@ void TestCli::outputSafety()
         QVERIFY(::mkfifo(QFile::encodeName(dir->filePath(QLatin1String(fifo))).constData(), 0600) ==
                 0);
     QVERIFY(QDir().mkpath(dir->filePath(QStringLiteral("folder.png"))));
+    QVERIFY(QFile::link(QStringLiteral("m.bin"), dir->filePath(QStringLiteral("dangling.png"))));
+    QVERIFY(QFile::link(QStringLiteral("m.png"), dir->filePath(QStringLiteral("tosheet.bin"))));
     const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const QByteArray png = ReadAll(picture);
     const QByteArray bmp = ReadAll(dir->filePath(QStringLiteral("ok.bmp")));
@@ -416,6 +442,46 @@ void TestCli::japanesePaths()
     result = RunCli({missing});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(missing), qPrintable(result.err));
+}
+
+void TestCli::namesOfAnyBytes()
+{
+    // Names in Latin-1 on a UTF-8 system: the bytes are no UTF-8, and must reach the system as
+    // they are. They are passed through the shell, as QProcess would re-encode them.
+    const QByteArray folder = QFile::encodeName(dir->path());
+    QVERIFY(WriteFile(dir->filePath(QStringLiteral("plain.png")),
+                      ReadAll(DataDir(QStringLiteral("grid3x2")) + "/map.png")));
+    QVERIFY(::rename(QFile::encodeName(dir->filePath(QStringLiteral("plain.png"))).constData(),
+                     (folder + "/caf\xE9.png").constData()) == 0);
+    const auto run = [](const QByteArray &script) {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(script),
+                                                  QStringLiteral(TESSELLOR_CLI)});
+        process.waitForFinished(120000);
+        return std::make_pair(process.exitCode(), process.readAllStandardError());
+    };
+    const QByteArray map = QFile::encodeName(dir->filePath(QStringLiteral("map.bin")));
+    auto [code, err] =
+        run("exec \"$0\" --map '" + map + "' \"$(printf '" + folder + "/caf\\351.png')\"");
+    QVERIFY2(code == 0, err.constData());
+    QCOMPARE(ReadAll(QString::fromUtf8(map)),
+             ReadAll(DataDir(QStringLiteral("grid3x2")) + "/rows-byte.bin"));
+
+    // A damaged one is named with the bytes that were typed.
+    QFile damaged(QString::fromUtf8(folder) + QStringLiteral("/x.png"));
+    QVERIFY(WriteFile(damaged.fileName(), "not a picture"));
+    QVERIFY(::rename(QFile::encodeName(damaged.fileName()).constData(),
+                     (folder + "/bad\xFF.png").constData()) == 0);
+    std::tie(code, err) = run("exec \"$0\" \"$(printf '" + folder + "/bad\\377.png')\"");
+    QCOMPARE(code, 1);
+    QVERIFY2(err.contains(folder + "/bad\xFF.png\"") && !err.contains("No such file"),
+             err.constData());
+
+    // Outputs under such a name would be written under another by Qt: refused, nothing written.
+    std::tie(code, err) = run("exec \"$0\" --map \"$(printf '" + folder + "/out\\377.bin')\" " +
+                              "\"$(printf '" + folder + "/caf\\351.png')\"");
+    QCOMPARE(code, 1);
+    QVERIFY2(err.contains("not valid UTF-8"), err.constData());
 }
 
 void TestCli::speaksTheUsersLanguage_data()

@@ -1,6 +1,7 @@
 #include "conversion/mapPicture.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -75,6 +76,140 @@ QByteArray WithClaimedSize(QByteArray data, quint32 width, quint32 height)
     return data;
 }
 
+// A BMP built byte by byte. Rows are given top row first as the values each pixel stores (an
+// index, or a 16/24/32-bit value); they are packed and stored bottom-up unless topDown.
+struct TBmpSpec
+{
+    int HeaderSize = 40; // 12 for OS/2 1.x (3-byte colour entries)
+    int Bits = 8;
+    quint32 Compression = 0;
+    quint32 ColoursUsed = 0;
+    QList<QRgb> Table;
+    QList<quint32> Masks; // stored after a 40-byte header, or inside a larger one
+    bool TopDown = false;
+    QList<QList<quint32>> Rows;
+    QByteArray Packed; // stored as it is instead of Rows (RLE)
+    int Width = 0;     // with Packed
+    int Height = 0;
+};
+
+QByteArray BuiltBmp(const TBmpSpec &spec)
+{
+    const int width = spec.Packed.isEmpty() ? int(spec.Rows.first().size()) : spec.Width;
+    const int height = spec.Packed.isEmpty() ? int(spec.Rows.size()) : spec.Height;
+    QByteArray info(spec.HeaderSize, '\0');
+    const auto put16 = [](QByteArray &b, int at, quint32 v) {
+        qToLittleEndian(quint16(v), b.data() + at);
+    };
+    const auto put32 = [](QByteArray &b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); };
+    put32(info, 0, quint32(spec.HeaderSize));
+    if (spec.HeaderSize == 12) {
+        put16(info, 4, quint32(width));
+        put16(info, 6, quint32(height));
+        put16(info, 8, 1);
+        put16(info, 10, quint32(spec.Bits));
+    } else {
+        put32(info, 4, quint32(width));
+        put32(info, 8, quint32(spec.TopDown ? -height : height));
+        put16(info, 12, 1);
+        put16(info, 14, quint32(spec.Bits));
+        put32(info, 16, spec.Compression);
+        put32(info, 32, spec.ColoursUsed);
+    }
+    QByteArray extra;
+    for (int i = 0; i < spec.Masks.size(); ++i) {
+        if (spec.HeaderSize >= 40 + 4 * (i + 1))
+            put32(info, 40 + 4 * i, spec.Masks[i]);
+        else
+            extra.append(QByteArray(4, '\0')), put32(extra, int(extra.size()) - 4, spec.Masks[i]);
+    }
+    for (const QRgb colour : spec.Table) {
+        extra.append(char(qBlue(colour))).append(char(qGreen(colour))).append(char(qRed(colour)));
+        if (spec.HeaderSize != 12)
+            extra.append('\0');
+    }
+    QByteArray pixels = spec.Packed;
+    if (pixels.isEmpty()) {
+        const int rowBytes = (width * spec.Bits + 31) / 32 * 4;
+        for (int r = 0; r < height; ++r) {
+            const QList<quint32> &row = spec.Rows[spec.TopDown ? r : height - 1 - r];
+            QByteArray bytes(rowBytes, '\0');
+            for (int x = 0; x < width; ++x) {
+                if (spec.Bits < 8) {
+                    const int bit = x * spec.Bits;
+                    bytes[bit / 8] =
+                        char(uchar(bytes[bit / 8]) | row[x] << (8 - spec.Bits - bit % 8));
+                } else {
+                    for (int i = 0; i < spec.Bits / 8; ++i)
+                        bytes[x * spec.Bits / 8 + i] = char(row[x] >> (8 * i));
+                }
+            }
+            pixels += bytes;
+        }
+    }
+    QByteArray file(14, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    const quint32 offset = quint32(14 + info.size() + extra.size());
+    put32(file, 2, quint32(offset + pixels.size()));
+    put32(file, 10, offset);
+    return file + info + extra + pixels;
+}
+
+// The expected picture, top row first, from 0xRRGGBB values.
+QImage Pixels(const QList<QList<QRgb>> &rows)
+{
+    QImage image(int(rows.first().size()), int(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, 0xFF000000u | rows[y][x]);
+    return image;
+}
+
+quint32 Crc32(const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : data) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+QByteArray PngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(data.size()), chunk.data());
+    const QByteArray body = QByteArray(type) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian(Crc32(body), crc.data());
+    return chunk + body + crc;
+}
+
+// A 16-bit RGB PNG of (r, g, b) values, top row first, with a tRNS key colour when key is given.
+QByteArray WideRgbPng(const QList<QList<QList<quint16>>> &rows, const QList<quint16> &key)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(rows.first().size()), header.data());
+    qToBigEndian(quint32(rows.size()), header.data() + 4);
+    header[8] = 16;
+    header[9] = 2;
+    QByteArray raw;
+    for (const auto &row : rows) {
+        raw.append('\0');
+        for (const auto &px : row)
+            for (const quint16 v : px)
+                raw.append(char(v >> 8)).append(char(v));
+    }
+    QByteArray trns;
+    for (const quint16 v : key)
+        trns.append(char(v >> 8)).append(char(v));
+    return QByteArray("\x89PNG\r\n\x1A\n") + PngChunk("IHDR", header) +
+           (key.isEmpty() ? QByteArray() : PngChunk("tRNS", trns)) +
+           PngChunk("IDAT", qCompress(raw).mid(4)) + PngChunk("IEND", QByteArray());
+}
+
 } // namespace
 
 class TestMapPicture : public QObject
@@ -88,9 +223,12 @@ private slots:
     void damagedPicturesAreErrors_data();
     void damagedPicturesAreErrors();
     void rleSkipsAreDefined();
+    void exactPictures_data();
+    void exactPictures();
     void specialFilesAreRefused_data();
     void specialFilesAreRefused();
     void memoryLimit();
+    void changedWhileRead();
 
 private:
     QString write(const QString &name, const QByteArray &data);
@@ -103,6 +241,7 @@ void TestMapPicture::init()
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     PictureMemoryCap = 0;
+    PictureBytesRead = nullptr;
 }
 
 QString TestMapPicture::write(const QString &name, const QByteArray &data)
@@ -176,6 +315,29 @@ void TestMapPicture::damagedPicturesAreErrors_data()
     QTest::newRow("PNG cut short") << "j.png" << png.left(png.size() / 2) << "PNG";
     QTest::newRow("text named .png") << "k.png" << QByteArray("not a picture") << "PNG";
     QTest::newRow("empty file") << "l.jpg" << QByteArray() << "JPEG";
+    QTest::newRow("empty JPEG says it is empty") << "m.jpg" << QByteArray() << "empty";
+    QTest::newRow("PNG named .bmp") << "n.bmp" << png << "is a PNG file";
+    QTest::newRow("BMP named .jpg") << "o.jpg" << bmp << "is a BMP file";
+
+    TBmpSpec missing;
+    missing.Table = {0x000000, 0xFFFFFF};
+    missing.Rows = {{0, 1, 9}};
+    QTest::newRow("pixel naming a colour the table lacks")
+        << "p.bmp" << BuiltBmp(missing) << "colour 9";
+    TBmpSpec overrun;
+    overrun.Bits = 8;
+    overrun.Compression = 1;
+    overrun.Table = {0x000000, 0xFFFFFF};
+    overrun.Width = 4;
+    overrun.Height = 1;
+    overrun.Packed = QByteArray("\x06\x01\x00\x01", 4);
+    QTest::newRow("RLE8 run past its row") << "q.bmp" << BuiltBmp(overrun) << "past the end";
+    TBmpSpec scattered;
+    scattered.Bits = 16;
+    scattered.Compression = 3;
+    scattered.Masks = {0xF00F, 0x07E0, 0x001F};
+    scattered.Rows = {{0}};
+    QTest::newRow("BMP mask with gaps") << "r.bmp" << BuiltBmp(scattered) << "masks";
 }
 
 void TestMapPicture::damagedPicturesAreErrors()
@@ -206,6 +368,128 @@ void TestMapPicture::rleSkipsAreDefined()
     QCOMPARE(first.pixel(2, 2), qRgb(0, 0, 0));
     QCOMPARE(first.pixel(3, 1), qRgb(9, 18, 27));
     QCOMPARE(first.pixel(0, 0), qRgb(0, 0, 0));
+}
+
+void TestMapPicture::exactPictures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QImage>("expected");
+
+    // A colour table shorter than the bit depth allows, the pixel data right after it.
+    const QList<QRgb> eight = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF,
+                               0xFFFF00, 0x00FFFF, 0xFF00FF, 0x808080};
+    const QList<QList<quint32>> indices = {{0, 1, 2, 3, 4}, {5, 6, 7, 1, 2}, {3, 3, 7, 0, 6}};
+    QList<QList<QRgb>> colours;
+    for (const auto &row : indices) {
+        colours.append(QList<QRgb>());
+        for (const quint32 i : row)
+            colours.last().append(eight[int(i)]);
+    }
+    TBmpSpec shortTable;
+    shortTable.Table = eight;
+    shortTable.Rows = indices;
+    QTest::newRow("8-bit BMP, 8 colours stored, colour count 0")
+        << "s.bmp" << BuiltBmp(shortTable) << Pixels(colours);
+    shortTable.HeaderSize = 12;
+    QTest::newRow("8-bit OS/2 BMP, 8 colours stored")
+        << "o.bmp" << BuiltBmp(shortTable) << Pixels(colours);
+    shortTable.HeaderSize = 124;
+    shortTable.TopDown = true;
+    QTest::newRow("8-bit V5 BMP stored from the top")
+        << "v.bmp" << BuiltBmp(shortTable) << Pixels(colours);
+
+    // 16-bit channels: v * 255 / 31 (or 63), rounded.
+    TBmpSpec x555;
+    x555.Bits = 16;
+    x555.Rows = {{0x7FFF, 0x0000, 1u << 10 | 3u << 5 | 16u, 30u << 10 | 31u}};
+    QTest::newRow("16-bit BMP 5-5-5")
+        << "a.bmp" << BuiltBmp(x555) << Pixels({{0xFFFFFF, 0x000000, 0x081984, 0xF700FF}});
+    TBmpSpec x565 = x555;
+    x565.Compression = 3;
+    x565.Masks = {0xF800, 0x07E0, 0x001F};
+    x565.Rows = {{0xFFFF, 1u << 11 | 1u << 5 | 1u, 16u << 11 | 32u << 5 | 3u}};
+    QTest::newRow("16-bit BMP 5-6-5")
+        << "b.bmp" << BuiltBmp(x565) << Pixels({{0xFFFFFF, 0x080408, 0x848219}});
+    x565.HeaderSize = 56; // masks inside the header
+    QTest::newRow("16-bit V3 BMP 5-6-5")
+        << "c.bmp" << BuiltBmp(x565) << Pixels({{0xFFFFFF, 0x080408, 0x848219}});
+
+    // Alpha laid over white, as a PNG's: hidden colours under full transparency are gone.
+    TBmpSpec argb;
+    argb.HeaderSize = 124;
+    argb.Bits = 32;
+    argb.Compression = 3;
+    argb.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    argb.Rows = {{0x00FF0000, 0x000000FF, 0xFF102030, 0x80000000}};
+    QTest::newRow("32-bit V5 BMP with an alpha mask")
+        << "d.bmp" << BuiltBmp(argb) << Pixels({{0xFFFFFF, 0xFFFFFF, 0x102030, 0x7F7F7F}});
+    TBmpSpec plain32 = argb;
+    plain32.Compression = 0;
+    plain32.HeaderSize = 40;
+    plain32.Masks = {};
+    // Without masks the fourth byte is alpha only where it varies, as browsers and ImageMagick
+    // read it.
+    QTest::newRow("32-bit BMP, fourth byte varying")
+        << "e.bmp" << BuiltBmp(plain32) << Pixels({{0xFFFFFF, 0xFFFFFF, 0x102030, 0x7F7F7F}});
+    plain32.Rows = {{0x00FF0000, 0x000000FF, 0x00102030}};
+    QTest::newRow("32-bit BMP, fourth byte all 0")
+        << "h.bmp" << BuiltBmp(plain32) << Pixels({{0xFF0000, 0x0000FF, 0x102030}});
+
+    TBmpSpec mono;
+    mono.Bits = 1;
+    mono.Table = {0x112233, 0xFFEEDD};
+    mono.Rows = {{1, 0, 1, 1, 0, 0, 0, 1, 1}};
+    QTest::newRow("1-bit BMP") << "f.bmp" << BuiltBmp(mono)
+                               << Pixels({{0xFFEEDD, 0x112233, 0xFFEEDD, 0xFFEEDD, 0x112233,
+                                           0x112233, 0x112233, 0xFFEEDD, 0xFFEEDD}});
+    TBmpSpec rle4;
+    rle4.Bits = 4;
+    rle4.Compression = 2;
+    rle4.Table = {0x000000, 0x0000FF, 0x00FF00};
+    rle4.ColoursUsed = 3;
+    rle4.Width = 5;
+    rle4.Height = 2;
+    // Bottom row: a run of 5 alternating 1, 2; top row: 3 absolute pixels 2, 1, 2, then 2 of 0.
+    rle4.Packed = QByteArray("\x05\x12\x00\x00\x00\x03\x21\x20\x02\x00\x00\x01", 12);
+    QTest::newRow("RLE4 BMP") << "g.bmp" << BuiltBmp(rle4)
+                              << Pixels({{0x00FF00, 0x0000FF, 0x00FF00, 0x000000, 0x000000},
+                                         {0x0000FF, 0x00FF00, 0x0000FF, 0x00FF00, 0x0000FF}});
+
+    // ImageMagick codes the padding of a 3-pixel row too: the fourth pixel is dropped.
+    TBmpSpec padded;
+    padded.Compression = 1;
+    padded.Table = {0x000000, 0x0000FF, 0x00FF00};
+    padded.ColoursUsed = 3;
+    padded.Width = 3;
+    padded.Height = 1;
+    padded.Packed = QByteArray("\x01\x02\x03\x01\x00\x00\x00\x01", 8);
+    QTest::newRow("RLE8 BMP coding its row padding")
+        << "i.bmp" << BuiltBmp(padded) << Pixels({{0x00FF00, 0x0000FF, 0x0000FF}});
+
+    // 16-bit RGB PNG with a key colour: the key's pixels are transparent, the others v / 257.
+    QTest::newRow("16-bit RGB PNG with a tRNS key")
+        << "k.png"
+        << WideRgbPng(
+               {{{65535, 0, 0}, {0, 65535, 0}}, {{1000, 2000, 3000}, {0x1234, 0x5678, 0x9ABC}}},
+               {0, 65535, 0})
+        << Pixels({{0xFF0000, 0xFFFFFF}, {0x04080C, 0x12569A}});
+    QTest::newRow("16-bit RGB PNG without a key")
+        << "n.png" << WideRgbPng({{{65535, 0, 0}, {0, 65535, 0}}}, {})
+        << Pixels({{0xFF0000, 0x00FF00}});
+}
+
+void TestMapPicture::exactPictures()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    QFETCH(QImage, expected);
+    QImage loaded;
+    QString error;
+    QCOMPARE(LoadMapPicture(loaded, write(name, data), &error), LoadResult::Loaded);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(loaded.format(), QImage::Format_RGB32);
+    QCOMPARE(loaded, expected);
 }
 
 void TestMapPicture::specialFilesAreRefused_data()
@@ -261,6 +545,43 @@ void TestMapPicture::memoryLimit()
     PictureMemoryCap = 64 << 20;
     QCOMPARE(LoadMapPicture(target, path, &error), LoadResult::Loaded);
     QCOMPARE(target.size(), QSize(1024, 512));
+}
+
+void TestMapPicture::changedWhileRead()
+{
+    const QImage first = Gradient(16, 8);
+    const QImage second = Gradient(8, 16);
+    const QString path = write(QStringLiteral("busy.bmp"), Encoded(first, "BMP"));
+    {
+        // Written a minute ago: the rewrite below is seen even by a clock that ticks coarsely.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime));
+    }
+    QImage target;
+    QString error;
+
+    // Rewritten in place while read: its bytes may be a mix, so it is refused.
+    PictureBytesRead = [&](const QString &) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(Encoded(second, "BMP"));
+    };
+    QCOMPARE(LoadMapPicture(target, path, &error), LoadResult::Failed);
+    QVERIFY2(error.contains(QStringLiteral("changed while it was being read")), qPrintable(error));
+    QVERIFY(target.isNull());
+
+    // Replaced by a new file under its name: the bytes read are the old picture's, whole.
+    write(QStringLiteral("busy.bmp"), Encoded(first, "BMP"));
+    PictureBytesRead = [&](const QString &) {
+        const QString fresh = write(QStringLiteral("fresh.bmp"), Encoded(second, "BMP"));
+        QVERIFY(::rename(QFile::encodeName(fresh).constData(),
+                         QFile::encodeName(path).constData()) == 0);
+    };
+    QCOMPARE(LoadMapPicture(target, path, &error), LoadResult::Loaded);
+    PictureBytesRead = nullptr;
+    QCOMPARE(target, first);
 }
 
 QTEST_MAIN(TestMapPicture)

@@ -49,6 +49,13 @@ void TestOutputTargets::init()
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), dir->filePath(QStringLiteral("null.bin"))));
     QVERIFY(QFile::link(dir->filePath(QStringLiteral("fifo.bin")),
                         dir->filePath(QStringLiteral("tofifo.bin"))));
+    // Dangling links: the save creates the file they name.
+    QVERIFY(QFile::link(QStringLiteral("m.bin"), dir->filePath(QStringLiteral("dangling.png"))));
+    QVERIFY(QFile::link(QStringLiteral("dangling.png"), dir->filePath(QStringLiteral("chain.c"))));
+    QVERIFY(
+        QFile::link(QStringLiteral("linkedsub/y.bin"), dir->filePath(QStringLiteral("toy.png"))));
+    QVERIFY(QFile::link(QStringLiteral("loop2.png"), dir->filePath(QStringLiteral("loop1.png"))));
+    QVERIFY(QFile::link(QStringLiteral("loop1.png"), dir->filePath(QStringLiteral("loop2.png"))));
 }
 
 void TestOutputTargets::targets_data()
@@ -67,6 +74,16 @@ void TestOutputTargets::targets_data()
         << QStringList{"sub/x.png", "linkedsub/x.png"} << "same file";
     QTest::newRow("two names of one old file")
         << QStringList{"old.bin", "toold.bin"} << "same file";
+    QTest::newRow("a dangling link alone") << QStringList{"dangling.png"} << "";
+    QTest::newRow("a dangling link and the file it names")
+        << QStringList{"dangling.png", "m.bin"} << "same file";
+    QTest::newRow("the named file and a dangling link to it")
+        << QStringList{"m.bin", "dangling.png"} << "same file";
+    QTest::newRow("a link to a dangling link and its end")
+        << QStringList{"chain.c", "m.bin"} << "same file";
+    QTest::newRow("a dangling link through a linked folder")
+        << QStringList{"toy.png", "sub/y.bin"} << "same file";
+    QTest::newRow("links in a loop") << QStringList{"loop1.png"} << "symbolic links";
     QTest::newRow("a FIFO") << QStringList{"fifo.bin"} << "FIFO";
     QTest::newRow("a link to a FIFO") << QStringList{"tofifo.bin"} << "FIFO";
     QTest::newRow("a device through a link") << QStringList{"null.bin"} << "device";

@@ -1,5 +1,6 @@
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
+#include "output/outputBatch.h"
 #include "output/outputReport.h"
 #include "output/saveAllData.h"
 #include "settings/appSettings.h"
@@ -9,6 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tessellor;
 
@@ -42,6 +48,9 @@ private slots:
     void namesAndOrder();
     void allOrNothing();
     void refusesTheLoadedPicture();
+    void syncsBeforeRenames_data();
+    void syncsBeforeRenames();
+    void stopSignalWaitsForTheLastRename();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -200,6 +209,84 @@ void TestSaveAllData::refusesTheLoadedPicture()
     QCOMPARE(ReadAll(picturePath), original);
     QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("stage1.bin"))));
     QVERIFY(OutputReport.size() == 1); // only the earlier command's line
+}
+
+void TestSaveAllData::syncsBeforeRenames_data()
+{
+    QTest::addColumn<QString>("fault"); // the step that fails, as "step name"; empty for none
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("sheetReplaced");
+    QTest::addColumn<bool>("mapReplaced");
+    QTest::addColumn<QString>("message"); // %1 the sheet, %2 the map
+    const QStringList all = {"sync e.png", "sync e.bin", "rename e.png", "rename e.bin"};
+    QTest::newRow("both files synced, then both renamed")
+        << QString() << all << true << true << QString();
+    // A failure up to the last sync leaves every target as it was.
+    QTest::newRow("the map's sync fails")
+        << "sync e.bin" << all.mid(0, 2) << false << false << "Kept as they were: \"%1\", \"%2\".";
+    QTest::newRow("the sheet's sync fails")
+        << "sync e.png" << all.mid(0, 1) << false << false << "Kept as they were: \"%1\", \"%2\".";
+    QTest::newRow("the map's rename fails")
+        << "rename e.bin" << all << true << false
+        << "Already replaced: \"%1\". Kept as they were: \"%2\".";
+}
+
+void TestSaveAllData::syncsBeforeRenames()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, sheetReplaced);
+    QFETCH(bool, mapReplaced);
+    QFETCH(QString, message);
+    const QString sheetPath = dir->filePath(QStringLiteral("e.png"));
+    const QString mapPath = dir->filePath(QStringLiteral("e.bin"));
+    QVERIFY(WriteFile(sheetPath, "old"));
+    QVERIFY(WriteFile(mapPath, "old"));
+
+    QStringList recorded;
+    OutputBatchSteps = [&](const char *step, const QString &path) {
+        recorded << QString::fromLatin1(step) + QLatin1Char(' ') + QFileInfo(path).fileName();
+        return recorded.last() != fault;
+    };
+    QString error;
+    const bool saved = SaveAllData(sheetPath, &error);
+    OutputBatchSteps = nullptr;
+    QCOMPARE(saved, fault.isEmpty());
+    QCOMPARE(recorded, steps);
+    QCOMPARE(ReadAll(sheetPath) != "old", sheetReplaced);
+    QCOMPARE(ReadAll(mapPath) != "old", mapReplaced);
+    if (!message.isEmpty())
+        QVERIFY2(error.contains(message.arg(sheetPath, mapPath)), qPrintable(error));
+    // No temporaries left behind, whatever failed.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestSaveAllData::stopSignalWaitsForTheLastRename()
+{
+    const QString sheetPath = dir->filePath(QStringLiteral("f.png"));
+    const QString mapPath = dir->filePath(QStringLiteral("f.bin"));
+    QVERIFY(WriteFile(sheetPath, "old"));
+    QVERIFY(WriteFile(mapPath, "old"));
+    // Ctrl-C between the two renames, in a child that stops on it as the programs do.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::signal(SIGINT, SIG_DFL);
+        OutputBatchSteps = [](const char *step, const QString &path) {
+            if (std::strcmp(step, "rename") == 0 && path.endsWith(QLatin1String(".bin")))
+                ::raise(SIGINT);
+            return true;
+        };
+        QString error;
+        SaveAllData(sheetPath, &error);
+        ::_exit(0); // not reached: the held signal ends the child once both files are in place
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT,
+             qPrintable(QString::number(status)));
+    QVERIFY(ReadAll(sheetPath) != "old");
+    QVERIFY(ReadAll(mapPath) != "old");
 }
 
 QTEST_MAIN(TestSaveAllData)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QImage;
+
+namespace tessellor {
+
+// Decodes a whole BMP file held in bytes into picture as Format_RGB32: core (OS/2 1.x), OS/2 2.x
+// and Windows headers up to V5; 1, 2, 4 and 8-bit colour tables, RLE8 and RLE4; 16 and 32-bit
+// pixels with or without bit fields; 24-bit; rows stored from the bottom or from the top.
+// Channels narrower or wider than 8 bits are scaled as v * 255 / max, rounded; pixels with an
+// alpha field are laid over white. A colour table ends where the pixel data begins. Whatever the
+// file does not define exactly (a pixel naming a colour the table lacks, a run past its padded row)
+// is refused as damage. Returns the reason, or an empty text with picture filled.
+QString DecodeBmp(const QByteArray &bytes, QImage *picture);
+
+} // namespace tessellor
