@@ -118,13 +118,54 @@ void Measure(int distinct, bool withScan)
     }
 }
 
+// The run matching chips in all eight orientations against the exact run on the same map, taken
+// in turns (exact, flips, exact, flips...) so that a busy machine slows both alike.
+void MeasureFlips(int distinct, int chipSize)
+{
+    SetDefaultSettings();
+    AppSettings.ChipWidth = AppSettings.ChipHeight = chipSize;
+    // Room for every chip, so both runs store the same chips and neither stops indexing.
+    AppSettings.ChipsAcross = AppSettings.ChipsDown = chipSize == 8 ? 64 : 256;
+    AppSettings.CheckChipOverflow = false;
+    QuietHost host;
+    SourceImage = RandomChipMap(4096, distinct);
+    double exact = 1e100, flips = 1e100;
+    int32_t exactChips = 0, flipChips = 0;
+    for (int i = 0; i < 5; ++i) {
+        AppSettings.FlipMode = FlipNone;
+        exact = std::min(exact, Best(1, [&] { RunFlaggedConversion(host); }));
+        exactChips = ChipCount;
+        AppSettings.FlipMode = FlipAll;
+        flips = std::min(flips, Best(1, [&] { RunFlaggedConversion(host); }));
+        flipChips = ChipCount;
+    }
+    const double cells = double(GridColumns) * GridRows;
+    std::printf("4096x4096, %dx%d chips (%.0f cells), map of %d distinct 8x8 chips\n", chipSize,
+                chipSize, cells, distinct);
+    std::printf("  exact        %8.2f ms  %12.0f cells/s  (ChipCount %d)\n", exact * 1e3,
+                cells / exact, exactChips);
+    std::printf("  --flip all   %8.2f ms  %12.0f cells/s  (ChipCount %d)\n", flips * 1e3,
+                cells / flips, flipChips);
+    std::printf("  ratio        %8.2f x   (goal: at most 1.5)\n", flips / exact);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // --no-scan leaves out the slow ordered scan, e.g. under a profiler.
-    const bool scan = !(argc > 1 && std::string_view(argv[1]) == "--no-scan");
+    // --no-scan leaves out the slow ordered scan, e.g. under a profiler; --flips measures only
+    // the runs that match mirrored and turned chips against the exact ones.
+    const std::string_view option = argc > 1 ? std::string_view(argv[1]) : std::string_view();
+    if (option == "--flips") {
+        MeasureFlips(500, 8);
+        MeasureFlips(2048, 8);
+        MeasureFlips(500, 2);
+        return 0;
+    }
     Measure(500, false);
-    Measure(2048, scan);
+    Measure(2048, option != "--no-scan");
+    MeasureFlips(500, 8);
+    MeasureFlips(2048, 8);
+    MeasureFlips(500, 2);
     return 0;
 }
