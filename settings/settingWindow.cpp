@@ -10,8 +10,8 @@
 #include <QRadioButton>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <limits>
 #include <optional>
 

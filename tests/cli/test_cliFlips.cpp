@@ -67,14 +67,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("turning chips that are not square")
             << QStringList{"--flip", "all", "--chip", "8x16", "tall.png"} << 2 << "square";
-        QTest::newRow("unknown flip") << QStringList{"--flip", "sideways", "map.png"} << 2
-                                      << "--flip";
+        QTest::newRow("unknown flip")
+            << QStringList{"--flip", "sideways", "map.png"} << 2 << "--flip";
         QTest::newRow("turns with packed entries")
             << QStringList{"--flip", "all", "--entry", "gba", "map.png"} << 2 << "turned";
-        QTest::newRow("unknown entry") << QStringList{"--entry", "nes", "map.png"} << 2
-                                       << "--entry";
-        QTest::newRow("blank not a colour") << QStringList{"--blank", "12345G", "map.png"} << 2
-                                            << "--blank";
+        QTest::newRow("unknown entry")
+            << QStringList{"--entry", "nes", "map.png"} << 2 << "--entry";
+        QTest::newRow("blank not a colour")
+            << QStringList{"--blank", "12345G", "map.png"} << 2 << "--blank";
         QTest::newRow("chip numbers beyond sms entries")
             << QStringList{"--entry", "sms", "many.png"} << 1 << "511";
         QTest::newRow("base sheet without the blank chip")
@@ -92,7 +92,7 @@ private slots:
                 argument = Path(argument);
         }
         const CliResult result =
-            RunCli(QStringList{"-o", Path("out.png"), "--tiled", Path("out.tmx")} + arguments);
+            RunCli(QStringList{"-o", Path("out.png"), "--tiled", Path("tiled.tmx")} + arguments);
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), before);
@@ -102,21 +102,19 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("written");
-        QTest::newRow("all, binary")
-            << QStringList{"--flip", "all", "-o", "out.png"}
-            << QStringList{"out.png", "out.bin", "out.att"};
+        QTest::newRow("all, binary") << QStringList{"--flip", "all", "-o", "out.png"}
+                                     << QStringList{"out.png", "out.bin", "out.att"};
         QTest::newRow("mirror, C source, columns, blank")
             << QStringList{"--flip", "mirror", "--columns", "--blank", "102030", "-o", "out.c"}
             << QStringList{"out.c", "out.bmp"};
-        QTest::newRow("md entries")
-            << QStringList{"--flip", "mirror", "--entry", "md", "--sheet", "out.png", "--map",
-                           "out.bin"}
-            << QStringList{"out.png", "out.bin"};
+        QTest::newRow("md entries") << QStringList{"--flip",  "mirror",  "--entry", "md",
+                                                   "--sheet", "out.png", "--map",   "out.bin"}
+                                    << QStringList{"out.png", "out.bin"};
         QTest::newRow("gba entries without flips")
             << QStringList{"--entry", "GBA", "-o", "out.png"} << QStringList{"out.png", "out.bin"};
         QTest::newRow("several pictures")
-            << QStringList{"--flip", "all", "--blank", "102030", "--sheet", "out.png", "--map",
-                           "maps", "many.png"}
+            << QStringList{"--flip",  "all",   "--blank", "102030",  "--sheet",
+                           "out.png", "--map", "maps",    "many.png"}
             << QStringList{"out.png", "maps/map.bin", "maps/map.att", "maps/many.bin",
                            "maps/many.att"};
     }
@@ -129,7 +127,8 @@ private slots:
             if (argument.startsWith("out") || argument == "maps" || argument.endsWith(".png"))
                 argument = Path(argument);
         }
-        const CliResult result = RunCli(QStringList{"--verify"} + arguments + QStringList{Path("map.png")});
+        const CliResult result =
+            RunCli(QStringList{"--verify"} + arguments + QStringList{Path("map.png")});
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QVERIFY2(result.out.contains("Verified"), qPrintable(result.out));
         for (const QString &name : written)
@@ -144,14 +143,14 @@ private slots:
     // With the new options off, or given as off, every file is today's, byte for byte.
     void offMeansToday()
     {
-        QVERIFY(RunCli({"-q", "-o", Path("a.png"), "--tiled", Path("a.tmx"), Path("map.png")})
+        QVERIFY(RunCli({"-q", "-o", Path("a.png"), "--tiled", Path("ta.tmx"), Path("map.png")})
                     .exitCode == 0);
-        QVERIFY(RunCli({"-q", "--flip", "none", "-o", Path("b.png"), "--tiled", Path("b.tmx"),
+        QVERIFY(RunCli({"-q", "--flip", "none", "-o", Path("b.png"), "--tiled", Path("tb.tmx"),
                         Path("map.png")})
                     .exitCode == 0);
         QCOMPARE(ReadAll(Path("a.bin")), ReadAll(Path("b.bin")));
         QCOMPARE(ReadAll(Path("a.png")), ReadAll(Path("b.png")));
-        QCOMPARE(ReadAll(Path("a.tmx")).replace("a.tsx", "b.tsx"), ReadAll(Path("b.tmx")));
+        QCOMPARE(ReadAll(Path("ta.tmx")).replace("ta.tsx", "tb.tsx"), ReadAll(Path("tb.tmx")));
         QVERIFY(!QFile::exists(Path("a.att")) && !QFile::exists(Path("b.att")));
     }
 
@@ -170,8 +169,8 @@ private slots:
     {
         const CliResult result = RunCli({"--help"});
         QCOMPARE(result.exitCode, 0);
-        for (const char *option : {"--flip <none|mirror|all>", "--entry <gba|snes|md|sms>",
-                                   "--blank <RRGGBB>"})
+        for (const char *option :
+             {"--flip <none|mirror|all>", "--entry <gba|snes|md|sms>", "--blank <RRGGBB>"})
             QVERIFY2(result.out.contains(QLatin1String(option)), qPrintable(result.out));
     }
 

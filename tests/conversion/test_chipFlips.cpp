@@ -3,6 +3,7 @@
 #include "conversion/conversionRun.h"
 #include "recordingHost.h"
 #include "settings/appSettings.h"
+#include "testPictures.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -210,7 +211,7 @@ private slots:
         QFETCH(int, flipMode);
         QFETCH(bool, blank);
         QFETCH(int, seed);
-        QRandomGenerator random(uint32_t(seed));
+        QRandomGenerator random{uint32_t(seed)};
         const QRgb blankColour = qRgb(80, 7, 90); // also one colour of the random chips
         AppSettings.ChipWidth = cw;
         AppSettings.ChipHeight = ch;
@@ -231,11 +232,12 @@ private slots:
         QCOMPARE(ChipSheet, ref.sheet);
         QCOMPARE(MapFlipMode, flipMode);
         QCOMPARE(MapBlankChip, blank);
-        // The rule earns its keep: fewer chips than matching them only as they are.
+        // The rule earns its keep: fewer chips than matching them only as they are (a chip of
+        // one pixel looks the same every way).
         if (flipMode != FlipNone) {
             AppSettings.FlipMode = FlipNone;
             QVERIFY(Convert(host));
-            QVERIFY(ChipCount > ref.count);
+            QVERIFY(cw * ch == 1 ? ChipCount == ref.count : ChipCount > ref.count);
         }
     }
 

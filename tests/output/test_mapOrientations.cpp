@@ -124,10 +124,11 @@ private slots:
         const QString name = order == 0 ? QStringLiteral("rows") : QStringLiteral("columns");
         if (extension == ".bin") {
             // The map array itself is today's file; the orientations lie beside it.
-            QCOMPARE(ReadAll(path), ReadAll(QFINDTESTDATA("../data/grid3x2/" + name + "-byte.bin")));
+            QCOMPARE(ReadAll(path),
+                     ReadAll(QFINDTESTDATA("../data/grid3x2/" + name + "-byte.bin")));
             QCOMPARE(ReadAll(dir->filePath("map.att")), ReadAll(Golden(name + ".att")));
-            QCOMPARE(OutputReport.last(), QStringLiteral("Orientations: \"%1\"")
-                                              .arg(dir->filePath("map.att")));
+            QCOMPARE(OutputReport.last(),
+                     QStringLiteral("Orientations: \"%1\"").arg(dir->filePath("map.att")));
         } else {
             QCOMPARE(ReadAll(path), ReadAll(Golden(name + ".c")));
             QVERIFY(!QFile::exists(dir->filePath("map.att")));
@@ -200,14 +201,14 @@ private slots:
         QTest::addColumn<int>("chipCount");
         QTest::addColumn<uint8_t>("orientation");
         QTest::addColumn<QStringList>("named");
-        QTest::newRow("sms, 513 chips") << int(MapEntrySms) << 513 << uint8_t(0)
-                                        << QStringList{"513", "511", "sms"};
-        QTest::newRow("gba, 1025 chips") << int(MapEntryGba) << 1025 << uint8_t(0)
-                                         << QStringList{"1025", "1023", "gba"};
-        QTest::newRow("md, 2049 chips") << int(MapEntryMd) << 2049 << uint8_t(0)
-                                        << QStringList{"2049", "2047", "md"};
-        QTest::newRow("snes, a turned cell")
-            << int(MapEntrySnes) << 4 << uint8_t(OrientD | OrientH) << QStringList{"turned", "snes"};
+        QTest::newRow("sms, 513 chips")
+            << int(MapEntrySms) << 513 << uint8_t(0) << QStringList{"513", "511", "sms"};
+        QTest::newRow("gba, 1025 chips")
+            << int(MapEntryGba) << 1025 << uint8_t(0) << QStringList{"1025", "1023", "gba"};
+        QTest::newRow("md, 2049 chips")
+            << int(MapEntryMd) << 2049 << uint8_t(0) << QStringList{"2049", "2047", "md"};
+        QTest::newRow("snes, a turned cell") << int(MapEntrySnes) << 4 << uint8_t(OrientD | OrientH)
+                                             << QStringList{"turned", "snes"};
     }
     void packedRefusals()
     {

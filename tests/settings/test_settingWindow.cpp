@@ -364,9 +364,9 @@ private slots:
     // mode last; a refused value keeps the previous one.
     void turningNeedsSquareChips_data()
     {
-        QTest::addColumn<int>("before");        // flip mode before
-        QTest::addColumn<QStringList>("chip");  // LabeledEdit3, LabeledEdit4
-        QTest::addColumn<int>("chosen");        // ComboBox2
+        QTest::addColumn<int>("before");          // flip mode before
+        QTest::addColumn<QStringList>("chip");    // LabeledEdit3, LabeledEdit4
+        QTest::addColumn<int>("chosen");          // ComboBox2
         QTest::addColumn<QList<int>>("expected"); // width, height, flip mode
         QTest::newRow("all with 8x16 chips: turning refused")
             << int(FlipNone) << QStringList{"8", "16"} << int(FlipAll) << QList<int>{8, 16, 0};
@@ -374,8 +374,8 @@ private slots:
             << int(FlipAll) << QStringList{"8", "16"} << int(FlipAll) << QList<int>{8, 8, 2};
         QTest::newRow("8x16 and mirrored together")
             << int(FlipAll) << QStringList{"8", "16"} << int(FlipMirror) << QList<int>{8, 16, 1};
-        QTest::newRow("16x16 and turned") << int(FlipNone) << QStringList{"16", "16"}
-                                          << int(FlipAll) << QList<int>{16, 16, 2};
+        QTest::newRow("16x16 and turned")
+            << int(FlipNone) << QStringList{"16", "16"} << int(FlipAll) << QList<int>{16, 16, 2};
     }
     void turningNeedsSquareChips()
     {
