@@ -13,21 +13,27 @@
 namespace tessellor {
 namespace {
 
+// Eight bytes, so that the table of a sheet's chips in all their orientations stays in the cache.
+// Two hashes that share a tag share a chain, which stays in the order the nodes were added; every
+// node is confirmed pixel by pixel anyway.
 struct Entry
 {
-    uint64_t hash;
-    int32_t head; // first node with this hash, -1 for a free entry
-    int32_t tail;
+    uint32_t tag;
+    int32_t head; // first node with this tag, -1 for a free entry
 };
 
-// One stored chip in one of its orientations. Nodes are added chip by chip, each chip's
-// orientations in their order of preference, so every hash chain runs in the order the rule
-// prefers: the first node that matches a cell is its answer.
-struct Node
+inline uint32_t Tag(uint64_t hash)
 {
-    int32_t slot;
-    uint8_t orientation;
-};
+    return uint32_t(hash ^ (hash >> 32));
+}
+
+// One stored chip in one of its orientations, as slot * 8 + orientation (slots stay below 2^28).
+// Nodes are added chip by chip, each chip's orientations in their order of preference, so every
+// hash chain runs in the order the rule prefers: the first node that matches a cell is its answer.
+inline uint32_t NodeOf(int32_t slot, uint8_t orientation)
+{
+    return uint32_t(slot) << 3 | orientation;
+}
 
 // True when the cell holds the chip drawn in orientation o (not 0), RGB values compared.
 bool SameOriented(const uchar *cell, qsizetype cellStride, const uchar *chip, qsizetype chipStride,
@@ -63,7 +69,8 @@ struct ChipIndexState
     BlockSameFunction sameBlock = SameBlock;
 
     std::vector<Entry> table;     // open addressing, size a power of two
-    std::vector<Node> nodes;      // each stored chip in each allowed orientation
+    std::vector<int32_t> tails;   // by table entry: the last node of its chain
+    std::vector<uint32_t> nodes;  // each stored chip in each allowed orientation (NodeOf)
     std::vector<int32_t> next;    // by node: the next node with the same hash, or -1
     std::vector<qsizetype> where; // by slot: byte offset of its top-left pixel on the sheet
     std::vector<uint32_t> turned; // scratch: a chip in each orientation, row by row
@@ -71,7 +78,8 @@ struct ChipIndexState
 
     void Clear()
     {
-        table.assign(1024, Entry{0, -1, -1});
+        table.assign(1024, Entry{0, -1});
+        tails.assign(1024, -1);
         nodes.clear();
         next.clear();
         where.clear();
@@ -109,11 +117,11 @@ struct ChipIndexState
                indexedUpTo <= ChipCount;
     }
 
-    size_t Probe(uint64_t hash) const
+    size_t Probe(uint32_t tag) const
     {
         const size_t mask = table.size() - 1;
-        size_t i = size_t(hash) & mask;
-        while (table[i].head >= 0 && table[i].hash != hash)
+        size_t i = size_t(tag) & mask;
+        while (table[i].head >= 0 && table[i].tag != tag)
             i = (i + 1) & mask;
         return i;
     }
@@ -121,29 +129,37 @@ struct ChipIndexState
     void Grow()
     {
         std::vector<Entry> old;
+        std::vector<int32_t> oldTails;
         old.swap(table);
-        table.assign(old.size() * 2, Entry{0, -1, -1});
-        for (const Entry &e : old) {
-            if (e.head >= 0)
-                table[Probe(e.hash)] = e;
+        oldTails.swap(tails);
+        table.assign(old.size() * 2, Entry{0, -1});
+        tails.assign(table.size(), -1);
+        for (size_t i = 0; i < old.size(); ++i) {
+            if (old[i].head >= 0) {
+                const size_t at = Probe(old[i].tag);
+                table[at] = old[i];
+                tails[at] = oldTails[i];
+            }
         }
     }
 
     void Insert(uint64_t hash, int32_t slot, uint8_t orientation)
     {
         const int32_t n = int32_t(nodes.size());
-        nodes.push_back(Node{slot, orientation});
+        nodes.push_back(NodeOf(slot, orientation));
         next.push_back(-1);
         if (size_t(used + 1) * 2 > table.size())
             Grow();
-        Entry &e = table[Probe(hash)];
+        const uint32_t tag = Tag(hash);
+        const size_t at = Probe(tag);
+        Entry &e = table[at];
         if (e.head < 0) {
-            e = Entry{hash, n, n};
+            e = Entry{tag, n};
             ++used;
         } else {
-            next[size_t(e.tail)] = n;
-            e.tail = n;
+            next[size_t(tails[at])] = n;
         }
+        tails[at] = n;
     }
 
     // Adds slot k, which lies wholly on the sheet (the caller makes sure).
@@ -231,6 +247,7 @@ void ResetChipIndex()
 {
     Index.valid = false;
     Index.table.clear();
+    Index.tails.clear();
     Index.nodes.clear();
     Index.next.clear();
     Index.where.clear();
@@ -274,17 +291,27 @@ int32_t IndexedFindMatchingChip(const QImage &picture, int32_t c, int32_t r, uin
 
     const qsizetype stride = picture.bytesPerLine();
     const uchar *cell = picture.constBits() + y * stride + x * 4;
-    const Entry &e = Index.table[Index.Probe(Index.hashBlock(cell, stride, cw, ch))];
+    const Entry &e = Index.table[Index.Probe(Tag(Index.hashBlock(cell, stride, cw, ch)))];
+    if (Index.flipMode == FlipNone) {
+        // One node a slot, added in slot order: the node number is the slot.
+        for (int32_t k = e.head; k >= 0 && k < ChipCount; k = Index.next[size_t(k)]) {
+            if (Index.sameBlock(cell, stride, Index.sheetBits + Index.where[size_t(k)],
+                                Index.sheetStride, cw, ch))
+                return k;
+        }
+        return -1;
+    }
     for (int32_t n = e.head; n >= 0; n = Index.next[size_t(n)]) {
-        const Node node = Index.nodes[size_t(n)];
-        if (node.slot >= ChipCount)
+        const uint32_t node = Index.nodes[size_t(n)];
+        const auto slot = int32_t(node >> 3);
+        const auto o = uint8_t(node & 7);
+        if (slot >= ChipCount)
             break;
-        const uchar *chip = Index.sheetBits + Index.where[size_t(node.slot)];
-        if (node.orientation == 0
-                ? Index.sameBlock(cell, stride, chip, Index.sheetStride, cw, ch)
-                : SameOriented(cell, stride, chip, Index.sheetStride, cw, ch, node.orientation)) {
-            *orientation = node.orientation;
-            return node.slot;
+        const uchar *chip = Index.sheetBits + Index.where[size_t(slot)];
+        if (o == 0 ? Index.sameBlock(cell, stride, chip, Index.sheetStride, cw, ch)
+                   : SameOriented(cell, stride, chip, Index.sheetStride, cw, ch, o)) {
+            *orientation = o;
+            return slot;
         }
     }
     return -1;
