@@ -144,6 +144,30 @@ private slots:
         QCOMPARE(read.Orientations, (std::vector<uint8_t>{0, 1, 2, 4, 3, 5}));
     }
 
+    // The window's save all and placement save: the attribute file goes with the map array, is
+    // checked with the other targets before anything is written, and is listed in the report.
+    void savesWriteTheAttributeFile()
+    {
+        QVERIFY(ConvertPicture(PatternPicture(24, 16, 8, 8, 4)));
+        MapFlipMode = FlipMirror;
+        MapAttr = {{0, 1, 2}, {0, 3, 1}};
+        QString error;
+        QVERIFY2(SaveAllData(dir->filePath("all.png"), &error), qPrintable(error));
+        QCOMPARE(ReadAll(dir->filePath("all.att")), QByteArray("\x00\x01\x02\x00\x03\x01", 6));
+        QVERIFY(OutputReport.contains(
+            QStringLiteral("Orientations: \"%1\"").arg(dir->filePath("all.att"))));
+
+        // A folder where the attribute file would go: refused, nothing written.
+        QVERIFY(QDir(dir->path()).mkdir("held.att"));
+        OutputReport.clear();
+        QVERIFY(!SaveAllData(dir->filePath("held.png"), &error));
+        QVERIFY2(error.contains("held.att"), qPrintable(error));
+        QVERIFY(!WriteMapArrayFile(dir->filePath("held.bin"), &error));
+        QVERIFY(!QFile::exists(dir->filePath("held.png")));
+        QVERIFY(!QFile::exists(dir->filePath("held.bin")));
+        QVERIFY(OutputReport.isEmpty());
+    }
+
     // A map converted without flips writes exactly today's files, whatever MapAttr holds.
     void noFlipsNoAttributes()
     {
