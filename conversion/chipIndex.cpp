@@ -68,10 +68,16 @@ struct ChipIndexState
     BlockHashFunction hashBlock = HashBlock;
     BlockSameFunction sameBlock = SameBlock;
 
-    std::vector<Entry> table;     // open addressing, size a power of two
-    std::vector<int32_t> tails;   // by table entry: the last node of its chain
-    std::vector<uint32_t> nodes;  // each stored chip in each allowed orientation (NodeOf)
-    std::vector<int32_t> next;    // by node: the next node with the same hash, or -1
+    std::vector<Entry> table;   // open addressing, size a power of two
+    std::vector<int32_t> tails; // by table entry: the last node of its chain
+    // Each stored chip in each allowed orientation (NodeOf) with the next node of its chain (or
+    // -1), side by side so that a step along a chain reads one place.
+    struct Link
+    {
+        uint32_t node;
+        int32_t next;
+    };
+    std::vector<Link> links;
     std::vector<qsizetype> where; // by slot: byte offset of its top-left pixel on the sheet
     std::vector<uint32_t> turned; // scratch: a chip in each orientation, row by row
     int32_t used = 0;
@@ -80,8 +86,7 @@ struct ChipIndexState
     {
         table.assign(1024, Entry{0, -1});
         tails.assign(1024, -1);
-        nodes.clear();
-        next.clear();
+        links.clear();
         where.clear();
         used = 0;
         indexedUpTo = 0;
@@ -145,9 +150,8 @@ struct ChipIndexState
 
     void Insert(uint64_t hash, int32_t slot, uint8_t orientation)
     {
-        const int32_t n = int32_t(nodes.size());
-        nodes.push_back(NodeOf(slot, orientation));
-        next.push_back(-1);
+        const auto n = int32_t(links.size());
+        links.push_back(Link{NodeOf(slot, orientation), -1});
         if (size_t(used + 1) * 2 > table.size())
             Grow();
         const uint32_t tag = Tag(hash);
@@ -157,7 +161,7 @@ struct ChipIndexState
             e = Entry{tag, n};
             ++used;
         } else {
-            next[size_t(tails[at])] = n;
+            links[size_t(tails[at])].next = n;
         }
         tails[at] = n;
     }
@@ -248,8 +252,7 @@ void ResetChipIndex()
     Index.valid = false;
     Index.table.clear();
     Index.tails.clear();
-    Index.nodes.clear();
-    Index.next.clear();
+    Index.links.clear();
     Index.where.clear();
 }
 
@@ -294,15 +297,15 @@ int32_t IndexedFindMatchingChip(const QImage &picture, int32_t c, int32_t r, uin
     const Entry &e = Index.table[Index.Probe(Tag(Index.hashBlock(cell, stride, cw, ch)))];
     if (Index.flipMode == FlipNone) {
         // One node a slot, added in slot order: the node number is the slot.
-        for (int32_t k = e.head; k >= 0 && k < ChipCount; k = Index.next[size_t(k)]) {
+        for (int32_t k = e.head; k >= 0 && k < ChipCount; k = Index.links[size_t(k)].next) {
             if (Index.sameBlock(cell, stride, Index.sheetBits + Index.where[size_t(k)],
                                 Index.sheetStride, cw, ch))
                 return k;
         }
         return -1;
     }
-    for (int32_t n = e.head; n >= 0; n = Index.next[size_t(n)]) {
-        const uint32_t node = Index.nodes[size_t(n)];
+    for (int32_t n = e.head; n >= 0; n = Index.links[size_t(n)].next) {
+        const uint32_t node = Index.links[size_t(n)].node;
         const auto slot = int32_t(node >> 3);
         const auto o = uint8_t(node & 7);
         if (slot >= ChipCount)
