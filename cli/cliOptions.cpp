@@ -1,5 +1,7 @@
 #include "cli/cliOptions.h"
 
+#include "output/mapArrayFile.h"
+#include "output/mapEntries.h"
 #include "output/mapVerify.h"
 #include "output/saveAllData.h"
 #include "output/tiledExport.h"
@@ -137,6 +139,26 @@ struct TParser
                                     "After writing, rebuild each map from the written chip sheet "
                                     "and map array and compare it with its picture (exit 4 on a "
                                     "difference).")};
+    QCommandLineOption flip{
+        QStringLiteral("flip"),
+        QCoreApplication::translate("Cli",
+                                    "Let a cell reuse a chip mirrored (mirror: left-right, "
+                                    "top-bottom or both) or also turned by 90, 180 or 270 degrees "
+                                    "(all: square chips only); the orientations go with the map "
+                                    "array (default none)."),
+        QStringLiteral("none|mirror|all")};
+    QCommandLineOption entry{QStringLiteral("entry"),
+                             QCoreApplication::translate(
+                                 "Cli", "Write 16-bit tile map entries of a game console, the chip "
+                                        "number and mirror flags in its own bits, instead of chip "
+                                        "numbers."),
+                             QStringLiteral("gba|snes|md|sms")};
+    QCommandLineOption blank{
+        QStringLiteral("blank"),
+        QCoreApplication::translate("Cli",
+                                    "Cells wholly of this colour (hexadecimal) are blank: they "
+                                    "take chip 0, a slot of that colour, and are empty in Tiled."),
+        QStringLiteral("RRGGBB")};
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
                              QCoreApplication::translate("Cli", "No progress, no report.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
@@ -152,9 +174,9 @@ struct TParser
             "once on a chip sheet and writes the sheet picture and the map array of chip "
             "indices. Several pictures share one chip sheet, their chips numbered in the "
             "order the pictures are given."));
-        parser.addOptions({output, sheet, map, chip, slotCount, allowOverflow, minSize, format,
-                           word, columns, cSource, tiled, baseSheet, baseCount, verify, quiet, help,
-                           version});
+        parser.addOptions({output, sheet, map,     chip,    slotCount, allowOverflow, minSize,
+                           format, word,  columns, cSource, tiled,     baseSheet,     baseCount,
+                           verify, flip,  entry,   blank,   quiet,     help,          version});
         parser.addPositionalArgument(
             QStringLiteral("MAP_PICTURE..."),
             QCoreApplication::translate("Cli", "The map pictures (.bmp, .jpg, .jpeg or .png)."));
@@ -253,6 +275,52 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
                                      "Cli", "--format wants bmp, jpg or png, not \"%1\".")
                                      .arg(p.parser.value(p.format)));
         s.DefaultImageFormat = index;
+    }
+
+    if (p.parser.isSet(p.flip)) {
+        const QString name = p.parser.value(p.flip).toLower();
+        if (name == QLatin1String("none"))
+            s.FlipMode = FlipNone;
+        else if (name == QLatin1String("mirror"))
+            s.FlipMode = FlipMirror;
+        else if (name == QLatin1String("all"))
+            s.FlipMode = FlipAll;
+        else
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--flip wants none, mirror or all, not \"%1\".")
+                                     .arg(p.parser.value(p.flip)));
+        const QString refusal = GeometryError(s);
+        if (!refusal.isEmpty())
+            return Refuse(error,
+                          QCoreApplication::translate("Cli", "--flip all: %1.").arg(refusal));
+    }
+    if (p.parser.isSet(p.entry)) {
+        const QString name = p.parser.value(p.entry).toLower();
+        for (int32_t form = MapEntryGba; form <= MapEntrySms; ++form) {
+            if (name == QLatin1String(PackedEntryFor(form)->Name))
+                s.MapEntryForm = form;
+        }
+        if (s.MapEntryForm == MapEntryPlain)
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--entry wants gba, snes, md or sms, not \"%1\".")
+                                     .arg(p.parser.value(p.entry)));
+        if (s.FlipMode == FlipAll)
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--entry %1 cannot say that a chip is turned; use "
+                                            "--flip mirror or none with it.")
+                                     .arg(name));
+    }
+    if (p.parser.isSet(p.blank)) {
+        static const QRegularExpression hex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
+        const QRegularExpressionMatch match = hex.match(p.parser.value(p.blank).trimmed());
+        if (!match.hasMatch())
+            return Refuse(error,
+                          QCoreApplication::translate(
+                              "Cli", "--blank wants a colour as six hexadecimal digits RRGGBB, "
+                                     "such as 000000, not \"%1\".")
+                              .arg(p.parser.value(p.blank)));
+        s.BlankChip = true;
+        s.BlankColour = match.captured(1).toUInt(nullptr, 16);
     }
 
     o.Output = p.Value(p.output);
@@ -413,10 +481,13 @@ TVerifyPaths SinglePictureVerifyPaths(const TCliOptions &options)
 QStringList CliOutputTargets(const TCliOptions &options)
 {
     const TSettingsInEffect settings(options.Settings);
+    // The orientations go beside every binary map array, as the writer will find after the run.
+    const bool attr =
+        options.Settings.FlipMode != FlipNone && options.Settings.MapEntryForm == MapEntryPlain;
     QStringList targets;
     if (options.Output) {
         const TSaveAllPaths paths = SaveAllDataPaths(*options.Output);
-        targets << paths.SheetPath << paths.MapPath;
+        targets << paths.SheetPath << MapArrayFileTargets(paths.MapPath, attr);
     }
     if (options.Sheet)
         targets << *options.Sheet;
@@ -425,13 +496,13 @@ QStringList CliOutputTargets(const TCliOptions &options)
             targets << SharedTilesetPath(*options.Sheet);
         for (const QString &picture : options.Pictures) {
             if (options.Map)
-                targets << SharedMapPath(options, picture);
+                targets << MapArrayFileTargets(SharedMapPath(options, picture), attr);
             if (options.Tiled)
                 targets << SharedTmxPath(options, picture);
         }
     } else {
         if (options.Map)
-            targets << *options.Map;
+            targets << MapArrayFileTargets(*options.Map, attr);
         if (options.Tiled) {
             const TTiledPaths paths = TiledMapPaths(*options.Tiled);
             targets << paths.PngPath << paths.TsxPath << paths.TmxPath;

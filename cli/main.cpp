@@ -92,6 +92,7 @@ struct TConvertedMap
     int32_t Columns = 0;
     int32_t Rows = 0;
     std::vector<MapRow> Map;
+    std::vector<MapAttrRow> Attr;
 };
 
 // Grid cells of a picture as its header gives them, for a progress bar over all pictures; 0 when
@@ -117,6 +118,7 @@ int WriteShared(const TCliOptions &options, std::vector<TConvertedMap> &maps)
             break;
         // The writers read MapArray: each map takes its turn there.
         MapArray.swap(map.Map);
+        MapAttr.swap(map.Attr);
         if (options.Map)
             staged = StageMapArrayFile(batch, SharedMapPath(options, map.Picture), map.Columns,
                                        map.Rows, &error);
@@ -125,6 +127,7 @@ int WriteShared(const TCliOptions &options, std::vector<TConvertedMap> &maps)
                 batch, SharedTmxPath(options, map.Picture), *options.Sheet,
                 QFileInfo(map.Picture).completeBaseName(), map.Columns, map.Rows, &error);
         MapArray.swap(map.Map);
+        MapAttr.swap(map.Attr);
     }
     if (!staged || !batch.Commit(&error)) {
         PrintError(error.isEmpty() ? QCoreApplication::translate("Cli", "cannot save the files.")
@@ -137,9 +140,7 @@ int WriteShared(const TCliOptions &options, std::vector<TConvertedMap> &maps)
         return ExitSuccess;
 
     const TChipLayout chips{AppSettings.ChipWidth, AppSettings.ChipHeight, AppSettings.ChipsAcross};
-    TMapFileLayout layout;
-    layout.EntryBytes = AppSettings.OneByteMapData && ChipCount <= 256 ? 1 : 2;
-    layout.Order = AppSettings.MapArrayOrder;
+    const TMapFileLayout layout = SavedMapFileLayout();
     for (const TConvertedMap &map : maps) {
         QImage picture;
         if (LoadMapPicture(picture, map.Picture, &error) != LoadResult::Loaded) {
@@ -238,6 +239,12 @@ int Run(const QStringList &arguments)
             PrintError(error);
             return ExitFileError;
         }
+        if (AppSettings.BlankChip && ChipCount > 0 &&
+            !SlotIsBlank(0, AppSettings.BlankColour & 0xFFFFFFu))
+            return UsageError(
+                QCoreApplication::translate("Cli", "the base sheet \"%1\" cannot be used with "
+                                                   "--blank: %2")
+                    .arg(*options.BaseSheet, NoBlankChipReason(AppSettings.BlankColour)));
     }
 
     const bool quietly = options.Quiet;
@@ -304,12 +311,22 @@ int Run(const QStringList &arguments)
         }
         cellsDone += int64_t(GridColumns) * GridRows;
         if (options.Several()) {
-            maps.push_back({picturePath, GridColumns, GridRows, std::move(MapArray)});
+            maps.push_back(
+                {picturePath, GridColumns, GridRows, std::move(MapArray), std::move(MapAttr)});
             MapArray.clear();
+            MapAttr.clear();
             SourceImage = QImage(); // the next picture needs the memory more
         }
     }
     host.EndProgress();
+    if (AppSettings.BlankChip && BlankColourChips > 0)
+        PrintError(QCoreApplication::translate(
+                       "Cli", "warning: the blank colour %1 also occurs inside other chips (%2 of "
+                              "them); only cells wholly of it are blank.")
+                       .arg(QStringLiteral("#") + QString::number(AppSettings.BlankColour, 16)
+                                                      .rightJustified(6, QLatin1Char('0'))
+                                                      .toUpper())
+                       .arg(BlankColourChips));
 
     if (targets.isEmpty()) {
         if (!quietly) {

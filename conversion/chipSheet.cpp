@@ -11,6 +11,9 @@ QImage SourceImage;
 QImage ChipSheet;
 std::vector<MapRow> MapArray;
 int32_t ChipCount = 0;
+std::vector<MapAttrRow> MapAttr;
+int32_t MapFlipMode = 0;
+bool MapBlankChip = false;
 
 int32_t GridColumnsFor(int32_t pictureWidth)
 {
@@ -68,11 +71,15 @@ void ResetChipSheet()
 void ResizeMapArray(int32_t rows)
 {
     MapArray.resize(size_t(std::max(rows, 0)));
+    MapAttr.resize(MapArray.size());
 }
 
 void ResizeMapRow(int32_t row, int32_t entries)
 {
     MapArray[size_t(row)].resize(size_t(std::max(entries, 0)), 0u);
+    if (MapAttr.size() < MapArray.size())
+        MapAttr.resize(MapArray.size());
+    MapAttr[size_t(row)].resize(size_t(std::max(entries, 0)), 0);
 }
 
 } // namespace tessellor

@@ -22,6 +22,21 @@ extern std::vector<MapRow> MapArray;
 // Chip indices handed out since the last ResetChipSheet; can exceed SheetCapacity.
 extern int32_t ChipCount;
 
+// MapAttr[r][c] is the orientation (OrientH, OrientV, OrientD) in which cell (c, r) takes its
+// chip, kept beside MapArray by the run. A cell it lacks takes its chip as it is.
+using MapAttrRow = std::vector<uint8_t>;
+extern std::vector<MapAttrRow> MapAttr;
+inline uint8_t CellOrientation(int32_t c, int32_t r)
+{
+    if (r < 0 || size_t(r) >= MapAttr.size() || c < 0 || size_t(c) >= MapAttr[size_t(r)].size())
+        return 0;
+    return MapAttr[size_t(r)][size_t(c)];
+}
+// The flip mode and blank chip of the run that made MapArray: the writers add the orientations
+// and Tiled's empty cells only for a map converted with them.
+extern int32_t MapFlipMode;
+extern bool MapBlankChip;
+
 inline constexpr uint32_t InvalidColour = 0xFFFFFFFFu;
 inline constexpr QRgb SilverColour = 0xFFC0C0C0u;
 

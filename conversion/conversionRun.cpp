@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <algorithm>
+
 namespace tessellor {
 
 ConversionHost::~ConversionHost() = default;
@@ -15,10 +17,82 @@ bool ConversionRunning = false;
 int32_t GridColumns = 0;
 int32_t GridRows = 0;
 int32_t SheetCapacity = 0;
+int32_t BlankColourChips = 0;
 
 int32_t FindMatchingChip(const QImage &picture, int32_t c, int32_t r)
 {
     return IndexedFindMatchingChip(picture, c, r);
+}
+
+int32_t FindMatchingChip(const QImage &picture, int32_t c, int32_t r, uint8_t *orientation)
+{
+    return IndexedFindMatchingChip(picture, c, r, orientation);
+}
+
+namespace {
+
+// The part of cell (c, r) that lies inside the picture, as pixel bounds.
+struct TCellInside
+{
+    int X0, Y0, X1, Y1;
+};
+TCellInside CellInside(const QImage &picture, int32_t c, int32_t r)
+{
+    const int64_t x = int64_t(c) * AppSettings.ChipWidth, y = int64_t(r) * AppSettings.ChipHeight;
+    return {int(std::min<int64_t>(x, picture.width())), int(std::min<int64_t>(y, picture.height())),
+            int(std::min<int64_t>(x + AppSettings.ChipWidth, picture.width())),
+            int(std::min<int64_t>(y + AppSettings.ChipHeight, picture.height()))};
+}
+
+// True when a pixel of cell (c, r) inside the picture has the colour rgb.
+bool CellHolds(const QImage &picture, int32_t c, int32_t r, uint32_t rgb)
+{
+    const TCellInside in = CellInside(picture, c, r);
+    for (int y = in.Y0; y < in.Y1; ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(picture.constScanLine(y));
+        for (int x = in.X0; x < in.X1; ++x) {
+            if ((row[x] & 0x00FFFFFFu) == rgb)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool SlotIsBlank(int32_t k, uint32_t rgb)
+{
+    const QPoint at = SlotPosition(k);
+    for (int y = 0; y < AppSettings.ChipHeight; ++y) {
+        for (int x = 0; x < AppSettings.ChipWidth; ++x) {
+            if (ReadPixel(ChipSheet, at.x() + x, at.y() + y) != rgb)
+                return false;
+        }
+    }
+    return true;
+}
+
+QString NoBlankChipReason(uint32_t rgb)
+{
+    return QCoreApplication::translate("ConversionRun",
+                                       "its chip 0 is not the blank chip, a slot filled with %1.")
+        .arg(QStringLiteral("#") +
+             QString::number(rgb & 0xFFFFFFu, 16).rightJustified(6, QLatin1Char('0')).toUpper());
+}
+
+bool CellIsBlank(const QImage &picture, int32_t c, int32_t r, uint32_t rgb)
+{
+    const TCellInside in = CellInside(picture, c, r);
+    if (in.X0 >= in.X1 || in.Y0 >= in.Y1)
+        return false;
+    for (int y = in.Y0; y < in.Y1; ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(picture.constScanLine(y));
+        for (int x = in.X0; x < in.X1; ++x) {
+            if ((row[x] & 0x00FFFFFFu) != rgb)
+                return false;
+        }
+    }
+    return true;
 }
 
 void StoreChip(const QImage &picture, int32_t c, int32_t r, int32_t k)
@@ -100,6 +174,7 @@ bool Run(ConversionHost &host, bool keepSheet)
             ChipSheet = ChipSheet.convertToFormat(QImage::Format_RGB32);
     } else {
         ResetChipSheet();
+        BlankColourChips = 0;
     }
     if (ChipSheet.isNull()) {
         host.ShowError(QCoreApplication::translate(
@@ -109,6 +184,25 @@ bool Run(ConversionHost &host, bool keepSheet)
                            .arg(int64_t(AppSettings.ChipHeight) * AppSettings.ChipsDown));
         return false;
     }
+    const bool blank = AppSettings.BlankChip;
+    const uint32_t blankColour = AppSettings.BlankColour & 0x00FFFFFFu;
+    if (blank) {
+        // Chip 0 is the blank chip: drawn on a fresh sheet, required on a sheet that goes on.
+        if (ChipCount == 0) {
+            const QPoint at = SlotPosition(0);
+            QImage slot(AppSettings.ChipWidth, AppSettings.ChipHeight, QImage::Format_RGB32);
+            slot.fill(0xFF000000u | blankColour);
+            CopyRect(slot, 0, 0, ChipSheet, at.x(), at.y(), slot.width(), slot.height());
+            ChipCount = 1;
+        } else if (!SlotIsBlank(0, blankColour)) {
+            host.ShowError(QCoreApplication::translate("ConversionRun",
+                                                       "Cannot convert keeping the chip sheet: %1")
+                               .arg(NoBlankChipReason(blankColour)));
+            return false;
+        }
+    }
+    MapFlipMode = AppSettings.FlipMode;
+    MapBlankChip = blank;
     ResizeMapArray(GridRows);
     host.SetProgressMaximum(GridColumns * GridRows);
 
@@ -117,14 +211,20 @@ bool Run(ConversionHost &host, bool keepSheet)
         for (int32_t c = 0; c < GridColumns; ++c) {
             // Fetched anew for every cell: a picture dropped during the pump replaces it.
             const QImage &picture = host.MapPicture();
-            const int32_t k = FindMatchingChip(picture, c, r);
+            uint8_t orientation = 0;
+            const int32_t k = blank && CellIsBlank(picture, c, r, blankColour)
+                                  ? 0
+                                  : FindMatchingChip(picture, c, r, &orientation);
             if (k >= 0) {
                 MapArray[size_t(r)][size_t(c)] = uint32_t(k);
             } else {
                 StoreChip(picture, c, r, ChipCount);
                 MapArray[size_t(r)][size_t(c)] = uint32_t(ChipCount);
                 ++ChipCount;
+                if (blank && CellHolds(picture, c, r, blankColour))
+                    ++BlankColourChips;
             }
+            MapAttr[size_t(r)][size_t(c)] = orientation;
             host.SetProgressPosition(r * GridColumns + c);
             const int32_t counts[] = {ChipCount, SheetCapacity};
             host.SetStatusText(2, ChipCountFormat, counts);

@@ -70,6 +70,22 @@ bool RunFlaggedConversion(ConversionHost &host, bool keepSheet = false);
 
 // The lowest slot below ChipCount holding the same pixels as cell (c, r) of the picture, or -1.
 int32_t FindMatchingChip(const QImage &picture, int32_t c, int32_t r);
+// The same under AppSettings.FlipMode: the lowest slot that equals the cell in an allowed
+// orientation, with the first such orientation of that slot in *orientation (0 for -1).
+int32_t FindMatchingChip(const QImage &picture, int32_t c, int32_t r, uint8_t *orientation);
+
+// True when slot k lies on ChipSheet and is filled with the colour rgb (0xRRGGBB): with a blank
+// chip, slot 0 of a sheet that a run goes on with must be.
+bool SlotIsBlank(int32_t k, uint32_t rgb);
+// Why a sheet whose slot 0 is not the blank chip of rgb cannot be gone on with.
+QString NoBlankChipReason(uint32_t rgb);
+
+// True when every pixel of cell (c, r) inside the picture has the colour rgb (0xRRGGBB).
+bool CellIsBlank(const QImage &picture, int32_t c, int32_t r, uint32_t rgb);
+
+// With AppSettings.BlankChip: the chips the runs since the last fresh sheet stored (the blank
+// chip aside) that hold the blank colour somewhere inside the picture, worth a warning.
+extern int32_t BlankColourChips;
 // Copies cell (c, r) of the picture into slot k of ChipSheet.
 void StoreChip(const QImage &picture, int32_t c, int32_t r, int32_t k);
 

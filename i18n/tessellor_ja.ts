@@ -23,6 +23,10 @@
         <source>the chip sheet would hold more than %1 pixels</source>
         <translation>チップシートの画素数が %1 を超えます</translation>
     </message>
+    <message>
+        <source>turned chips must be square, and %1 x %2 chips are not</source>
+        <translation>回転するチップは正方形でなければなりませんが、%1 × %2 のチップは正方形ではありません</translation>
+    </message>
 </context>
 <context>
     <name>ChipSheetExport</name>
@@ -288,6 +292,46 @@
         <source> by the chips of the pictures up to this one</source>
         <translation> (この画像までのチップで)</translation>
     </message>
+    <message>
+        <source>Let a cell reuse a chip mirrored (mirror: left-right, top-bottom or both) or also turned by 90, 180 or 270 degrees (all: square chips only); the orientations go with the map array (default none).</source>
+        <translation>マスが、反転したチップ（mirror: 左右、上下、両方）や、さらに 90°、180°、270° 回したチップ（all: 正方形のチップだけ）を使えるようにする。向きはマップ配列と一緒に書き出す（既定 none）。</translation>
+    </message>
+    <message>
+        <source>Write 16-bit tile map entries of a game console, the chip number and mirror flags in its own bits, instead of chip numbers.</source>
+        <translation>チップ番号の代わりに、ゲーム機のタイルマップの 16 ビット要素（その機種のビットにチップ番号と反転フラグ）で書く。</translation>
+    </message>
+    <message>
+        <source>Cells wholly of this colour (hexadecimal) are blank: they take chip 0, a slot of that colour, and are empty in Tiled.</source>
+        <translation>この色（16 進数）だけのマスを空白にする。空白のマスはチップ 0（その色の枠）になり、Tiled では空になる。</translation>
+    </message>
+    <message>
+        <source>--flip wants none, mirror or all, not &quot;%1&quot;.</source>
+        <translation>--flip には none、mirror、all のどれかを指定してください（&quot;%1&quot; ではなく）。</translation>
+    </message>
+    <message>
+        <source>--flip all: %1.</source>
+        <translation>--flip all: %1。</translation>
+    </message>
+    <message>
+        <source>--entry wants gba, snes, md or sms, not &quot;%1&quot;.</source>
+        <translation>--entry には gba、snes、md、sms のどれかを指定してください（&quot;%1&quot; ではなく）。</translation>
+    </message>
+    <message>
+        <source>--entry %1 cannot say that a chip is turned; use --flip mirror or none with it.</source>
+        <translation>--entry %1 ではチップの回転を表せません。--flip mirror か none と一緒に使ってください。</translation>
+    </message>
+    <message>
+        <source>--blank wants a colour as six hexadecimal digits RRGGBB, such as 000000, not &quot;%1&quot;.</source>
+        <translation>--blank には色を 16 進数 6 桁 RRGGBB（例: 000000）で指定してください（&quot;%1&quot; ではなく）。</translation>
+    </message>
+    <message>
+        <source>the base sheet &quot;%1&quot; cannot be used with --blank: %2</source>
+        <translation>元のチップシート &quot;%1&quot; は --blank と一緒に使えません: %2</translation>
+    </message>
+    <message>
+        <source>warning: the blank colour %1 also occurs inside other chips (%2 of them); only cells wholly of it are blank.</source>
+        <translation>警告: 空白の色 %1 がほかのチップの中にも使われています（%2 個）。その色だけのマスだけが空白になります。</translation>
+    </message>
 </context>
 <context>
     <name>ConversionRun</name>
@@ -306,6 +350,14 @@
     <message>
         <source>Cannot convert: there is not enough memory for a chip sheet of %1 x %2 pixels.</source>
         <translation>変換できません: %1 × %2 ピクセルのチップシートに必要なメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>Cannot convert keeping the chip sheet: %1</source>
+        <translation>チップシートを引き継いで変換できません: %1</translation>
+    </message>
+    <message>
+        <source>its chip 0 is not the blank chip, a slot filled with %1.</source>
+        <translation>そのチップ 0 が空白チップ（%1 で塗った枠）ではありません。</translation>
     </message>
 </context>
 <context>
@@ -329,6 +381,30 @@
     <message>
         <source>the map holds chip indices that two-byte entries cannot hold (%1 at column %2, row %3); use larger chips or a map with fewer distinct chips.</source>
         <translation>マップに 2 バイトの要素に収まらないチップ番号があります (列 %2, 行 %3 の %1)。大きなチップにするか、異なるチップの少ないマップにしてください。</translation>
+    </message>
+    <message>
+        <source>the map uses %1 chips, but %2 entries hold chip numbers up to %3 only (%4 chips).</source>
+        <translation>マップは %1 個のチップを使いますが、%2 の要素に入るチップ番号は %3 まで（%4 個）です。</translation>
+    </message>
+    <message>
+        <source>cell (%1, %2) takes its chip turned, which %3 entries cannot say; convert without turning (--flip mirror).</source>
+        <translation>マス (%1, %2) はチップを回転して使いますが、%3 の要素では回転を表せません。回転なし（--flip mirror）で変換してください。</translation>
+    </message>
+    <message>
+        <source>cell (%1, %2) holds chip %3, but %4 entries hold chip numbers up to %5 only.</source>
+        <translation>マス (%1, %2) はチップ %3 ですが、%4 の要素に入るチップ番号は %5 までです。</translation>
+    </message>
+    <message>
+        <source>Entries: %1</source>
+        <translation>要素形式：%1</translation>
+    </message>
+    <message>
+        <source>Orientations: mapAttr in the same file</source>
+        <translation>属性配列：同じファイルの mapAttr</translation>
+    </message>
+    <message>
+        <source>Orientations: &quot;%1&quot;</source>
+        <translation>属性配列：&quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -432,6 +508,26 @@
     <message>
         <source>Cannot read &quot;%1&quot;: %2</source>
         <translation>&quot;%1&quot; を読み込めません: %2</translation>
+    </message>
+    <message>
+        <source>expected &quot;BYTE mapAttr[a][b]={&quot; with mapData&apos;s dimensions</source>
+        <translation>mapData と同じ大きさの &quot;BYTE mapAttr[a][b]={&quot; が必要です</translation>
+    </message>
+    <message>
+        <source>expected an orientation from 0x00 to 0x07</source>
+        <translation>0x00 から 0x07 までの向きが必要です</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds %2 bytes; %3 x %4 orientations take %5.</source>
+        <translation>&quot;%1&quot; は %2 バイトですが、%3 × %4 個の向きでは %5 バイトになります。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: cell (%2, %3) has the orientation %4; only bits 0 to 2 (H, V, D) are defined.</source>
+        <translation>&quot;%1&quot;: マス (%2, %3) の向きが %4 です。使えるのはビット 0 から 2（H、V、D）だけです。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; declares BYTE entries; %2 entries are WORD.</source>
+        <translation>&quot;%1&quot; は BYTE の要素を宣言していますが、%2 の要素は WORD です。</translation>
     </message>
 </context>
 <context>
@@ -871,6 +967,30 @@
     <message>
         <source>OK</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chip matching</source>
+        <translation>チップの照合</translation>
+    </message>
+    <message>
+        <source>Treat mirrored or turned chips as the same</source>
+        <translation>反転・回転したチップを同じとみなす</translation>
+    </message>
+    <message>
+        <source>Blank chip colour</source>
+        <translation>空白チップの色</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>Mirrored</source>
+        <translation>左右上下反転</translation>
+    </message>
+    <message>
+        <source>Mirrored and turned</source>
+        <translation>反転と回転</translation>
     </message>
 </context>
 <context>

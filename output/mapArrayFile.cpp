@@ -1,6 +1,7 @@
 #include "output/mapArrayFile.h"
 
 #include "conversion/chipSheet.h"
+#include "output/mapEntries.h"
 #include "output/outputBatch.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
@@ -8,6 +9,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace tessellor {
 
@@ -17,6 +20,12 @@ QString CannotWrite(const QString &path, const QString &reason)
 {
     return QCoreApplication::translate("MapArrayFile", "Cannot write the map array file \"%1\": %2")
         .arg(QFileInfo(path).absoluteFilePath(), reason);
+}
+
+bool IsCSourceName(const QString &path)
+{
+    const QString extension = FileExtension(path);
+    return extension == QLatin1String(".c") || extension == QLatin1String(".cpp");
 }
 
 // Collects the file in memory and hands it to the file in large blocks; the first failed write
@@ -69,7 +78,51 @@ void AppendHex(BlockWriter &out, uint32_t index, int digits)
     out.Append(text, 2 + length);
 }
 
+// Writes the C source lines of one array, entries given by value(outer, inner).
+template <typename Value>
+void AppendCArray(BlockWriter &out, const char *type, const char *name, int32_t outer,
+                  int32_t inner, int digits, Value value)
+{
+    out.Append(type + QByteArrayLiteral(" ") + name + "[" + QByteArray::number(outer) + "][" +
+               QByteArray::number(inner) + "]={\r\n");
+    for (int32_t o = 0; o < outer; ++o) {
+        out.Append("\t{", 2);
+        for (int32_t i = 0; i < inner; ++i) {
+            if (i > 0)
+                out.Append(',');
+            AppendHex(out, value(o, i), digits);
+        }
+        out.Append(o + 1 < outer ? "},\r\n" : "}\r\n", o + 1 < outer ? 4 : 3);
+    }
+    out.Append("};\r\n", 4);
+}
+
+bool Refuse(QString *error, const QString &path, const QString &reason)
+{
+    if (error)
+        *error = CannotWrite(path, reason);
+    return false;
+}
+
 } // namespace
+
+bool MapArrayHasOrientations()
+{
+    return MapFlipMode != FlipNone && AppSettings.MapEntryForm == MapEntryPlain;
+}
+
+QString MapAttrPath(const QString &mapPath, bool withOrientations)
+{
+    if (!withOrientations || IsCSourceName(mapPath))
+        return {};
+    return ReplaceExtension(mapPath, QStringLiteral(".att"));
+}
+
+QStringList MapArrayFileTargets(const QString &mapPath, bool withOrientations)
+{
+    const QString attr = MapAttrPath(mapPath, withOrientations);
+    return attr.isEmpty() ? QStringList{mapPath} : QStringList{mapPath, attr};
+}
 
 bool StageMapArrayFile(TOutputBatch &batch, const QString &path, QString *error)
 {
@@ -80,10 +133,21 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, QString *error)
 bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns, int32_t rows,
                        QString *error)
 {
-    const bool oneByte = AppSettings.OneByteMapData && ChipCount <= 256;
+    const TPackedEntry *packed = PackedEntryFor(AppSettings.MapEntryForm);
+    const bool oneByte = !packed && AppSettings.OneByteMapData && ChipCount <= 256;
     const bool columnsFirst = AppSettings.MapArrayOrder == 1;
-    const bool cSource =
-        FileExtension(path) == QLatin1String(".c") || FileExtension(path) == QLatin1String(".cpp");
+    const bool cSource = IsCSourceName(path);
+    const bool withAttr = MapArrayHasOrientations();
+
+    if (packed && uint32_t(std::max(ChipCount, 0)) > packed->Chips)
+        return Refuse(error, path,
+                      QCoreApplication::translate("MapArrayFile",
+                                                  "the map uses %1 chips, but %2 entries hold chip "
+                                                  "numbers up to %3 only (%4 chips).")
+                          .arg(ChipCount)
+                          .arg(QLatin1String(packed->Name))
+                          .arg(packed->Chips - 1)
+                          .arg(packed->Chips));
 
     // Everything that would make the file wrong is refused before the file is touched.
     if (MapArray.size() < size_t(rows)) {
@@ -95,7 +159,7 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns
                                            .arg(rows));
         return false;
     }
-    const uint32_t largest = oneByte ? 0xFFu : 0xFFFFu;
+    const uint32_t largest = packed ? packed->Chips - 1 : oneByte ? 0xFFu : 0xFFFFu;
     for (int32_t r = 0; r < rows; ++r) {
         const MapRow &row = MapArray[size_t(r)];
         if (row.size() < size_t(columns)) {
@@ -111,6 +175,25 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns
             return false;
         }
         for (int32_t c = 0; c < columns; ++c) {
+            if (packed && (CellOrientation(c, r) & OrientD))
+                return Refuse(error, path,
+                              QCoreApplication::translate(
+                                  "MapArrayFile",
+                                  "cell (%1, %2) takes its chip turned, which %3 entries cannot "
+                                  "say; convert without turning (--flip mirror).")
+                                  .arg(c)
+                                  .arg(r)
+                                  .arg(QLatin1String(packed->Name)));
+            if (packed && row[size_t(c)] > largest)
+                return Refuse(error, path,
+                              QCoreApplication::translate(
+                                  "MapArrayFile", "cell (%1, %2) holds chip %3, but %4 entries "
+                                                  "hold chip numbers up to %5 only.")
+                                  .arg(c)
+                                  .arg(r)
+                                  .arg(row[size_t(c)])
+                                  .arg(QLatin1String(packed->Name))
+                                  .arg(largest));
             if (row[size_t(c)] > largest) {
                 if (error)
                     *error = CannotWrite(
@@ -148,29 +231,30 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns
     const auto entry = [columnsFirst](int32_t o, int32_t i) {
         return columnsFirst ? MapArray[size_t(i)][size_t(o)] : MapArray[size_t(o)][size_t(i)];
     };
+    const auto attr = [columnsFirst](int32_t o, int32_t i) -> uint32_t {
+        return columnsFirst ? CellOrientation(o, i) : CellOrientation(i, o);
+    };
+    // A packed entry carries the chip and its flags in the console's bits.
+    const auto value = [&](int32_t o, int32_t i) -> uint32_t {
+        return packed ? PackEntry(*packed, entry(o, i), uint8_t(attr(o, i))) : entry(o, i);
+    };
     if (cSource) {
         const char *type = oneByte ? "BYTE" : "WORD";
         // Single-byte text with the Shift_JIS multiplication sign, CR LF after every line.
         out.Append("//MAP SIZE " + QByteArray::number(columns) + "\x81\x7E" +
                    QByteArray::number(rows) + "\r\n");
-        out.Append(type + QByteArrayLiteral(" mapData[") + QByteArray::number(outer) + "][" +
-                   QByteArray::number(inner) + "]={\r\n");
-        for (int32_t o = 0; o < outer; ++o) {
-            out.Append("\t{", 2);
-            for (int32_t i = 0; i < inner; ++i) {
-                if (i > 0)
-                    out.Append(',');
-                AppendHex(out, entry(o, i), oneByte ? 2 : 4);
-            }
-            out.Append(o + 1 < outer ? "},\r\n" : "}\r\n", o + 1 < outer ? 4 : 3);
-        }
-        out.Append("};\r\n", 4);
+        AppendCArray(out, type, "mapData", outer, inner, oneByte ? 2 : 4, value);
+        if (withAttr)
+            AppendCArray(out, "BYTE", "mapAttr", outer, inner, 2, attr);
     } else {
         for (int32_t o = 0; o < outer; ++o) {
             for (int32_t i = 0; i < inner; ++i) {
-                const uint32_t index = entry(o, i);
+                const uint32_t index = value(o, i);
                 if (oneByte) {
                     out.Append(char(index));
+                } else if (packed && packed->BigEndian) {
+                    const char bytes[2] = {char((index >> 8) & 0xFF), char(index & 0xFF)};
+                    out.Append(bytes, 2);
                 } else {
                     const char bytes[2] = {char(index & 0xFF), char(index >> 8)};
                     out.Append(bytes, 2);
@@ -191,14 +275,37 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns
                              : QStringLiteral("フォーマット：WORD"))
                  << (columnsFirst ? QStringLiteral("マップ配列：[横][縦]")
                                   : QStringLiteral("マップ配列：[縦][横]"));
+    if (packed)
+        batch.Report << QCoreApplication::translate("MapArrayFile", "Entries: %1")
+                            .arg(QLatin1String(packed->Name));
+    if (!withAttr)
+        return true;
+    if (cSource) {
+        batch.Report << QCoreApplication::translate("MapArrayFile",
+                                                    "Orientations: mapAttr in the same file");
+        return true;
+    }
+    // One byte a cell in the map array's order: bit 0 H, bit 1 V, bit 2 D.
+    const QString attrPath = MapAttrPath(path, true);
+    QByteArray bytes;
+    bytes.reserve(qsizetype(outer) * inner);
+    for (int32_t o = 0; o < outer; ++o) {
+        for (int32_t i = 0; i < inner; ++i)
+            bytes.append(char(attr(o, i)));
+    }
+    QString attrReason;
+    if (!batch.Add(attrPath, bytes, &attrReason))
+        return Refuse(error, attrPath, attrReason);
+    batch.Report
+        << QCoreApplication::translate("MapArrayFile", "Orientations: \"%1\"").arg(attrPath);
     return true;
 }
 
 bool WriteMapArrayFile(const QString &path, QString *error)
 {
     return SaveTogether(
-        {path}, [&](TOutputBatch &batch, QString *e) { return StageMapArrayFile(batch, path, e); },
-        error);
+        MapArrayFileTargets(path),
+        [&](TOutputBatch &batch, QString *e) { return StageMapArrayFile(batch, path, e); }, error);
 }
 
 } // namespace tessellor

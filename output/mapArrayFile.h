@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -15,6 +16,20 @@ class TOutputBatch;
 // entry; in the last two cases nothing is created, and an old file of that name is always kept.
 // A target that OutputTargetsError refuses is refused the same way.
 bool WriteMapArrayFile(const QString &path, QString *error = nullptr);
+
+// With a map converted with flips (MapFlipMode) and plain entries, the orientation of every cell
+// goes with the map array, one byte a cell in the same order (bit 0 H, bit 1 V, bit 2 D): beside a
+// binary file in a file of the same name ending in ".att", in C source as a second array mapAttr.
+// With a packed MapEntryForm the entries carry the chip and its mirror flags instead; a chip
+// number beyond the form's field or a turned cell is refused before anything is written.
+bool MapArrayHasOrientations();
+// The attribute file written beside the map array file mapPath, or an empty text for none.
+// withOrientations says whether the map goes with its orientations (by default the last
+// conversion's; the CLI asks before it converts).
+QString MapAttrPath(const QString &mapPath, bool withOrientations = MapArrayHasOrientations());
+// Every file WriteMapArrayFile writes for mapPath, for OutputTargetsError.
+QStringList MapArrayFileTargets(const QString &mapPath,
+                                bool withOrientations = MapArrayHasOrientations());
 
 // The same written into batch, its report lines in batch.Report; nothing is in place until the
 // batch is committed. The caller checks the target.

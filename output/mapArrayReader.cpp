@@ -1,5 +1,6 @@
 #include "output/mapArrayReader.h"
 
+#include "output/mapEntries.h"
 #include "settings/fileNames.h"
 
 #include <QByteArrayView>
@@ -58,6 +59,7 @@ bool ReadBinary(const QString &path, const QByteArray &bytes, const TMapFileLayo
     map.EntryBytes = layout.EntryBytes;
     map.Order = layout.Order;
     map.Indices.assign(size_t(cells), 0u);
+    const TPackedEntry *packed = PackedEntryFor(layout.EntryForm);
     const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
     for (int32_t r = 0; r < map.Rows; ++r) {
         for (int32_t c = 0; c < map.Columns; ++c) {
@@ -65,7 +67,8 @@ bool ReadBinary(const QString &path, const QByteArray &bytes, const TMapFileLayo
                 EntryNumber(c, r, map.Columns, map.Rows, map.Order) * size_t(map.EntryBytes);
             uint32_t index = data[at];
             if (map.EntryBytes == 2)
-                index |= uint32_t(data[at + 1]) << 8; // little-endian
+                index = packed && packed->BigEndian ? (index << 8) | data[at + 1]
+                                                    : index | uint32_t(data[at + 1]) << 8;
             map.Indices[size_t(r) * size_t(map.Columns) + size_t(c)] = index;
         }
     }
@@ -296,8 +299,89 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
         return Fail(error, in.Error());
     if (line != QByteArrayView("};"))
         return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected \"};\""));
+    if (layout.Orientations) {
+        // mapAttr: the same dimensions, one "0x%02X" byte a cell.
+        if (!in.NextLine(line))
+            return Fail(error, in.Error());
+        int32_t attrOuter = 0, attrInner = 0;
+        if (!CSourceReader::Take(line, "BYTE mapAttr[") ||
+            !CSourceReader::TakeCount(line, attrOuter) || !CSourceReader::Take(line, "][") ||
+            !CSourceReader::TakeCount(line, attrInner) || !CSourceReader::Take(line, "]={") ||
+            !line.isEmpty() || attrOuter != outer || attrInner != inner)
+            return bad(QT_TRANSLATE_NOOP("MapArrayReader",
+                                         "expected \"BYTE mapAttr[a][b]={\" with mapData's "
+                                         "dimensions"));
+        map.Orientations.assign(size_t(columns) * size_t(rows), 0);
+        for (int32_t i = 0; i < outer; ++i) {
+            if (!in.NextLine(line))
+                return Fail(error, in.Error());
+            if (!CSourceReader::Take(line, "\t{"))
+                return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected a tab and \"{\""));
+            for (int32_t j = 0; j < inner; ++j) {
+                uint32_t value = 0;
+                if (j > 0 && !CSourceReader::Take(line, ","))
+                    return bad(QT_TRANSLATE_NOOP("MapArrayReader",
+                                                 "fewer entries than the array declares"));
+                if (!CSourceReader::TakeEntry(line, 2, value) || value > 7)
+                    return bad(QT_TRANSLATE_NOOP("MapArrayReader",
+                                                 "expected an orientation from 0x00 to 0x07"));
+                const int32_t c = order == 0 ? j : i;
+                const int32_t r = order == 0 ? i : j;
+                map.Orientations[size_t(r) * size_t(columns) + size_t(c)] = uint8_t(value);
+            }
+            if (!CSourceReader::Take(line, "}"))
+                return bad(QT_TRANSLATE_NOOP("MapArrayReader",
+                                             "more entries than the array declares, or no \"}\""));
+            if (i + 1 < outer ? line != QByteArrayView(",") : !line.isEmpty())
+                return bad(i + 1 < outer
+                               ? QT_TRANSLATE_NOOP("MapArrayReader", "expected \",\" after \"}\"")
+                               : QT_TRANSLATE_NOOP("MapArrayReader", "text after the last \"}\""));
+        }
+        if (!in.NextLine(line))
+            return Fail(error, in.Error());
+        if (line != QByteArrayView("};"))
+            return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected \"};\""));
+    }
     if (!in.AtEnd())
         return bad(QT_TRANSLATE_NOOP("MapArrayReader", "text after \"};\""));
+    return true;
+}
+
+// The orientations of a binary map array, read from the ".att" file beside it.
+bool ReadAttrFile(const QString &path, TMapArrayData &map, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(error, QCoreApplication::translate("MapArrayReader", "Cannot read \"%1\": %2")
+                               .arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    const int64_t cells = int64_t(map.Columns) * map.Rows;
+    if (bytes.size() != cells)
+        return Fail(error, QCoreApplication::translate(
+                               "MapArrayReader", "\"%1\" holds %2 bytes; %3 x %4 orientations "
+                                                 "take %5.")
+                               .arg(path)
+                               .arg(bytes.size())
+                               .arg(map.Columns)
+                               .arg(map.Rows)
+                               .arg(cells));
+    map.Orientations.assign(size_t(cells), 0);
+    for (int32_t r = 0; r < map.Rows; ++r) {
+        for (int32_t c = 0; c < map.Columns; ++c) {
+            const auto value =
+                uint8_t(bytes[qsizetype(EntryNumber(c, r, map.Columns, map.Rows, map.Order))]);
+            if (value > 7)
+                return Fail(error, QCoreApplication::translate(
+                                       "MapArrayReader",
+                                       "\"%1\": cell (%2, %3) has the orientation %4; only bits "
+                                       "0 to 2 (H, V, D) are defined.")
+                                       .arg(path)
+                                       .arg(c)
+                                       .arg(r)
+                                       .arg(value));
+            map.Orientations[size_t(r) * size_t(map.Columns) + size_t(c)] = value;
+        }
+    }
     return true;
 }
 
@@ -322,9 +406,30 @@ bool ReadMapArrayFile(const QString &path, const TMapFileLayout &layout, TMapArr
     const bool ok = extension == QLatin1String(".c") || extension == QLatin1String(".cpp")
                         ? ReadCSource(path, bytes, layout, read, error)
                         : ReadBinary(path, bytes, layout, read, error);
-    if (ok)
-        map = std::move(read);
-    return ok;
+    if (!ok)
+        return false;
+    const bool cSource = extension == QLatin1String(".c") || extension == QLatin1String(".cpp");
+    if (layout.Orientations && !cSource &&
+        !ReadAttrFile(ReplaceExtension(path, QStringLiteral(".att")), read, error))
+        return false;
+    // A packed entry holds the chip and its flags; they are taken apart here.
+    if (const TPackedEntry *packed = PackedEntryFor(layout.EntryForm)) {
+        if (read.EntryBytes != 2)
+            return Fail(error, QCoreApplication::translate(
+                                   "MapArrayReader", "\"%1\" declares BYTE entries; %2 entries "
+                                                     "are WORD.")
+                                   .arg(path, QLatin1String(packed->Name)));
+        read.Orientations.assign(read.Indices.size(), 0);
+        for (size_t i = 0; i < read.Indices.size(); ++i) {
+            uint32_t chip = 0;
+            uint8_t orientation = 0;
+            UnpackEntry(*packed, uint16_t(read.Indices[i]), chip, orientation);
+            read.Indices[i] = chip;
+            read.Orientations[i] = orientation;
+        }
+    }
+    map = std::move(read);
+    return true;
 }
 
 } // namespace tessellor

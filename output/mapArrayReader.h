@@ -16,7 +16,11 @@ struct TMapFileLayout
     int32_t Columns = 0;    // GridColumns
     int32_t Rows = 0;       // GridRows
     int32_t EntryBytes = 0; // 1 (BYTE) or 2 (WORD)
-    int32_t Order = -1; // MapArrayOrder: 0 "[縦][横]" rows first, 1 "[横][縦]" columns first
+    int32_t Order = -1;    // MapArrayOrder: 0 "[縦][横]" rows first, 1 "[横][縦]" columns first
+    int32_t EntryForm = 0; // TMapEntryForm: a packed form has two-byte entries with flags
+    // The orientations go with the map: the ".att" file beside a binary file, or mapAttr after
+    // mapData in C source.
+    bool Orientations = false;
 };
 
 // A map array as read back from a file.
@@ -27,6 +31,14 @@ struct TMapArrayData
     int32_t EntryBytes = 0;
     int32_t Order = 0;
     std::vector<uint32_t> Indices; // the chip index of cell (c, r) at r * Columns + c
+    // The orientation of cell (c, r) at r * Columns + c (OrientH, OrientV, OrientD); empty when
+    // every chip is taken as it is.
+    std::vector<uint8_t> Orientations;
+
+    uint8_t OrientationAt(int32_t c, int32_t r) const
+    {
+        return Orientations.empty() ? 0 : Orientations[size_t(r) * size_t(Columns) + size_t(c)];
+    }
 
     uint32_t At(int32_t c, int32_t r) const
     {

@@ -1,5 +1,6 @@
 #include "output/mapRebuild.h"
 
+#include "conversion/chipOrientation.h"
 #include "conversion/chipSheet.h"
 
 #include <QCoreApplication>
@@ -106,6 +107,20 @@ TRebuildResult CompareRebuild(const QImage &sheetImage, const TMapArrayData &map
                 int32_t(std::min<int64_t>(int64_t(left) + chips.ChipWidth, width));
             const int32_t bottom =
                 int32_t(std::min<int64_t>(int64_t(top) + chips.ChipHeight, height));
+            if (const uint8_t o = map.OrientationAt(c, r); o != 0) {
+                // A mirrored or turned chip: each pixel from where the orientation takes it.
+                for (int32_t y = top; y < bottom; ++y) {
+                    for (int32_t x = left; x < right; ++x) {
+                        const TChipPoint from =
+                            OrientedSource(o, x - left, y - top, chips.ChipWidth, chips.ChipHeight);
+                        const uint32_t expected = ReadPixel(picture, x, y);
+                        const uint32_t found = SheetPixel(sheet, slotX + from.X, slotY + from.Y);
+                        if (expected != found)
+                            return Difference(sheet, c, r, x, y, k, expected, found);
+                    }
+                }
+                continue;
+            }
             for (int32_t y = top; y < bottom; ++y) {
                 const int64_t sheetY = slotY + (y - top);
                 // Most rows lie on the sheet and match: compare them whole first.
@@ -166,6 +181,20 @@ QImage RebuildMapPicture(const QImage &sheetImage, const TMapArrayData &map,
                 SlotOrigin(k, chips.ChipsAcross, chips.ChipWidth, chips.ChipHeight);
             if (slotX >= sheet.width() || slotY >= sheet.height())
                 continue; // nothing of the chip is on the sheet
+            if (const uint8_t o = map.OrientationAt(c, r); o != 0) {
+                for (int32_t y = 0; y < chips.ChipHeight; ++y) {
+                    auto *row = reinterpret_cast<uint32_t *>(
+                        picture.scanLine(int(int64_t(r) * chips.ChipHeight + y)));
+                    for (int32_t x = 0; x < chips.ChipWidth; ++x) {
+                        const TChipPoint from =
+                            OrientedSource(o, x, y, chips.ChipWidth, chips.ChipHeight);
+                        const uint32_t rgb = SheetPixel(sheet, slotX + from.X, slotY + from.Y);
+                        if (rgb != InvalidColour)
+                            row[int64_t(c) * chips.ChipWidth + x] = 0xFF000000u | rgb;
+                    }
+                }
+                continue;
+            }
             CopyRect(sheet, int(slotX), int(slotY), picture, c * chips.ChipWidth,
                      r * chips.ChipHeight, chips.ChipWidth, chips.ChipHeight);
         }

@@ -2,6 +2,7 @@
 
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
+#include "output/mapArrayFile.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
 
@@ -72,13 +73,22 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
     return CompareRebuild(sheet, map, chips, picture);
 }
 
-TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath)
+TMapFileLayout SavedMapFileLayout()
 {
-    const TChipLayout chips{AppSettings.ChipWidth, AppSettings.ChipHeight, AppSettings.ChipsAcross};
     TMapFileLayout layout;
     layout.EntryBytes = AppSettings.OneByteMapData && ChipCount <= 256 ? 1 : 2;
     layout.Order = AppSettings.MapArrayOrder;
-    return VerifyWrittenMap(sheetPath, mapPath, SourceImage, chips, layout);
+    layout.EntryForm = AppSettings.MapEntryForm;
+    if (layout.EntryForm != MapEntryPlain)
+        layout.EntryBytes = 2;
+    layout.Orientations = MapArrayHasOrientations();
+    return layout;
+}
+
+TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath)
+{
+    const TChipLayout chips{AppSettings.ChipWidth, AppSettings.ChipHeight, AppSettings.ChipsAcross};
+    return VerifyWrittenMap(sheetPath, mapPath, SourceImage, chips, SavedMapFileLayout());
 }
 
 } // namespace tessellor

@@ -20,6 +20,10 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
 // VerifyWrittenMap for files the writers have just written from the last conversion: the
 // picture is SourceImage, chips and order come from AppSettings, the entry width from the
 // writer's rule (BYTE when OneByteMapData is on and ChipCount is at most 256).
+// The layout the writers give the map array files of the last conversion: entry width and form,
+// order, and whether the orientations go with it.
+TMapFileLayout SavedMapFileLayout();
+
 TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath);
 
 } // namespace tessellor

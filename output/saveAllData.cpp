@@ -29,7 +29,7 @@ bool SaveAllData(const QString &path, QString *error)
     // Both files or neither: a new sheet beside an old map array would not rebuild the map.
     const TSaveAllPaths paths = SaveAllDataPaths(path);
     return SaveTogether(
-        {paths.SheetPath, paths.MapPath},
+        QStringList{paths.SheetPath} + MapArrayFileTargets(paths.MapPath),
         [&](TOutputBatch &batch, QString *e) { return StageAllData(batch, path, e); }, error);
 }
 

@@ -1,5 +1,6 @@
 #include "output/tiledExport.h"
 
+#include "conversion/chipOrientation.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "output/chipSheetExport.h"
@@ -127,6 +128,17 @@ QString CannotWrite(const QString &path, const QString &reason)
         .arg(QFileInfo(path).absoluteFilePath(), reason);
 }
 
+// The tile id of a cell: chip index + 1 with Tiled's flags for its orientation, or 0 (no tile)
+// for a blank cell.
+uint32_t TileGid(uint32_t index, int32_t c, int32_t r)
+{
+    if (MapBlankChip && index == 0)
+        return 0;
+    const uint8_t o = CellOrientation(c, r);
+    return (index + 1u) | ((o & OrientH) ? 0x80000000u : 0u) | ((o & OrientV) ? 0x40000000u : 0u) |
+           ((o & OrientD) ? 0x20000000u : 0u);
+}
+
 void WriteTmx(QIODevice &file, const QString &tsxName, const QString &layerName, int32_t columns,
               int32_t rows)
 {
@@ -166,7 +178,7 @@ void WriteTmx(QIODevice &file, const QString &tsxName, const QString &layerName,
         for (int32_t c = 0; c < columns; ++c) {
             if (c > 0)
                 line += QLatin1Char(',');
-            line += QString::number(row[size_t(c)] + 1u);
+            line += QString::number(TileGid(row[size_t(c)], c, r));
         }
         if (r + 1 < rows)
             line += QLatin1Char(',');

@@ -18,6 +18,10 @@ void SetDefaultSettings()
     AppSettings.OneByteMapData = true;
     AppSettings.MapOutputKind = 0;
     AppSettings.MapArrayOrder = 0;
+    AppSettings.FlipMode = FlipNone;
+    AppSettings.BlankChip = false;
+    AppSettings.BlankColour = 0;
+    AppSettings.MapEntryForm = MapEntryPlain;
 }
 
 QString GeometryError(int64_t chipWidth, int64_t chipHeight, int64_t chipsAcross, int64_t chipsDown)
@@ -48,8 +52,17 @@ QString GeometryError(int64_t chipWidth, int64_t chipHeight, int64_t chipsAcross
 
 QString GeometryError(const TAppSettings &settings)
 {
-    return GeometryError(settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross,
-                         settings.ChipsDown);
+    const QString geometry = GeometryError(settings.ChipWidth, settings.ChipHeight,
+                                           settings.ChipsAcross, settings.ChipsDown);
+    if (!geometry.isEmpty())
+        return geometry;
+    // A turned chip of another shape would not fit its cell.
+    if (settings.FlipMode == FlipAll && settings.ChipWidth != settings.ChipHeight)
+        return QCoreApplication::translate("AppSettings",
+                                           "turned chips must be square, and %1 x %2 chips are not")
+            .arg(settings.ChipWidth)
+            .arg(settings.ChipHeight);
+    return {};
 }
 
 } // namespace tessellor

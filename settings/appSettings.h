@@ -19,8 +19,27 @@ struct TAppSettings
     bool OneByteMapData;
     int32_t MapOutputKind; // 0 binary file, 1 C source
     int32_t MapArrayOrder; // 0 "[縦][横]", 1 "[横][縦]"
+    // Added after the ten; their defaults keep the conversion and the files as they were.
+    int32_t FlipMode;     // FlipNone, FlipMirror or FlipAll
+    bool BlankChip;       // chip 0 is the blank chip of BlankColour
+    uint32_t BlankColour; // 0xRRGGBB
+    int32_t MapEntryForm; // MapEntryPlain, or one of the packed hardware forms
 
     bool operator==(const TAppSettings &) const = default;
+};
+
+// Which orientations of a stored chip a cell may reuse: as it is only, also mirrored
+// horizontally and vertically, or also turned by 90, 180 and 270 degrees (square chips only).
+enum TFlipMode : int32_t { FlipNone = 0, FlipMirror = 1, FlipAll = 2 };
+
+// The map array's entries: plain chip numbers, or 16-bit entries of a game console's tile map
+// with the chip number and the mirror flags in that console's bits.
+enum TMapEntryForm : int32_t {
+    MapEntryPlain = 0,
+    MapEntryGba = 1,
+    MapEntrySnes = 2,
+    MapEntryMd = 3,
+    MapEntrySms = 4,
 };
 
 // Zero until SetDefaultSettings runs, like any other process-wide value.
@@ -46,6 +65,7 @@ inline bool GeometryAllowed(int64_t chipWidth, int64_t chipHeight, int64_t chips
 {
     return GeometryError(chipWidth, chipHeight, chipsAcross, chipsDown).isEmpty();
 }
+// The same for a whole record: also refuses turning (FlipAll) chips that are not square.
 QString GeometryError(const TAppSettings &settings);
 
 } // namespace tessellor

@@ -4,17 +4,44 @@
 
 #include "ui_settingWindow.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <limits>
 #include <optional>
 
 namespace tessellor {
 
 TSettingForm *SettingForm = nullptr;
+
+QString BlankColourText(uint32_t rgb)
+{
+    return QString::number(rgb & 0xFFFFFFu, 16).rightJustified(6, QLatin1Char('0')).toUpper();
+}
+
+bool ParseBlankColour(const QString &text, uint32_t *rgb)
+{
+    QString digits = text.trimmed();
+    if (digits.startsWith(QLatin1Char('#')))
+        digits.remove(0, 1);
+    if (digits.size() != 6)
+        return false;
+    for (const QChar c : std::as_const(digits)) {
+        if (!isxdigit(c.unicode() < 0x80 ? c.toLatin1() : 'g'))
+            return false;
+    }
+    bool ok = false;
+    const uint value = digits.toUInt(&ok, 16);
+    if (!ok)
+        return false;
+    *rgb = value;
+    return true;
+}
 
 bool ParseSettingNumber(const QString &text, int32_t *value)
 {
@@ -78,6 +105,10 @@ TSettingForm::TSettingForm(QWidget *parent)
 
     for (const char *name : ImageFormatNames)
         ui->ComboBox1->addItem(QString::fromLatin1(name));
+    // In the order of the flip modes.
+    ui->ComboBox2->addItems({QCoreApplication::translate("TSettingForm", "None"),
+                             QCoreApplication::translate("TSettingForm", "Mirrored"),
+                             QCoreApplication::translate("TSettingForm", "Mirrored and turned")});
     RadioButtonTable = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4};
     // Tab enters a radio pair at its checked button, not at the one that had the focus last.
     for (QRadioButton *button : RadioButtonTable) {
@@ -114,6 +145,9 @@ void TSettingForm::FormShow()
     ui->CheckBox2->setChecked(AppSettings.OneByteMapData);
     RadioButtonTable[AppSettings.MapOutputKind == 1 ? 1 : 0]->setChecked(true);
     RadioButtonTable[AppSettings.MapArrayOrder == 1 ? 3 : 2]->setChecked(true);
+    ui->ComboBox2->setCurrentIndex(std::clamp<int32_t>(AppSettings.FlipMode, FlipNone, FlipAll));
+    ui->CheckBox4->setChecked(AppSettings.BlankChip);
+    ui->Edit1->setText(BlankColourText(AppSettings.BlankColour));
 }
 
 bool TSettingForm::LabeledEdit1KeyPress(const QKeyEvent *event) const
@@ -157,8 +191,9 @@ void TSettingForm::Button1Click()
             together.*boxes[i].second = value;
         }
     }
-    if (GeometryAllowed(together.ChipWidth, together.ChipHeight, together.ChipsAcross,
-                        together.ChipsDown)) {
+    // Turning needs square chips: the flip mode is part of the combination, tried last alone.
+    together.FlipMode = ui->ComboBox2->currentIndex();
+    if (GeometryError(together).isEmpty()) {
         next = together;
     } else {
         for (size_t i = 0; i < boxes.size(); ++i) {
@@ -168,9 +203,21 @@ void TSettingForm::Button1Click()
             int32_t &field = next.*boxes[i].second;
             const int32_t previous = field;
             field = *typed[i];
-            if (!GeometryAllowed(next.ChipWidth, next.ChipHeight, next.ChipsAcross, next.ChipsDown))
+            if (!GeometryError(next).isEmpty())
                 field = previous;
         }
+        const int32_t previousFlips = next.FlipMode;
+        next.FlipMode = together.FlipMode;
+        if (!GeometryError(next).isEmpty())
+            next.FlipMode = previousFlips;
+    }
+    // A colour that does not read keeps the previous blank chip setting, like a number box.
+    uint32_t colour = 0;
+    if (ParseBlankColour(ui->Edit1->text(), &colour)) {
+        next.BlankChip = ui->CheckBox4->isChecked();
+        next.BlankColour = colour;
+    } else if (!ui->CheckBox4->isChecked()) {
+        next.BlankChip = false;
     }
     next.CheckChipOverflow = ui->CheckBox1->isChecked();
     next.MinimumSizeOutput = ui->CheckBox3->isChecked();

@@ -54,4 +54,9 @@ extern TSettingForm *SettingForm;
 // "0x" (either case). False for anything else, including an empty text and values out of range.
 bool ParseSettingNumber(const QString &text, int32_t *value);
 
+// The blank chip's colour as the dialog shows it (RRGGBB, upper case), and read back: six
+// hexadecimal digits in either case, a "#" before them allowed. False for anything else.
+QString BlankColourText(uint32_t rgb);
+bool ParseBlankColour(const QString &text, uint32_t *rgb);
+
 } // namespace tessellor

@@ -3,3 +3,4 @@
 tessellor_add_test(test_tiledExport test_tiledExport.cpp MEMCHECK)
 tessellor_add_test(test_mapRebuild test_mapRebuild.cpp MEMCHECK)
 tessellor_add_test(test_roundtrip test_roundtrip.cpp MEMCHECK)
+tessellor_add_test(test_mapOrientations test_mapOrientations.cpp MEMCHECK)

@@ -154,12 +154,14 @@ private slots:
                                   << QStringList{"LabeledEdit1", "LabeledEdit2", "LabeledEdit3",
                                                  "LabeledEdit4", "CheckBox1",    "CheckBox2",
                                                  "RadioButton1", "RadioButton3", "Button1",
-                                                 "CheckBox3",    "ComboBox1",    "LabeledEdit1"};
+                                                 "CheckBox3",    "ComboBox1",    "ComboBox2",
+                                                 "CheckBox4",    "Edit1",        "LabeledEdit1"};
         QTest::newRow("second buttons")
             << QStringList{"RadioButton2", "RadioButton4"}
             << QStringList{"LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "LabeledEdit4",
                            "CheckBox1",    "CheckBox2",    "RadioButton2", "RadioButton4",
-                           "Button1",      "CheckBox3",    "ComboBox1",    "LabeledEdit1"};
+                           "Button1",      "CheckBox3",    "ComboBox1",    "ComboBox2",
+                           "CheckBox4",    "Edit1",        "LabeledEdit1"};
     }
     void tabMovesFocusInOrder()
     {
@@ -324,6 +326,73 @@ private slots:
         const TAppSettings expected = {12, 10, 16, 20, false, true, 1, false, 1, 0};
         QVERIFY(AppSettings == expected);
         QVERIFY(!form->isVisible());
+    }
+
+    // The added group: the flip mode and the blank chip, shown and committed with the rest.
+    void chipMatchingGroup()
+    {
+        auto *flips = control<QComboBox>("ComboBox2");
+        auto *blank = control<QCheckBox>("CheckBox4");
+        auto *colour = control<QLineEdit>("Edit1");
+        QCOMPARE(flips->count(), 3);
+        QCOMPARE(flips->currentIndex(), 0);
+        QVERIFY(!blank->isChecked());
+        QCOMPARE(colour->text(), QStringLiteral("000000"));
+
+        flips->setCurrentIndex(2);
+        blank->setChecked(true);
+        colour->setText(QStringLiteral("#a0b1c2"));
+        control<QPushButton>("Button1")->click();
+        QCOMPARE(AppSettings.FlipMode, int32_t(FlipAll));
+        QVERIFY(AppSettings.BlankChip);
+        QCOMPARE(AppSettings.BlankColour, 0xA0B1C2u);
+
+        form->show();
+        QCOMPARE(flips->currentIndex(), 2);
+        QVERIFY(blank->isChecked());
+        QCOMPARE(colour->text(), QStringLiteral("A0B1C2"));
+        // A colour that does not read keeps the blank chip as it was.
+        colour->setText(QStringLiteral("12345"));
+        flips->setCurrentIndex(1);
+        control<QPushButton>("Button1")->click();
+        QCOMPARE(AppSettings.FlipMode, int32_t(FlipMirror));
+        QVERIFY(AppSettings.BlankChip);
+        QCOMPARE(AppSettings.BlankColour, 0xA0B1C2u);
+    }
+
+    // Turning needs square chips: the whole combination first, then each value alone, the flip
+    // mode last; a refused value keeps the previous one.
+    void turningNeedsSquareChips_data()
+    {
+        QTest::addColumn<int>("before");          // flip mode before
+        QTest::addColumn<QStringList>("chip");    // LabeledEdit3, LabeledEdit4
+        QTest::addColumn<int>("chosen");          // ComboBox2
+        QTest::addColumn<QList<int>>("expected"); // width, height, flip mode
+        QTest::newRow("all with 8x16 chips: turning refused")
+            << int(FlipNone) << QStringList{"8", "16"} << int(FlipAll) << QList<int>{8, 16, 0};
+        QTest::newRow("8x16 while turning: the height refused")
+            << int(FlipAll) << QStringList{"8", "16"} << int(FlipAll) << QList<int>{8, 8, 2};
+        QTest::newRow("8x16 and mirrored together")
+            << int(FlipAll) << QStringList{"8", "16"} << int(FlipMirror) << QList<int>{8, 16, 1};
+        QTest::newRow("16x16 and turned")
+            << int(FlipNone) << QStringList{"16", "16"} << int(FlipAll) << QList<int>{16, 16, 2};
+    }
+    void turningNeedsSquareChips()
+    {
+        QFETCH(int, before);
+        QFETCH(QStringList, chip);
+        QFETCH(int, chosen);
+        QFETCH(QList<int>, expected);
+        AppSettings.FlipMode = before;
+        form->show();
+        form->FormShow();
+        box(3)->setText(chip.at(0));
+        box(4)->setText(chip.at(1));
+        control<QComboBox>("ComboBox2")->setCurrentIndex(chosen);
+        control<QPushButton>("Button1")->click();
+        QCOMPARE((QList<int>{AppSettings.ChipWidth, AppSettings.ChipHeight, AppSettings.FlipMode}),
+                 expected);
+        QVERIFY(GeometryError(AppSettings).isEmpty());
     }
 
     void closingWithoutOkCommitsNothing()

@@ -63,6 +63,11 @@ private slots:
             QStringLiteral("マップ画像 \"%1\" を読み込めません: %2"));
         QCOMPARE(QCoreApplication::translate("PicturePreviewPanel", "No preview"),
                  QStringLiteral("プレビューなし"));
+        QCOMPARE(QCoreApplication::translate("TSettingForm",
+                                             "Treat mirrored or turned chips as the same"),
+                 QStringLiteral("反転・回転したチップを同じとみなす"));
+        QCOMPARE(QCoreApplication::translate("TSettingForm", "Mirrored"),
+                 QStringLiteral("左右上下反転"));
     }
 };
 

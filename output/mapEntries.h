@@ -1,0 +1,53 @@
+#pragma once
+
+#include "conversion/chipOrientation.h"
+#include "settings/appSettings.h"
+
+#include <cstdint>
+
+namespace tessellor {
+
+// A game console's 16-bit tile map entry: the chip number in the low bits, the mirror flags in
+// the console's own bits, palette and priority bits zero. No console here can turn a tile.
+struct TPackedEntry
+{
+    const char *Name; // as --entry names it
+    uint32_t Chips;   // chip numbers 0 .. Chips - 1 fit
+    int HBit;
+    int VBit;
+    bool BigEndian;
+};
+
+// The form's layout, or nullptr for MapEntryPlain (and anything unknown).
+inline const TPackedEntry *PackedEntryFor(int32_t form)
+{
+    static constexpr TPackedEntry Forms[] = {
+        {"gba", 1024, 10, 11, false},
+        {"snes", 1024, 14, 15, false},
+        {"md", 2048, 11, 12, true},
+        {"sms", 512, 9, 10, false},
+    };
+    if (form < MapEntryGba || form > MapEntrySms)
+        return nullptr;
+    return &Forms[form - MapEntryGba];
+}
+
+inline uint16_t PackEntry(const TPackedEntry &form, uint32_t chip, uint8_t orientation)
+{
+    uint32_t value = chip & (form.Chips - 1);
+    if (orientation & OrientH)
+        value |= 1u << form.HBit;
+    if (orientation & OrientV)
+        value |= 1u << form.VBit;
+    return uint16_t(value);
+}
+
+inline void UnpackEntry(const TPackedEntry &form, uint16_t value, uint32_t &chip,
+                        uint8_t &orientation)
+{
+    chip = value & (form.Chips - 1);
+    orientation = uint8_t(((value >> form.HBit) & 1u) ? OrientH : 0) |
+                  uint8_t(((value >> form.VBit) & 1u) ? OrientV : 0);
+}
+
+} // namespace tessellor

@@ -1,0 +1,183 @@
+#include "cliRun.h"
+#include "conversion/chipOrientation.h"
+#include "testFiles.h"
+#include "testPictures.h"
+
+#include <QDir>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessellor;
+
+namespace {
+
+// Chips of cw x ch drawn in random orientations (turned only when square), cells of one colour
+// (0x102030) among them, and `distinct` chips in all.
+QImage FlippedPicture(int columns, int rows, int cw, int ch, int distinct, uint32_t seed)
+{
+    QRandomGenerator random(seed);
+    QImage picture(columns * cw, rows * ch, QImage::Format_RGB32);
+    picture.fill(qRgb(0x10, 0x20, 0x30));
+    const auto orientations = AllowedOrientations(cw == ch ? 2 : 1);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (random.bounded(6) == 0)
+                continue;
+            const int k = random.bounded(distinct);
+            const uint8_t o = orientations[size_t(random.bounded(int(orientations.size())))];
+            for (int y = 0; y < ch; ++y) {
+                for (int x = 0; x < cw; ++x) {
+                    const TChipPoint from = OrientedSource(o, x, y, cw, ch);
+                    picture.setPixel(c * cw + x, r * ch + y,
+                                     qRgb(k & 0xFF, (k >> 8) * 16 + from.X, from.Y * 9));
+                }
+            }
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+class TestCliFlips : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        QVERIFY(FlippedPicture(20, 12, 8, 8, 6, 3).save(Path("map.png")));
+        QVERIFY(FlippedPicture(30, 30, 8, 8, 600, 4).save(Path("many.png")));
+        QVERIFY(FlippedPicture(20, 12, 8, 16, 6, 5).save(Path("tall.png")));
+        // A base sheet whose chip 0 is not blank.
+        QImage base(256, 512, QImage::Format_RGB32);
+        base.fill(qRgb(192, 192, 192));
+        base.setPixel(3, 3, qRgb(0x10, 0x20, 0x31));
+        QVERIFY(base.save(Path("base.png")));
+    }
+
+    void refusalsWriteNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("turning chips that are not square")
+            << QStringList{"--flip", "all", "--chip", "8x16", "tall.png"} << 2 << "square";
+        QTest::newRow("unknown flip")
+            << QStringList{"--flip", "sideways", "map.png"} << 2 << "--flip";
+        QTest::newRow("turns with packed entries")
+            << QStringList{"--flip", "all", "--entry", "gba", "map.png"} << 2 << "turned";
+        QTest::newRow("unknown entry")
+            << QStringList{"--entry", "nes", "map.png"} << 2 << "--entry";
+        QTest::newRow("blank not a colour")
+            << QStringList{"--blank", "12345G", "map.png"} << 2 << "--blank";
+        QTest::newRow("chip numbers beyond sms entries")
+            << QStringList{"--entry", "sms", "many.png"} << 1 << "511";
+        QTest::newRow("base sheet without the blank chip")
+            << QStringList{"--blank", "102030", "--base-sheet", "base.png", "map.png"} << 2
+            << "blank chip";
+    }
+    void refusalsWriteNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QStringList before = QDir(dir->path()).entryList(QDir::Files);
+        for (QString &argument : arguments) {
+            if (argument.endsWith(".png"))
+                argument = Path(argument);
+        }
+        const CliResult result =
+            RunCli(QStringList{"-o", Path("out.png"), "--tiled", Path("tiled.tmx")} + arguments);
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), before);
+    }
+
+    void writesAndVerifiesOrientations_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("all, binary") << QStringList{"--flip", "all", "-o", "out.png"}
+                                     << QStringList{"out.png", "out.bin", "out.att"};
+        QTest::newRow("mirror, C source, columns, blank")
+            << QStringList{"--flip", "mirror", "--columns", "--blank", "102030", "-o", "out.c"}
+            << QStringList{"out.c", "out.bmp"};
+        QTest::newRow("md entries") << QStringList{"--flip",  "mirror",  "--entry", "md",
+                                                   "--sheet", "out.png", "--map",   "out.bin"}
+                                    << QStringList{"out.png", "out.bin"};
+        QTest::newRow("gba entries without flips")
+            << QStringList{"--entry", "GBA", "-o", "out.png"} << QStringList{"out.png", "out.bin"};
+        QTest::newRow("several pictures")
+            << QStringList{"--flip",  "all",   "--blank", "102030",  "--sheet",
+                           "out.png", "--map", "maps",    "many.png"}
+            << QStringList{"out.png", "maps/map.bin", "maps/map.att", "maps/many.bin",
+                           "maps/many.att"};
+    }
+    void writesAndVerifiesOrientations()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, written);
+        QVERIFY(QDir(dir->path()).mkdir("maps"));
+        for (QString &argument : arguments) {
+            if (argument.startsWith("out") || argument == "maps" || argument.endsWith(".png"))
+                argument = Path(argument);
+        }
+        const CliResult result =
+            RunCli(QStringList{"--verify"} + arguments + QStringList{Path("map.png")});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY2(result.out.contains("Verified"), qPrintable(result.out));
+        for (const QString &name : written)
+            QVERIFY2(QFile::exists(Path(name)), qPrintable(name));
+        const int files = QDir(dir->path()).entryList(QDir::Files).size() +
+                          QDir(Path("maps")).entryList(QDir::Files).size();
+        QCOMPARE(files, 4 + int(written.size())); // the four pictures of init
+        if (written.contains("out.att"))
+            QVERIFY(result.out.contains("Orientations: \"" + Path("out.att") + "\""));
+    }
+
+    // With the new options off, or given as off, every file is today's, byte for byte.
+    void offMeansToday()
+    {
+        QVERIFY(RunCli({"-q", "-o", Path("a.png"), "--tiled", Path("ta.tmx"), Path("map.png")})
+                    .exitCode == 0);
+        QVERIFY(RunCli({"-q", "--flip", "none", "-o", Path("b.png"), "--tiled", Path("tb.tmx"),
+                        Path("map.png")})
+                    .exitCode == 0);
+        QCOMPARE(ReadAll(Path("a.bin")), ReadAll(Path("b.bin")));
+        QCOMPARE(ReadAll(Path("a.png")), ReadAll(Path("b.png")));
+        QCOMPARE(ReadAll(Path("ta.tmx")).replace("ta.tsx", "tb.tsx"), ReadAll(Path("tb.tmx")));
+        QVERIFY(!QFile::exists(Path("a.att")) && !QFile::exists(Path("b.att")));
+    }
+
+    void blankColourWarning()
+    {
+        // 0x102030 is not inside any chip of map.png, but 0x000000 (pixel (0, 0) of chip 0) is.
+        CliResult result = RunCli({"--blank", "102030", "--flip", "all", Path("map.png")});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(!result.err.contains("warning"), qPrintable(result.err));
+        result = RunCli({"--blank", "000000", Path("map.png")});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.err.contains("warning: the blank colour #000000"), qPrintable(result.err));
+    }
+
+    void helpNamesTheOptions()
+    {
+        const CliResult result = RunCli({"--help"});
+        QCOMPARE(result.exitCode, 0);
+        for (const char *option :
+             {"--flip <none|mirror|all>", "--entry <gba|snes|md|sms>", "--blank <RRGGBB>"})
+            QVERIFY2(result.out.contains(QLatin1String(option)), qPrintable(result.out));
+    }
+
+private:
+    QString Path(const QString &name) const { return dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+QTEST_GUILESS_MAIN(TestCliFlips)
+#include "test_cliFlips.moc"

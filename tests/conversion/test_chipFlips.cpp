@@ -1,0 +1,333 @@
+#include "conversion/chipOrientation.h"
+#include "conversion/chipSheet.h"
+#include "conversion/conversionRun.h"
+#include "recordingHost.h"
+#include "settings/appSettings.h"
+#include "testPictures.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace tessellor;
+
+namespace {
+
+uint32_t Px(const QImage &image, int64_t x, int64_t y)
+{
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return 0xFFFFFFFFu;
+    return image.pixel(int(x), int(y)) & 0xFFFFFFu;
+}
+
+// The plain rule, written out: a blank cell takes chip 0; otherwise every stored chip in every
+// allowed orientation, chips in number order and each chip's orientations in the preferred order,
+// compared pixel by pixel; the first that equals the cell wins, else the cell is stored as it is.
+struct Reference
+{
+    std::vector<MapRow> map;
+    std::vector<MapAttrRow> attr;
+    int32_t count = 0;
+    QImage sheet;
+};
+
+Reference ReferenceConvert(const QImage &picture)
+{
+    const int cw = AppSettings.ChipWidth, ch = AppSettings.ChipHeight;
+    const int across = AppSettings.ChipsAcross;
+    const uint32_t blank = AppSettings.BlankColour;
+    Reference ref;
+    ref.sheet = QImage(cw * across, ch * AppSettings.ChipsDown, QImage::Format_RGB32);
+    ref.sheet.fill(qRgb(192, 192, 192));
+    if (AppSettings.BlankChip) {
+        for (int y = 0; y < ch; ++y) {
+            for (int x = 0; x < cw; ++x)
+                ref.sheet.setPixel(x, y, 0xFF000000u | blank);
+        }
+        ref.count = 1;
+    }
+    const int columns = (picture.width() + cw - 1) / cw, rows = (picture.height() + ch - 1) / ch;
+    ref.map.assign(size_t(rows), MapRow(size_t(columns), 0));
+    ref.attr.assign(size_t(rows), MapAttrRow(size_t(columns), 0));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            int found = -1;
+            uint8_t orientation = 0;
+            if (AppSettings.BlankChip) {
+                bool isBlank = true;
+                for (int y = 0; y < ch; ++y) {
+                    for (int x = 0; x < cw; ++x) {
+                        const uint32_t v = Px(picture, c * cw + x, r * ch + y);
+                        if (v != 0xFFFFFFFFu && v != blank)
+                            isBlank = false;
+                    }
+                }
+                if (isBlank)
+                    found = 0;
+            }
+            for (int k = 0; k < ref.count && found < 0; ++k) {
+                for (const uint8_t o : AllowedOrientations(AppSettings.FlipMode)) {
+                    bool same = true;
+                    for (int y = 0; y < ch && same; ++y) {
+                        for (int x = 0; x < cw && same; ++x) {
+                            const TChipPoint from = OrientedSource(o, x, y, cw, ch);
+                            same = Px(picture, c * cw + x, r * ch + y) ==
+                                   Px(ref.sheet, (k % across) * cw + from.X,
+                                      (k / across) * ch + from.Y);
+                        }
+                    }
+                    if (same) {
+                        found = k;
+                        orientation = o;
+                        break;
+                    }
+                }
+            }
+            if (found < 0) {
+                const int sx = (ref.count % across) * cw, sy = (ref.count / across) * ch;
+                for (int y = 0; y < ch; ++y) {
+                    for (int x = 0; x < cw; ++x) {
+                        const uint32_t v = Px(picture, c * cw + x, r * ch + y);
+                        if (v != 0xFFFFFFFFu)
+                            ref.sheet.setPixel(sx + x, sy + y, 0xFF000000u | v);
+                    }
+                }
+                found = ref.count++;
+            }
+            ref.map[size_t(r)][size_t(c)] = uint32_t(found);
+            ref.attr[size_t(r)][size_t(c)] = orientation;
+        }
+    }
+    return ref;
+}
+
+QImage RandomChip(QRandomGenerator &random, int w, int h, int colours)
+{
+    QImage chip(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            chip.setPixel(x, y, qRgb(40 * random.bounded(colours), 7, 90));
+    }
+    return chip;
+}
+
+// chip drawn in orientation o.
+QImage Oriented(const QImage &chip, uint8_t o)
+{
+    QImage out(chip.size(), QImage::Format_RGB32);
+    for (int y = 0; y < chip.height(); ++y) {
+        for (int x = 0; x < chip.width(); ++x) {
+            const TChipPoint from = OrientedSource(o, x, y, chip.width(), chip.height());
+            out.setPixel(x, y, chip.pixel(from.X, from.Y));
+        }
+    }
+    return out;
+}
+
+// A few chips, some of them symmetric (one colour, mirror-symmetric, symmetric under a half
+// turn), placed in random allowed orientations on a picture whose size is not a whole number of
+// chips; about one cell in six is left in the blank colour.
+QImage FlippedMap(QRandomGenerator &random, int columns, int rows, int cw, int ch, int flipMode,
+                  QRgb blank)
+{
+    QList<QImage> chips;
+    for (int i = 0; i < 4; ++i)
+        chips << RandomChip(random, cw, ch, 3);
+    chips << SolidPicture(cw, ch, qRgb(1, 2, 3));
+    QImage mirrored = RandomChip(random, cw, ch, 3);
+    for (int y = 0; y < ch; ++y) {
+        for (int x = 0; x < cw / 2; ++x)
+            mirrored.setPixel(cw - 1 - x, y, mirrored.pixel(x, y));
+    }
+    chips << mirrored;
+    QImage halfTurn = RandomChip(random, cw, ch, 3);
+    for (int y = 0; y < ch; ++y) {
+        for (int x = 0; x < cw; ++x) {
+            if (y * cw + x < (ch - 1 - y) * cw + (cw - 1 - x))
+                halfTurn.setPixel(cw - 1 - x, ch - 1 - y, halfTurn.pixel(x, y));
+        }
+    }
+    chips << halfTurn;
+
+    const std::span<const uint8_t> orientations = AllowedOrientations(flipMode);
+    QImage picture(columns * cw - cw / 2, rows * ch - (ch + 1) / 3, QImage::Format_RGB32);
+    picture.fill(blank);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (random.bounded(6) == 0)
+                continue;
+            const QImage chip =
+                Oriented(chips[random.bounded(int(chips.size()))],
+                         orientations[size_t(random.bounded(int(orientations.size())))]);
+            for (int y = 0; y < ch; ++y) {
+                for (int x = 0; x < cw; ++x) {
+                    if (c * cw + x < picture.width() && r * ch + y < picture.height())
+                        picture.setPixel(c * cw + x, r * ch + y, chip.pixel(x, y));
+                }
+            }
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+class TestChipFlips : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        SetDefaultSettings();
+        MapArray.clear();
+        MapAttr.clear();
+    }
+    void cleanup() { SetDefaultSettings(); }
+
+    void matchesThePlainRule_data()
+    {
+        QTest::addColumn<int>("cw");
+        QTest::addColumn<int>("ch");
+        QTest::addColumn<int>("flipMode");
+        QTest::addColumn<bool>("blank");
+        QTest::addColumn<int>("seed");
+        for (int seed = 1; seed <= 3; ++seed) {
+            QTest::addRow("8x8 all %d", seed) << 8 << 8 << int(FlipAll) << false << seed;
+            QTest::addRow("8x8 mirror %d", seed) << 8 << 8 << int(FlipMirror) << false << seed;
+            QTest::addRow("8x8 all blank %d", seed) << 8 << 8 << int(FlipAll) << true << seed;
+            QTest::addRow("2x2 all %d", seed) << 2 << 2 << int(FlipAll) << false << seed;
+            QTest::addRow("5x5 all blank %d", seed) << 5 << 5 << int(FlipAll) << true << seed;
+            QTest::addRow("16x16 all %d", seed) << 16 << 16 << int(FlipAll) << false << seed;
+            QTest::addRow("6x4 mirror %d", seed) << 6 << 4 << int(FlipMirror) << false << seed;
+            QTest::addRow("3x7 mirror blank %d", seed) << 3 << 7 << int(FlipMirror) << true << seed;
+            QTest::addRow("8x8 none blank %d", seed) << 8 << 8 << int(FlipNone) << true << seed;
+        }
+        QTest::addRow("1x1 all") << 1 << 1 << int(FlipAll) << true << 4;
+    }
+    void matchesThePlainRule()
+    {
+        QFETCH(int, cw);
+        QFETCH(int, ch);
+        QFETCH(int, flipMode);
+        QFETCH(bool, blank);
+        QFETCH(int, seed);
+        QRandomGenerator random{uint32_t(seed)};
+        const QRgb blankColour = qRgb(80, 7, 90); // also one colour of the random chips
+        AppSettings.ChipWidth = cw;
+        AppSettings.ChipHeight = ch;
+        AppSettings.ChipsAcross = 16;
+        AppSettings.ChipsDown = 64;
+        AppSettings.FlipMode = flipMode;
+        AppSettings.BlankChip = blank;
+        AppSettings.BlankColour = blankColour & 0xFFFFFF;
+        RecordingHost host;
+        host.picture = FlippedMap(random, 23, 17, cw, ch, flipMode, blankColour);
+
+        const Reference ref = ReferenceConvert(host.picture);
+        QVERIFY(Convert(host));
+        QVERIFY(host.errors.isEmpty());
+        QCOMPARE(ChipCount, ref.count);
+        QCOMPARE(MapArray, ref.map);
+        QCOMPARE(MapAttr, ref.attr);
+        QCOMPARE(ChipSheet, ref.sheet);
+        QCOMPARE(MapFlipMode, flipMode);
+        QCOMPARE(MapBlankChip, blank);
+        // The rule earns its keep: fewer chips than matching them only as they are (a chip of
+        // one pixel looks the same every way).
+        if (flipMode != FlipNone) {
+            AppSettings.FlipMode = FlipNone;
+            QVERIFY(Convert(host));
+            QVERIFY(cw * ch == 1 ? ChipCount == ref.count : ChipCount > ref.count);
+        }
+    }
+
+    // Several orientations of one chip match a symmetric cell: the first in the preferred order
+    // wins, and a lower chip beats a better orientation of a higher one.
+    void prefersLowestChipThenOrientationOrder()
+    {
+        AppSettings.FlipMode = FlipAll;
+        AppSettings.ChipWidth = AppSettings.ChipHeight = 2;
+        // Chip 0 is [a b / b a] (equal to its own transpose and half turn); chip 1 [c d / e f];
+        // then chip 1 turned 90 degrees clockwise (D|H), and chip 0 mirrored (H).
+        const QRgb a = qRgb(1, 0, 0), b = qRgb(2, 0, 0), c = qRgb(3, 0, 0), d = qRgb(4, 0, 0),
+                   e = qRgb(5, 0, 0), f = qRgb(6, 0, 0);
+        QImage picture(8, 2, QImage::Format_RGB32);
+        const QRgb pixels[2][8] = {{a, b, c, d, e, c, b, a}, {b, a, e, f, f, d, a, b}};
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 8; ++x)
+                picture.setPixel(x, y, pixels[y][x]);
+        }
+        RecordingHost host;
+        host.picture = picture;
+        QVERIFY(Convert(host));
+        QCOMPARE(ChipCount, 2);
+        QCOMPARE(MapArray[0], (MapRow{0, 1, 1, 0}));
+        QCOMPARE(MapAttr[0], (MapAttrRow{0, 0, OrientD | OrientH, OrientH}));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("cw");
+        QTest::addColumn<int>("ch");
+        QTest::addColumn<int>("flipMode");
+        QTest::addColumn<bool>("keepSheetWithoutBlank");
+        QTest::newRow("turning 8x16 chips") << 8 << 16 << int(FlipAll) << false;
+        QTest::newRow("turning 3x2 chips") << 3 << 2 << int(FlipAll) << false;
+        QTest::newRow("a sheet without the blank chip") << 8 << 8 << int(FlipNone) << true;
+    }
+    void refusals()
+    {
+        QFETCH(int, cw);
+        QFETCH(int, ch);
+        QFETCH(int, flipMode);
+        QFETCH(bool, keepSheetWithoutBlank);
+        // What an earlier run left must stay.
+        RecordingHost host;
+        host.picture = PatternPicture(40, 40, 8, 8, 9);
+        QVERIFY(Convert(host));
+        const std::vector<MapRow> map = MapArray;
+        const int32_t count = ChipCount;
+        const QImage sheet = ChipSheet;
+
+        AppSettings.ChipWidth = cw;
+        AppSettings.ChipHeight = ch;
+        AppSettings.FlipMode = flipMode;
+        AppSettings.BlankChip = keepSheetWithoutBlank;
+        AppSettings.BlankColour = 0x000000;
+        QVERIFY(!GeometryError(AppSettings).isEmpty() || keepSheetWithoutBlank);
+        QVERIFY(!RunFlaggedConversion(host, keepSheetWithoutBlank));
+        QCOMPARE(host.errors.size(), 1);
+        QCOMPARE(MapArray, map);
+        QCOMPARE(ChipCount, count);
+        QCOMPARE(ChipSheet, sheet);
+    }
+
+    // With a blank chip, a sheet gone on with keeps its blank chip 0; a fresh sheet of another run
+    // counts anew the chips that hold the blank colour.
+    void blankChipAcrossRuns()
+    {
+        AppSettings.BlankChip = true;
+        AppSettings.BlankColour = 0x102030;
+        QImage picture = PatternPicture(64, 16, 8, 8, 5);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x)
+                picture.setPixel(x, y, qRgb(0x10, 0x20, 0x30)); // cell (0, 0) blank
+        }
+        picture.setPixel(20, 3, qRgb(0x10, 0x20, 0x30)); // and inside the chip of cell (2, 0)
+        RecordingHost host;
+        host.picture = picture;
+        QVERIFY(Convert(host));
+        QCOMPARE(MapArray[0][0], 0u);
+        QVERIFY(MapArray[0][1] >= 1u);
+        QCOMPARE(BlankColourChips, 1);
+        QVERIFY(SlotIsBlank(0, 0x102030));
+        const int32_t count = ChipCount;
+        QVERIFY(RunFlaggedConversion(host, true));
+        QCOMPARE(ChipCount, count);
+        QCOMPARE(BlankColourChips, 1);
+        QCOMPARE(MapArray[0][0], 0u);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChipFlips)
+#include "test_chipFlips.moc"

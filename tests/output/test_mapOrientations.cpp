@@ -1,0 +1,374 @@
+#include "conversion/chipOrientation.h"
+#include "conversion/chipSheet.h"
+#include "conversion/conversionRun.h"
+#include "output/mapArrayFile.h"
+#include "output/mapArrayReader.h"
+#include "output/mapVerify.h"
+#include "output/outputReport.h"
+#include "output/saveAllData.h"
+#include "output/tiledExport.h"
+#include "settings/appSettings.h"
+#include "testFiles.h"
+#include "testPictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessellor;
+
+namespace {
+
+using Rows = std::vector<MapRow>;
+using AttrRows = std::vector<MapAttrRow>;
+
+// The writers read the picture's size, MapArray, MapAttr, ChipCount and how the map was
+// converted; a blank picture of the right size stands in for a converted map.
+void SetMap(const Rows &rows, const AttrRows &attr, int32_t chipCount, int flipMode)
+{
+    SourceImage = QImage(24, 16, QImage::Format_RGB32);
+    MapArray = rows;
+    MapAttr = attr;
+    ChipCount = chipCount;
+    MapFlipMode = flipMode;
+    MapBlankChip = false;
+}
+
+QString Golden(const QString &name)
+{
+    return QFINDTESTDATA("../data/flips3x2/" + name);
+}
+
+// A picture of chips 8 x 8 drawn in random orientations among `distinct` chips, some cells of
+// the blank colour, its size not a whole number of chips.
+QImage TurnedPicture(int flipMode, QRgb blank, uint32_t seed)
+{
+    QRandomGenerator random(seed);
+    QList<QImage> chips;
+    for (int i = 0; i < 6; ++i) {
+        QImage chip(8, 8, QImage::Format_RGB32);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x)
+                chip.setPixel(x, y, qRgb(random.bounded(4) * 60, i * 30, 5));
+        }
+        chips << chip;
+    }
+    const auto orientations = AllowedOrientations(flipMode);
+    QImage picture(13 * 8 - 3, 9 * 8 - 5, QImage::Format_RGB32);
+    picture.fill(blank);
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 13; ++c) {
+            if (random.bounded(5) == 0)
+                continue;
+            const QImage &chip = chips[random.bounded(int(chips.size()))];
+            const uint8_t o = orientations[size_t(random.bounded(int(orientations.size())))];
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const TChipPoint from = OrientedSource(o, x, y, 8, 8);
+                    if (c * 8 + x < picture.width() && r * 8 + y < picture.height())
+                        picture.setPixel(c * 8 + x, r * 8 + y, chip.pixel(from.X, from.Y));
+                }
+            }
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+class TestMapOrientations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        SetDefaultSettings();
+        OutputReport.clear();
+        MapAttr.clear();
+        MapFlipMode = FlipNone;
+        MapBlankChip = false;
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+    }
+    void cleanup()
+    {
+        SetDefaultSettings();
+        MapAttr.clear();
+        MapFlipMode = FlipNone;
+        MapBlankChip = false;
+    }
+
+    void attributeArrayGolden_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("rows, binary") << 0 << ".bin";
+        QTest::newRow("columns, binary") << 1 << ".bin";
+        QTest::newRow("rows, C source") << 0 << ".c";
+        QTest::newRow("columns, C source") << 1 << ".c";
+    }
+    void attributeArrayGolden()
+    {
+        QFETCH(int, order);
+        QFETCH(QString, extension);
+        AppSettings.MapArrayOrder = order;
+        SetMap({{0, 1, 2}, {0, 3, 1}}, {{0, 1, 2}, {4, 3, 5}}, 4, FlipAll);
+        const QString path = dir->filePath("map" + extension);
+        QString error;
+        QVERIFY2(WriteMapArrayFile(path, &error), qPrintable(error));
+        const QString name = order == 0 ? QStringLiteral("rows") : QStringLiteral("columns");
+        if (extension == ".bin") {
+            // The map array itself is today's file; the orientations lie beside it.
+            QCOMPARE(ReadAll(path),
+                     ReadAll(QFINDTESTDATA("../data/grid3x2/" + name + "-byte.bin")));
+            QCOMPARE(ReadAll(dir->filePath("map.att")), ReadAll(Golden(name + ".att")));
+            QCOMPARE(OutputReport.last(),
+                     QStringLiteral("Orientations: \"%1\"").arg(dir->filePath("map.att")));
+        } else {
+            QCOMPARE(ReadAll(path), ReadAll(Golden(name + ".c")));
+            QVERIFY(!QFile::exists(dir->filePath("map.att")));
+            QCOMPARE(OutputReport.last(), QStringLiteral("Orientations: mapAttr in the same file"));
+        }
+        QCOMPARE(OutputReport.size(), 6);
+
+        // Read back, the orientations come with the map.
+        TMapFileLayout layout{3, 2, 1, order, MapEntryPlain, true};
+        TMapArrayData read;
+        QVERIFY2(ReadMapArrayFile(path, layout, read, &error), qPrintable(error));
+        QCOMPARE(read.Indices, (std::vector<uint32_t>{0, 1, 2, 0, 3, 1}));
+        QCOMPARE(read.Orientations, (std::vector<uint8_t>{0, 1, 2, 4, 3, 5}));
+    }
+
+    // The window's save all and placement save: the attribute file goes with the map array, is
+    // checked with the other targets before anything is written, and is listed in the report.
+    void savesWriteTheAttributeFile()
+    {
+        QVERIFY(ConvertPicture(PatternPicture(24, 16, 8, 8, 4)));
+        MapFlipMode = FlipMirror;
+        MapAttr = {{0, 1, 2}, {0, 3, 1}};
+        QString error;
+        QVERIFY2(SaveAllData(dir->filePath("all.png"), &error), qPrintable(error));
+        QCOMPARE(ReadAll(dir->filePath("all.att")), QByteArray("\x00\x01\x02\x00\x03\x01", 6));
+        QVERIFY(OutputReport.contains(
+            QStringLiteral("Orientations: \"%1\"").arg(dir->filePath("all.att"))));
+
+        // A folder where the attribute file would go: refused, nothing written.
+        QVERIFY(QDir(dir->path()).mkdir("held.att"));
+        OutputReport.clear();
+        QVERIFY(!SaveAllData(dir->filePath("held.png"), &error));
+        QVERIFY2(error.contains("held.att"), qPrintable(error));
+        QVERIFY(!WriteMapArrayFile(dir->filePath("held.bin"), &error));
+        QVERIFY(!QFile::exists(dir->filePath("held.png")));
+        QVERIFY(!QFile::exists(dir->filePath("held.bin")));
+        QVERIFY(OutputReport.isEmpty());
+    }
+
+    // A map converted without flips writes exactly today's files, whatever MapAttr holds.
+    void noFlipsNoAttributes()
+    {
+        SetMap({{0, 1, 2}, {0, 3, 1}}, {{0, 1, 2}, {4, 3, 5}}, 4, FlipNone);
+        QVERIFY(WriteMapArrayFile(dir->filePath("map.bin")));
+        QVERIFY(WriteMapArrayFile(dir->filePath("map.c")));
+        QCOMPARE(ReadAll(dir->filePath("map.bin")),
+                 ReadAll(QFINDTESTDATA("../data/grid3x2/rows-byte.bin")));
+        QCOMPARE(ReadAll(dir->filePath("map.c")),
+                 ReadAll(QFINDTESTDATA("../data/grid3x2/rows-byte.c")));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void packedEntriesGolden_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QString>("golden");
+        const char *names[] = {"gba", "snes", "md", "sms"};
+        for (int form = MapEntryGba; form <= MapEntrySms; ++form) {
+            for (const char *extension : {".bin", ".c"}) {
+                const QString golden = QString::fromLatin1(names[form - 1]) + "-rows" + extension;
+                QTest::newRow(qPrintable(golden)) << form << 0 << golden;
+            }
+        }
+        QTest::newRow("md-columns.bin") << int(MapEntryMd) << 1 << "md-columns.bin";
+        QTest::newRow("md-columns.c") << int(MapEntryMd) << 1 << "md-columns.c";
+    }
+    void packedEntriesGolden()
+    {
+        QFETCH(int, form);
+        QFETCH(int, order);
+        QFETCH(QString, golden);
+        AppSettings.MapEntryForm = form;
+        AppSettings.MapArrayOrder = order;
+        SetMap({{0, 511, 2}, {0, 3, 1}}, {{0, 1, 2}, {3, 0, 1}}, 512, FlipMirror);
+        const QString path = dir->filePath("map" + golden.mid(golden.lastIndexOf('.')));
+        QString error;
+        QVERIFY2(WriteMapArrayFile(path, &error), qPrintable(error));
+        QCOMPARE(ReadAll(path), ReadAll(Golden(golden)));
+        // The flags are in the entries: no attribute file.
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files).size(), 1);
+        QVERIFY(OutputReport.contains(QStringLiteral("フォーマット：WORD")));
+
+        TMapFileLayout layout{3, 2, 2, order, form, false};
+        TMapArrayData read;
+        QVERIFY2(ReadMapArrayFile(path, layout, read, &error), qPrintable(error));
+        QCOMPARE(read.Indices, (std::vector<uint32_t>{0, 511, 2, 0, 3, 1}));
+        QCOMPARE(read.Orientations, (std::vector<uint8_t>{0, 1, 2, 3, 0, 1}));
+    }
+
+    void packedRefusals_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("chipCount");
+        QTest::addColumn<uint8_t>("orientation");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("sms, 513 chips")
+            << int(MapEntrySms) << 513 << uint8_t(0) << QStringList{"513", "511", "sms"};
+        QTest::newRow("gba, 1025 chips")
+            << int(MapEntryGba) << 1025 << uint8_t(0) << QStringList{"1025", "1023", "gba"};
+        QTest::newRow("md, 2049 chips")
+            << int(MapEntryMd) << 2049 << uint8_t(0) << QStringList{"2049", "2047", "md"};
+        QTest::newRow("snes, a turned cell") << int(MapEntrySnes) << 4 << uint8_t(OrientD | OrientH)
+                                             << QStringList{"turned", "snes"};
+    }
+    void packedRefusals()
+    {
+        QFETCH(int, form);
+        QFETCH(int, chipCount);
+        QFETCH(uint8_t, orientation);
+        QFETCH(QStringList, named);
+        AppSettings.MapEntryForm = form;
+        SetMap({{0, 1, 2}, {0, 3, 1}}, {{0, 0, 0}, {0, orientation, 0}}, chipCount, FlipAll);
+        for (const char *extension : {".bin", ".c"}) {
+            const QString path = dir->filePath(QStringLiteral("map") + extension);
+            QVERIFY(WriteFile(path, "old"));
+            QString error;
+            QVERIFY(!WriteMapArrayFile(path, &error));
+            for (const QString &word : named)
+                QVERIFY2(error.contains(word), qPrintable(error));
+            QCOMPARE(ReadAll(path), QByteArray("old"));
+        }
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files).size(), 2);
+        QVERIFY(OutputReport.isEmpty());
+    }
+
+    // Converted with flips and a blank chip, written in every form, read back and rebuilt: the
+    // picture, pixel for pixel; a changed orientation shows as a difference.
+    void verifiesWithOrientations_data()
+    {
+        QTest::addColumn<int>("flipMode");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("all, binary") << int(FlipAll) << 0 << 0 << "out.bin";
+        QTest::newRow("all, binary, columns") << int(FlipAll) << 0 << 1 << "out.bin";
+        QTest::newRow("all, C source, columns") << int(FlipAll) << 0 << 1 << "out.c";
+        QTest::newRow("mirror, C source") << int(FlipMirror) << 0 << 0 << "out.cpp";
+        QTest::newRow("mirror, gba") << int(FlipMirror) << int(MapEntryGba) << 0 << "out.bin";
+        QTest::newRow("mirror, snes C") << int(FlipMirror) << int(MapEntrySnes) << 1 << "out.c";
+        QTest::newRow("mirror, md") << int(FlipMirror) << int(MapEntryMd) << 1 << "out.bin";
+        QTest::newRow("mirror, sms") << int(FlipMirror) << int(MapEntrySms) << 0 << "out.bin";
+        QTest::newRow("none, gba") << int(FlipNone) << int(MapEntryGba) << 0 << "out.bin";
+    }
+    void verifiesWithOrientations()
+    {
+        QFETCH(int, flipMode);
+        QFETCH(int, form);
+        QFETCH(int, order);
+        QFETCH(QString, name);
+        AppSettings.FlipMode = flipMode;
+        AppSettings.MapEntryForm = form;
+        AppSettings.MapArrayOrder = order;
+        AppSettings.BlankChip = true;
+        AppSettings.BlankColour = 0x203040;
+        QVERIFY(ConvertPicture(TurnedPicture(flipMode, qRgb(0x20, 0x30, 0x40), 7)));
+        const QString path = dir->filePath(name);
+        QString error;
+        QVERIFY2(SaveAllData(path, &error), qPrintable(error));
+        const TSaveAllPaths paths = SaveAllDataPaths(path);
+        TRebuildResult result = VerifySavedFiles(paths.SheetPath, paths.MapPath);
+        QVERIFY2(result.Ok(), qPrintable(result.Message));
+
+        // Every orientation bit counts: mirror one cell that is not symmetric.
+        if (flipMode == FlipNone || form != MapEntryPlain || name != "out.bin")
+            return;
+        QByteArray attr = ReadAll(MapAttrPath(path));
+        QVERIFY(attr.size() > 0);
+        QVERIFY(attr.count(char(0)) < attr.size());
+        for (qsizetype i = 0; i < attr.size(); ++i)
+            attr[i] = char(attr[i] ^ OrientH);
+        QVERIFY(WriteFile(MapAttrPath(path), attr));
+        result = VerifySavedFiles(paths.SheetPath, paths.MapPath);
+        QCOMPARE(result.Result, TRebuildResult::Differs);
+    }
+
+    // Tiled: flags in the top bits of the tile ids, blank cells empty; Tiled's own renderer
+    // draws the picture (the blank cells transparent).
+    void tiledFlagsAndBlankCells()
+    {
+        AppSettings.FlipMode = FlipAll;
+        AppSettings.BlankChip = true;
+        AppSettings.BlankColour = 0x203040;
+        const QImage picture = TurnedPicture(FlipAll, qRgb(0x20, 0x30, 0x40), 11);
+        QVERIFY(ConvertPicture(picture));
+        const QString tmxPath = dir->filePath("flips.tmx");
+        QString error;
+        QVERIFY2(ExportTiledMap(tmxPath, &error), qPrintable(error));
+        const QByteArray tmx = ReadAll(tmxPath);
+        // The ids as the map holds them, one line a row.
+        QStringList lines;
+        int flagged = 0, empty = 0;
+        for (int32_t r = 0; r < GridRows; ++r) {
+            QStringList ids;
+            for (int32_t c = 0; c < GridColumns; ++c) {
+                const uint32_t k = MapArray[size_t(r)][size_t(c)];
+                const uint8_t o = MapAttr[size_t(r)][size_t(c)];
+                flagged += o != 0;
+                empty += k == 0;
+                ids << QString::number(k == 0 ? 0u
+                                              : (k + 1) | (o & OrientH ? 0x80000000u : 0) |
+                                                    (o & OrientV ? 0x40000000u : 0) |
+                                                    (o & OrientD ? 0x20000000u : 0));
+            }
+            lines << ids.join(',');
+        }
+        QVERIFY(flagged > 0 && empty > 0);
+        QVERIFY2(tmx.contains("\n" + lines.join(",\n").toLatin1() + "\n</data>"), tmx.constData());
+
+        const QString rasterizer = QStandardPaths::findExecutable(QStringLiteral("tmxrasterizer"));
+        if (rasterizer.isEmpty())
+            QSKIP("tmxrasterizer (Debian package \"tiled\") is not installed; the check with the "
+                  "real Tiled needs it.");
+        const QString renderPath = dir->filePath(QStringLiteral("render.png"));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(rasterizer, {QStringLiteral("--no-smoothing"), tmxPath, renderPath});
+        QVERIFY2(process.waitForFinished(60000), qPrintable(process.errorString()));
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                 process.readAllStandardError().constData());
+        const QImage render = QImage(renderPath).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(render.size(), QSize(GridColumns * 8, GridRows * 8));
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const bool blank = MapArray[size_t(y / 8)][size_t(x / 8)] == 0;
+                const QRgb got = render.pixel(x, y);
+                const bool same = blank ? qAlpha(got) == 0
+                                        : qAlpha(got) == 255 &&
+                                              (got & 0xFFFFFF) == (picture.pixel(x, y) & 0xFFFFFF);
+                if (!same)
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+            }
+        }
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+QTEST_GUILESS_MAIN(TestMapOrientations)
+#include "test_mapOrientations.moc"
