@@ -1,6 +1,8 @@
 #include "about/versionWindow.h"
+#include "app/mainControls.h"
 #include "app/mainWindow.h"
 #include "conversion/mapPicture.h"
+#include "output/saveCommands.h"
 #include "output/resultWindow.h"
 #include "settings/settingWindow.h"
 #include "settings/translations.h"
@@ -17,7 +19,7 @@ namespace {
 // it is the executable's name).
 void ShowStandardError(const QString &text)
 {
-    QMessageBox::critical(tessellor::MainForm, QCoreApplication::applicationName(), text);
+    QMessageBox::critical(tessellor::MainForm, QString::fromLatin1(tessellor::ProgramTitle), text);
 }
 
 // An error that leaves an event handler is shown, and the program goes on with the next event.
@@ -49,6 +51,8 @@ int main(int argc, char *argv[])
     tessellor::InstallTranslations(QLocale());
     tessellor::AllowLargePictures();
     QApplication::setFont(tessellor::ChooseUiFont());
+    tessellor::ScreenFitter screenFitter;
+    app.installEventFilter(&screenFitter);
 
     using namespace tessellor;
     try {
