@@ -19,8 +19,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -193,9 +193,9 @@ TMainForm::TMainForm(QWidget *parent)
     setFont(ChooseUiFont());
 
     d->ImageList1 = {
-        QIcon(QStringLiteral(":/icons/open.png")), QIcon(QStringLiteral(":/icons/gear.png")),
+        QIcon(QStringLiteral(":/icons/open.png")),  QIcon(QStringLiteral(":/icons/gear.png")),
         QIcon(QStringLiteral(":/icons/globe.png")), QIcon(QStringLiteral(":/icons/gear-stop.png")),
-        QIcon(QStringLiteral(":/icons/save.png")), QIcon(QStringLiteral(":/icons/gear-keep.png"))};
+        QIcon(QStringLiteral(":/icons/save.png")),  QIcon(QStringLiteral(":/icons/gear-keep.png"))};
     ui->ToolButton1->setIcon(d->ImageList1[OpenGlyph]);
     ui->ToolButton4->setIcon(d->ImageList1[SaveGlyph]);
     ui->ToolButton2->setIcon(d->ImageList1[GearGlyph]);
@@ -446,12 +446,10 @@ void TMainForm::ShowSheetState()
         d->SheetPanel->clear();
         return;
     }
-    const QString name = SheetFileName.isEmpty()
-                             ? QCoreApplication::translate("TMainForm", "kept")
-                             : QFileInfo(SheetFileName).fileName();
-    d->SheetPanel->setText(QCoreApplication::translate("TMainForm", "Map chips: %1 (%2)")
-                               .arg(name)
-                               .arg(ChipCount));
+    const QString name = SheetFileName.isEmpty() ? QCoreApplication::translate("TMainForm", "kept")
+                                                 : QFileInfo(SheetFileName).fileName();
+    d->SheetPanel->setText(
+        QCoreApplication::translate("TMainForm", "Map chips: %1 (%2)").arg(name).arg(ChipCount));
 }
 
 bool TMainForm::HasUnsavedResults() const

@@ -10,8 +10,7 @@ namespace tessellor {
 
 PictureLoader::PictureLoader(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 PictureLoader::~PictureLoader()
 {

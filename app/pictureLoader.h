@@ -23,9 +23,9 @@ struct TPictureLoadResult
 };
 
 // Reads map pictures with LoadMapPicture on a worker thread, so a big map never freezes the window.
-// Files are read in order and only the last picture is kept; an unreadable file ends the list. A new
-// Start supersedes the load under way, and a cancelled or superseded load never reports: its worker
-// finishes in the background and its picture is dropped.
+// Files are read in order and only the last picture is kept; an unreadable file ends the list. A
+// new Start supersedes the load under way, and a cancelled or superseded load never reports: its
+// worker finishes in the background and its picture is dropped.
 class PictureLoader : public QObject
 {
     Q_OBJECT

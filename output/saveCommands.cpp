@@ -120,10 +120,9 @@ bool RunSaveCommand(QWidget *parent, QFileDialog *dialog, TSaveCommand command)
 {
     switch (command) {
     case TSaveCommand::ChipSheet:
-        return RunSaveDialog(
-            parent, dialog, ChipCount >= 1,
-            {"マップチップ保存", PictureFilterText, DefaultPictureSuffix(), ExportChipSheet,
-             ChipSheetNameRefusal});
+        return RunSaveDialog(parent, dialog, ChipCount >= 1,
+                             {"マップチップ保存", PictureFilterText, DefaultPictureSuffix(),
+                              ExportChipSheet, ChipSheetNameRefusal});
     case TSaveCommand::MapArray:
         return RunSaveDialog(
             parent, dialog, !MapArray.empty(),

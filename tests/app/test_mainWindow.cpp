@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -236,6 +238,29 @@ private slots:
             QVERIFY(!picture.isNull());
             QCOMPARE(picture.pixel(0, 0), SilverColour);
         }
+    }
+
+    void windowsFitTheScreen()
+    {
+        ScreenFitter fitter;
+        qApp->installEventFilter(&fitter);
+        ShowWindow();
+        const QRect available = window->screen()->availableGeometry();
+        QVERIFY(available.contains(window->frameGeometry()));
+        // A dialog bigger than the screen, partly off it, as at a high scaling.
+        QDialog dialog(window.get());
+        dialog.resize(available.width() + 400, available.height() + 300);
+        dialog.move(available.right() - 50, available.top() + 40);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY2(available.contains(dialog.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(dialog.x())
+                                .arg(dialog.y())
+                                .arg(dialog.width())
+                                .arg(dialog.height())));
+        dialog.close();
+        qApp->removeEventFilter(&fitter);
     }
 
     void menusAndToolBar()
@@ -508,11 +533,9 @@ private slots:
         QCOMPARE(ChipCount, 4);
         for (const QString &command : saved.split(u' ', Qt::SkipEmptyParts)) {
             // Each save writes into the folder under a name of its own.
-            const QString name = dir.filePath(QString::fromLatin1(QTest::currentDataTag()) +
-                                              command +
-                                              (command == QLatin1String("N4")
-                                                             ? QStringLiteral(".bin")
-                                                             : QStringLiteral(".png")));
+            const QString name = dir.filePath(
+                QString::fromLatin1(QTest::currentDataTag()) + command +
+                (command == QLatin1String("N4") ? QStringLiteral(".bin") : QStringLiteral(".png")));
             QTimer answering;
             connect(&answering, &QTimer::timeout, window.get(), [&] {
                 QWidget *modal = QApplication::activeModalWidget();
@@ -666,10 +689,9 @@ private slots:
         QVERIFY(Panel(2).isEmpty());
         QCOMPARE(progress->value(), 0);
         QVERIFY(MapArray.empty());
-        BoxAnswerer refused(QMessageBox::Ok);
-        window->N4Click();
-        QVERIFY(refused.shown);
-        QCOMPARE(refused.text, QString::fromUtf8("データは変換されていません"));
+        window->N4Click(); // the box answered by seen, which had nothing to answer so far
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QString::fromUtf8("データは変換されていません"));
     }
 
     void loadCancelled_data()
@@ -813,6 +835,95 @@ private slots:
         QVERIFY(MapArray.empty()); // empty until the next conversion
         QVERIFY(Action("N13")->isEnabled());
         QCOMPARE(Child<TImage>("Image2")->Picture.pixel(0, 0), qRgb(255, 0, 0));
+    }
+
+    void keepQuestion_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<int>("chips"); // ChipCount afterwards
+        QTest::addColumn<QList<uint32_t>>("mapRow");
+        QTest::newRow("keep") << QMessageBox::Yes << 4 << QList<uint32_t>{0, 3};
+        QTest::newRow("new map chips") << QMessageBox::No << 2 << QList<uint32_t>{0, 1};
+        QTest::newRow("cancel") << QMessageBox::Cancel << 3 << QList<uint32_t>{};
+    }
+    void keepQuestion()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(int, chips);
+        QFETCH(QList<uint32_t>, mapRow);
+        ShowWindow();
+        // Map chips of red, green and blue, loaded with the count found.
+        QImage sheet = Filled(256, 8, SilverColour);
+        const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+        for (int k = 0; k < 3; ++k)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    sheet.setPixel(k * 8 + x, y, colours[k]);
+        const QString path = Save(sheet, QStringLiteral("chips.png"));
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, window.get(), [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                name->setText(path);
+                QTest::keyClick(name, Qt::Key_Return);
+            } else if (auto *box = qobject_cast<QInputDialog *>(modal)) {
+                box->accept();
+            }
+        });
+        answering.start(20);
+        window->N14Click();
+        answering.stop();
+        QCOMPARE(ChipCount, 3);
+        // The kept sheet's state is in the status bar, and the keeping start has a tool button.
+        auto *sheetPanel = Child<QLabel>("StatusBar1SheetPanel");
+        const QString loadedState =
+            QCoreApplication::translate("TMainForm", "Map chips: %1 (%2)").arg("chips.png").arg(3);
+        QCOMPARE(sheetPanel->text(), loadedState);
+        QVERIFY(Action("ToolButton7")->isEnabled());
+
+        // A map of a red chip and a yellow one.
+        QImage map = Filled(16, 8, qRgb(255, 0, 0));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 8; x < 16; ++x)
+                map.setPixel(x, y, qRgb(255, 255, 0));
+        Load({Save(map, QStringLiteral("map.png"))});
+        QCOMPARE(sheetPanel->text(), loadedState);
+
+        BoxAnswerer seen(answer);
+        Action("N8")->trigger();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("Tessellor"));
+        QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QVERIFY2(seen.text.contains(QStringLiteral("chips.png")), qPrintable(seen.text));
+        QCOMPARE(ChipCount, chips);
+        if (mapRow.isEmpty()) {
+            QVERIFY(MapArray.empty()); // nothing ran
+            QCOMPARE(sheetPanel->text(), loadedState);
+            return;
+        }
+        QCOMPARE(MapArray.size(), size_t(1));
+        QCOMPARE(QList<uint32_t>(MapArray[0].begin(), MapArray[0].end()), mapRow);
+        QCOMPARE(ChipSheet.pixel(8, 0),
+                 answer == QMessageBox::Yes ? qRgb(0, 255, 0) : qRgb(255, 255, 0));
+        if (answer == QMessageBox::Yes) {
+            QCOMPARE(sheetPanel->text(),
+                     QCoreApplication::translate("TMainForm", "Map chips: %1 (%2)")
+                         .arg("chips.png")
+                         .arg(4));
+            // The tool button keeps the sheet without a question.
+            BoxAnswerer none(QMessageBox::Cancel);
+            Action("ToolButton7")->trigger();
+            QVERIFY(!none.shown);
+            QCOMPARE(ChipCount, 4);
+            return;
+        }
+        // A sheet of a plain start is the normal case: the next start asks nothing.
+        QVERIFY(sheetPanel->text().isEmpty());
+        BoxAnswerer none(QMessageBox::Cancel);
+        Action("N8")->trigger();
+        QVERIFY(!none.shown);
+        QCOMPARE(ChipCount, 2);
     }
 
     void drops_data()
