@@ -13,22 +13,22 @@
     </message>
     <message>
         <source>the chip sheet would be wider than %1 pixels</source>
-        <translation>チップシートの幅が %1 ピクセルを超えます</translation>
+        <translation>マップチップの幅が %1 ピクセルを超えます</translation>
     </message>
     <message>
         <source>the chip sheet would be taller than %1 pixels</source>
-        <translation>チップシートの高さが %1 ピクセルを超えます</translation>
+        <translation>マップチップの高さが %1 ピクセルを超えます</translation>
     </message>
     <message>
         <source>the chip sheet would hold more than %1 pixels</source>
-        <translation>チップシートの画素数が %1 を超えます</translation>
+        <translation>マップチップの画素数が %1 を超えます</translation>
     </message>
 </context>
 <context>
     <name>ChipSheetExport</name>
     <message>
         <source>Cannot write the chip sheet picture &quot;%1&quot;: %2</source>
-        <translation>チップシート画像 &quot;%1&quot; を書き込めません: %2</translation>
+        <translation>マップチップ画像 &quot;%1&quot; を書き込めません: %2</translation>
     </message>
     <message>
         <source>there are no chips to write; convert the map first.</source>
@@ -43,27 +43,27 @@
     <name>ChipSheetFile</name>
     <message>
         <source>The chip sheet %1 is a JPEG: its compression changes the colours of the chips, so they would no longer match the map. Use the sheet written as PNG or BMP.</source>
-        <translation>チップシート %1 は JPEG です。圧縮でチップの色が変わるため、マップと一致しなくなります。PNG か BMP で書き出したシートを使ってください。</translation>
+        <translation>マップチップ %1 は JPEG です。圧縮でチップの色が変わるため、マップと一致しなくなります。PNG か BMP で書き出したシートを使ってください。</translation>
     </message>
     <message>
         <source>The chip sheet %1 is not named as a picture (.bmp or .png).</source>
-        <translation>チップシート %1 の名前が画像ファイル (.bmp か .png) になっていません。</translation>
+        <translation>マップチップ %1 の名前が画像ファイル (.bmp か .png) になっていません。</translation>
     </message>
     <message>
         <source>The chip sheet %1 is %2 pixels wide, but %3 chips of %4 pixels to a row make %5: give the chip size and slots it was written with.</source>
-        <translation>チップシート %1 の幅は %2 ピクセルですが、%4 ピクセルのチップが横に %3 個では %5 ピクセルになります。書き出したときのチップサイズとチップ数を指定してください。</translation>
+        <translation>マップチップ %1 の幅は %2 ピクセルですが、%4 ピクセルのチップが横に %3 個では %5 ピクセルになります。書き出したときのチップサイズとチップ数を指定してください。</translation>
     </message>
     <message>
         <source>The chip sheet %1 is %2 pixels high, taller than the %3 pixels of %4 rows of %5-pixel chips: give the chip size and slots it was written with.</source>
-        <translation>チップシート %1 の高さは %2 ピクセルで、%5 ピクセルのチップ %4 段分の %3 ピクセルを超えています。書き出したときのチップサイズとチップ数を指定してください。</translation>
+        <translation>マップチップ %1 の高さは %2 ピクセルで、%5 ピクセルのチップ %4 段分の %3 ピクセルを超えています。書き出したときのチップサイズとチップ数を指定してください。</translation>
     </message>
     <message>
         <source>There is not enough memory for a chip sheet of %1 x %2 pixels.</source>
-        <translation>%1 × %2 ピクセルのチップシートに必要なメモリが足りません。</translation>
+        <translation>%1 × %2 ピクセルのマップチップに必要なメモリが足りません。</translation>
     </message>
     <message>
         <source>The chip sheet %1 has %2 slots; it cannot hold %3 chips.</source>
-        <translation>チップシート %1 の枠は %2 個なので、%3 個のチップは入りません。</translation>
+        <translation>マップチップ %1 の枠は %2 個なので、%3 個のチップは入りません。</translation>
     </message>
 </context>
 <context>
@@ -289,11 +289,11 @@
     </message>
     <message>
         <source>Cannot convert keeping the chip sheet: the sheet is %1 x %2 pixels, but the chip settings make a sheet of %3 x %4; load the sheet again or convert without it.</source>
-        <translation>チップシートを引き継いで変換できません: シートは %1 × %2 ピクセルですが、チップの設定では %3 × %4 のシートになります。シートを読み込み直すか、引き継がずに変換してください。</translation>
+        <translation>マップチップを引き継いで変換できません: シートは %1 × %2 ピクセルですが、チップの設定では %3 × %4 のシートになります。シートを読み込み直すか、引き継がずに変換してください。</translation>
     </message>
     <message>
         <source>Cannot convert: there is not enough memory for a chip sheet of %1 x %2 pixels.</source>
-        <translation>変換できません: %1 × %2 ピクセルのチップシートに必要なメモリが足りません。</translation>
+        <translation>変換できません: %1 × %2 ピクセルのマップチップに必要なメモリが足りません。</translation>
     </message>
 </context>
 <context>
@@ -477,7 +477,7 @@
     <name>MapRebuild</name>
     <message>
         <source>chip %1 lies off the %2 x %3 chip sheet</source>
-        <translation>チップ %1 は %2 × %3 のチップシートの外にあります</translation>
+        <translation>チップ %1 は %2 × %3 のマップチップの外にあります</translation>
     </message>
     <message>
         <source>chip %1 gives %2</source>
@@ -497,14 +497,14 @@
     </message>
     <message>
         <source>Verified: the chip sheet and the map array rebuild all %1 x %2 pixels of the picture (%3 x %4 cells).</source>
-        <translation>検証済み: チップシートとマップ配列で画像の %1 × %2 ピクセル (%3 × %4 セル) をすべて組み立て直せます。</translation>
+        <translation>検証済み: マップチップとマップ配列で画像の %1 × %2 ピクセル (%3 × %4 セル) をすべて組み立て直せます。</translation>
     </message>
 </context>
 <context>
     <name>MapVerify</name>
     <message>
         <source>A JPEG chip sheet cannot be verified: JPEG compression changes the colours of the chips, so they cannot rebuild the picture exactly. Write the sheet as PNG or BMP to verify it.</source>
-        <translation>JPEG のチップシートは検証できません。JPEG の圧縮でチップの色が変わるため、画像を正確に組み立て直せません。検証するにはシートを PNG か BMP で書き出してください。</translation>
+        <translation>JPEG のマップチップは検証できません。JPEG の圧縮でチップの色が変わるため、画像を正確に組み立て直せません。検証するにはシートを PNG か BMP で書き出してください。</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not named as a picture (.bmp, .png).</source>
@@ -512,7 +512,7 @@
     </message>
     <message>
         <source>The chip sheet &quot;%1&quot; is %2 pixels wide; %3 chips of %4 pixels to a row make %5.</source>
-        <translation>チップシート &quot;%1&quot; の幅は %2 ピクセルですが、%4 ピクセルのチップが横に %3 個では %5 ピクセルになります。</translation>
+        <translation>マップチップ &quot;%1&quot; の幅は %2 ピクセルですが、%4 ピクセルのチップが横に %3 個では %5 ピクセルになります。</translation>
     </message>
 </context>
 <context>
@@ -566,7 +566,7 @@
     </message>
     <message>
         <source>Cannot write %1: it is the chip sheet this command starts from (%2); write the new sheet under another name.</source>
-        <translation>%1 には書き込めません: このコマンドが元にするチップシート (%2) です。新しいシートは別の名前で書き出してください。</translation>
+        <translation>%1 には書き込めません: このコマンドが元にするマップチップ (%2) です。新しいシートは別の名前で書き出してください。</translation>
     </message>
     <message>
         <source>Cannot write %1: it is the map picture being converted (%2).</source>
@@ -632,7 +632,14 @@
     </message>
     <message>
         <source>%1 x %2 chips</source>
-        <translation>%1 × %2 チップ</translation>
+        <translation>%1 × %2 マス</translation>
+    </message>
+</context>
+<context>
+    <name>SaveCommands</name>
+    <message>
+        <source>The map chips were not saved: &quot;%1&quot; does not end in .bmp, .jpg, .jpeg or .png, the extensions that choose the picture format.</source>
+        <translation>マップチップは保存されませんでした。「%1」の拡張子が、画像の形式を決める .bmp、.jpg、.jpeg、.png のどれでもありません。</translation>
     </message>
 </context>
 <context>
@@ -698,11 +705,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>チップシートを引き継いで変換</source>
+        <source>マップチップを引き継いで変換</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>チップシート読込</source>
+        <source>マップチップ読込</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -727,11 +734,11 @@
     </message>
     <message>
         <source>Load a chip sheet</source>
-        <translation>チップシート読込</translation>
+        <translation>マップチップ読込</translation>
     </message>
     <message>
         <source>Chip sheets (*.png *.bmp)</source>
-        <translation>チップシート (*.png *.bmp)</translation>
+        <translation>マップチップ (*.png *.bmp)</translation>
     </message>
     <message>
         <source>Chip count</source>
@@ -740,6 +747,50 @@
     <message>
         <source>Chips on the sheet (the slots up to the last one that is not all silver):</source>
         <translation>シートのチップ数 (すべて銀色ではない最後の枠まで):</translation>
+    </message>
+    <message>
+        <source>Stop loading</source>
+        <translation>読込中止</translation>
+    </message>
+    <message>
+        <source>Not converted</source>
+        <translation>未変換</translation>
+    </message>
+    <message>
+        <source>The map picture could not be loaded.</source>
+        <translation>マップ画像を読み込めませんでした。</translation>
+    </message>
+    <message>
+        <source>The map chips could not be loaded.</source>
+        <translation>マップチップを読み込めませんでした。</translation>
+    </message>
+    <message>
+        <source>kept</source>
+        <translation>引き継ぎ</translation>
+    </message>
+    <message>
+        <source>Map chips: %1 (%2)</source>
+        <translation>マップチップ: %1（%2）</translation>
+    </message>
+    <message>
+        <source>The map chips &quot;%1&quot; hold %2 chips. Convert keeping them, or start new map chips?</source>
+        <translation>マップチップ「%1」には %2 個のチップがあります。このマップチップを引き継いで変換しますか？ それとも新しいマップチップで変換しますか？</translation>
+    </message>
+    <message>
+        <source>Keep them</source>
+        <translation>引き継ぐ</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新しく作る</translation>
+    </message>
+    <message>
+        <source>The window cannot close while a conversion runs. Stop the conversion and quit?</source>
+        <translation>変換中は終了できません。変換を中止して終了しますか？</translation>
+    </message>
+    <message>
+        <source>The converted map chips or map array have not been saved. Quit without saving them?</source>
+        <translation>変換したマップチップまたはマップ配列が保存されていません。保存せずに終了しますか？</translation>
     </message>
 </context>
 <context>
@@ -872,7 +923,7 @@
     </message>
     <message>
         <source>the last conversion found %1 chips, but the chip sheet holds only %2: the chips beyond a full sheet are on no picture Tiled could show; enlarge the sheet or the chips and convert the map again.</source>
-        <translation>前回の変換ではチップが %1 個見つかりましたが、チップシートには %2 個しか入りません。一杯のシートからあふれたチップは Tiled で表示できる画像にありません。シートかチップを大きくしてマップを変換し直してください。</translation>
+        <translation>前回の変換ではチップが %1 個見つかりましたが、マップチップには %2 個しか入りません。一杯のシートからあふれたチップは Tiled で表示できる画像にありません。シートかチップを大きくしてマップを変換し直してください。</translation>
     </message>
     <message>
         <source>the last conversion found %1 chips; Tiled&apos;s tile ids end at %2.</source>
@@ -884,7 +935,7 @@
     </message>
     <message>
         <source>cell (%1, %2) holds chip %3, but the chip sheet holds chips 0 to %4 only; convert the map again.</source>
-        <translation>セル (%1, %2) はチップ %3 ですが、チップシートにはチップ 0 から %4 までしかありません。マップを変換し直してください。</translation>
+        <translation>セル (%1, %2) はチップ %3 ですが、マップチップにはチップ 0 から %4 までしかありません。マップを変換し直してください。</translation>
     </message>
     <message>
         <source>Cannot write the Tiled map file &quot;%1&quot;: %2</source>
@@ -900,7 +951,7 @@
     </message>
     <message>
         <source>A shared Tiled tileset needs the chip sheet as PNG or BMP, not &quot;%1&quot;: Tiled would show the chips of a JPEG with their compression&apos;s changes.</source>
-        <translation>共有する Tiled タイルセットには &quot;%1&quot; ではなく PNG か BMP のチップシートが必要です。JPEG では Tiled が圧縮で変わったチップを表示してしまいます。</translation>
+        <translation>共有する Tiled タイルセットには &quot;%1&quot; ではなく PNG か BMP のマップチップが必要です。JPEG では Tiled が圧縮で変わったチップを表示してしまいます。</translation>
     </message>
 </context>
 <context>
