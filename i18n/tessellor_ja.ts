@@ -634,6 +634,22 @@
         <source>%1 x %2 chips</source>
         <translation>%1 × %2 マス</translation>
     </message>
+    <message>
+        <source>No preview: %1</source>
+        <translation>プレビューなし: %1</translation>
+    </message>
+    <message>
+        <source>the file is damaged or not a picture of the format its extension names</source>
+        <translation>ファイルが壊れているか、拡張子の形式の画像ではありません</translation>
+    </message>
+    <message>
+        <source>not a .bmp, .jpg, .jpeg or .png file</source>
+        <translation>.bmp、.jpg、.jpeg、.png のファイルではありません</translation>
+    </message>
+    <message>
+        <source>too large to preview</source>
+        <translation>大きすぎてプレビューできません</translation>
+    </message>
 </context>
 <context>
     <name>SaveCommands</name>
