@@ -421,14 +421,12 @@ void TMainForm::CommitLoad()
         // new one. The sheet stays, to be kept or replaced by the next start.
         MapArray.clear();
         MapArrayUnsaved = false;
-        d->PanelBeforeLoad = QCoreApplication::translate("TMainForm", "Not converted");
-        d->Panels[2]->clear();
-        d->ProgressMaximum = 0;
-        d->ProgressPosition = 0;
+        ShowNotConverted();
+    } else {
+        d->Panels[0]->setText(d->PanelBeforeLoad);
+        ui->ProgressBar1->setRange(0, std::max(d->ProgressMaximum, 1));
+        ui->ProgressBar1->setValue(d->ProgressPosition);
     }
-    d->Panels[0]->setText(d->PanelBeforeLoad);
-    ui->ProgressBar1->setRange(0, std::max(d->ProgressMaximum, 1));
-    ui->ProgressBar1->setValue(d->ProgressPosition);
     // What the window shows is what a conversion converts, also after an unreadable file.
     FormResize();
     if (!result.Error.isEmpty())
@@ -438,6 +436,16 @@ void TMainForm::CommitLoad()
     d->Loading = false;
     SetIdleState(true);
     ShowSheetState();
+}
+
+void TMainForm::ShowNotConverted()
+{
+    d->Panels[0]->setText(QCoreApplication::translate("TMainForm", "Not converted"));
+    d->Panels[2]->clear();
+    d->ProgressMaximum = 0;
+    d->ProgressPosition = 0;
+    ui->ProgressBar1->setRange(0, 1);
+    ui->ProgressBar1->setValue(0);
 }
 
 void TMainForm::ShowSheetState()
@@ -567,6 +575,8 @@ void TMainForm::N14Click()
     SheetFileName = path;
     SheetUnsaved = false;
     MapArrayUnsaved = false;
+    // What the status bar said was of the results just replaced.
+    ShowNotConverted();
     SetIdleState(true);
     ShowSheetState();
     FormResize();

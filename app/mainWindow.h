@@ -109,6 +109,8 @@ private:
     void CommitLoad();
     // What the status bar says of a kept chip sheet.
     void ShowSheetState();
+    // The status bar of results that belong to no conversion yet: a new picture or sheet.
+    void ShowNotConverted();
     // Results that quitting would lose.
     bool HasUnsavedResults() const;
     // Starts a run from an empty sheet, or keeping the current one.

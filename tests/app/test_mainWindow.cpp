@@ -881,6 +881,7 @@ private slots:
             QCoreApplication::translate("TMainForm", "Map chips: %1 (%2)").arg("chips.png").arg(3);
         QCOMPARE(sheetPanel->text(), loadedState);
         QVERIFY(Action("ToolButton7")->isEnabled());
+        QCOMPARE(Panel(0), QCoreApplication::translate("TMainForm", "Not converted"));
 
         // A map of a red chip and a yellow one.
         QImage map = Filled(16, 8, qRgb(255, 0, 0));
