@@ -297,6 +297,13 @@
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <source>An error ended the command.</source>
+        <translation>エラーのため、操作を終了しました。</translation>
+    </message>
+</context>
+<context>
     <name>MapArrayFile</name>
     <message>
         <source>Cannot write the map array file &quot;%1&quot;: %2</source>
