@@ -429,13 +429,13 @@ void TMainForm::CommitLoad()
     }
     // What the window shows is what a conversion converts, also after an unreadable file.
     FormResize();
+    d->Loading = false;
+    SetIdleState(true);
+    ShowSheetState();
     if (!result.Error.isEmpty())
         ShowStandardError(this, Failure(QCoreApplication::translate(
                                             "TMainForm", "The map picture could not be loaded."),
                                         result.Error));
-    d->Loading = false;
-    SetIdleState(true);
-    ShowSheetState();
 }
 
 void TMainForm::ShowNotConverted()

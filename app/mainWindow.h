@@ -76,7 +76,7 @@ public:
     // Loads every named file in order (a drop) on a worker thread; the last picture wins, an
     // unreadable file ends the list. The window stays usable; Esc or the stop command cancels.
     void LoadDroppedFiles(const QStringList &fileNames);
-    // From the start of a load until its picture is in place (and its error box closed).
+    // From the start of a load until its picture is in place.
     bool LoadInProgress() const;
     void CancelLoad();
 
