@@ -190,7 +190,7 @@ void PicturePreviewPanel::Show(uint64_t generation, const QString &path,
         sizeText->setText(QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 pixels")
                               .arg(preview.Size.width())
                               .arg(preview.Size.height()));
-        gridText->setText(QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 chips")
+        gridText->setText(QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 grid cells")
                               .arg(GridColumnsFor(preview.Size.width()))
                               .arg(GridRowsFor(preview.Size.height())));
     }

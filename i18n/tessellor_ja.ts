@@ -638,7 +638,7 @@
         <translation>%1 × %2 ピクセル</translation>
     </message>
     <message>
-        <source>%1 x %2 chips</source>
+        <source>%1 x %2 grid cells</source>
         <translation>%1 × %2 マス</translation>
     </message>
     <message>
