@@ -5,8 +5,18 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <mutex>
 
 namespace tessellor {
+
+namespace {
+
+// One picture is decoded at a time: the loader catches what decoders print by redirecting the
+// process's standard error while it reads, which two reads at once would undo in the wrong order.
+// A superseded load gives up before its next file.
+std::mutex LoadLock;
+
+} // namespace
 
 PictureLoader::PictureLoader(QObject *parent)
     : QObject(parent)
@@ -22,14 +32,21 @@ void PictureLoader::Start(const QStringList &fileNames)
 {
     JoinFinishedWorkers();
     const uint64_t job = ++generation;
+    latest.store(job);
     busy = true;
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([this, job, fileNames, done] {
         TPictureLoadResult result;
         for (const QString &fileName : fileNames) {
+            if (job != latest.load())
+                break;
             QImage picture;
             QString error;
+            std::unique_lock lock(LoadLock);
+            if (job != latest.load())
+                break;
             const LoadResult loaded = LoadMapPicture(picture, fileName, &error);
+            lock.unlock();
             if (loaded == LoadResult::Failed) {
                 result.Error = error;
                 break;
@@ -57,7 +74,7 @@ void PictureLoader::Start(const QStringList &fileNames)
 void PictureLoader::Cancel()
 {
     busy = false;
-    ++generation;
+    latest.store(++generation);
 }
 
 void PictureLoader::JoinFinishedWorkers()

@@ -52,6 +52,7 @@ private:
 
     std::vector<Worker> workers;
     uint64_t generation = 0;
+    std::atomic<uint64_t> latest{0}; // generation, for the workers to see they are superseded
     bool busy = false;
 };
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace tessellor {
@@ -36,6 +37,9 @@ void CapturePreviewWarnings(QtMsgType type, const QMessageLogContext &context,
     }
     if (PreviousHandler)
         PreviousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n",
+                     qFormatLogMessage(type, context, message).toLocal8Bit().constData());
 }
 
 QString Damaged()

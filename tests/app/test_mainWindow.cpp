@@ -2,6 +2,7 @@
 #include "app/mainWindow.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
+#include "conversion/mapPicture.h"
 #include "output/dialogFilters.h"
 #include "settings/appSettings.h"
 
@@ -723,6 +724,20 @@ private slots:
         QCOMPARE(SourceImage.size(), QSize(40, 30));
         QCOMPARE(MapArray.size(), size_t(4));
         QCOMPARE(Child<TImage>("Image1")->Picture.pixel(0, 0), qRgb(0, 0, 255));
+    }
+
+    void newestLoadWins()
+    {
+        ShowWindow();
+        const QString first = Save(DistinctCells(400, 300), QStringLiteral("first.png"));
+        const QString second = Save(Filled(30, 20, qRgb(0, 200, 0)), QStringLiteral("second.png"));
+        window->LoadDroppedFiles({first});
+        Load({second});
+        QCOMPARE(SourceImage.size(), QSize(30, 20));
+        // The first load's picture, whenever its worker ends, never takes the place of the second.
+        QTest::qWait(300);
+        QCOMPARE(SourceImage.size(), QSize(30, 20));
+        QCOMPARE(SourceFileName, second);
     }
 
     void transparentPngLoadsWhite()
