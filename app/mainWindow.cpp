@@ -100,6 +100,13 @@ QString Failure(const QString &what, const QString &detail)
     return detail.isEmpty() ? what : what + QStringLiteral("\n\n") + detail;
 }
 
+// The loaded sheet's file name, or a word for a sheet built on without a file.
+QString SheetDisplayName()
+{
+    return SheetFileName.isEmpty() ? QCoreApplication::translate("TMainForm", "kept")
+                                   : QFileInfo(SheetFileName).fileName();
+}
+
 // A question whose safe answer is the default one.
 bool AskSafely(QWidget *parent, const QString &text)
 {
@@ -454,10 +461,9 @@ void TMainForm::ShowSheetState()
         d->SheetPanel->clear();
         return;
     }
-    const QString name = SheetFileName.isEmpty() ? QCoreApplication::translate("TMainForm", "kept")
-                                                 : QFileInfo(SheetFileName).fileName();
-    d->SheetPanel->setText(
-        QCoreApplication::translate("TMainForm", "Map chips: %1 (%2)").arg(name).arg(ChipCount));
+    d->SheetPanel->setText(QCoreApplication::translate("TMainForm", "Map chips: %1 (%2)")
+                               .arg(SheetDisplayName())
+                               .arg(ChipCount));
 }
 
 bool TMainForm::HasUnsavedResults() const
@@ -511,14 +517,11 @@ void TMainForm::N8Click()
     }
     // A sheet the user loaded or built on is not thrown away without a word.
     if (SheetOrigin != TSheetOrigin::Converted && ChipCount > 0) {
-        const QString name = SheetFileName.isEmpty()
-                                 ? QCoreApplication::translate("TMainForm", "kept")
-                                 : QFileInfo(SheetFileName).fileName();
         QMessageBox box(QMessageBox::Question, QString::fromLatin1(ProgramTitle),
                         QCoreApplication::translate("TMainForm",
                                                     "The map chips \"%1\" hold %2 chips. Convert "
                                                     "keeping them, or start new map chips?")
-                            .arg(name)
+                            .arg(SheetDisplayName())
                             .arg(ChipCount),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
         box.button(QMessageBox::Yes)
