@@ -1,7 +1,9 @@
 #include "about/versionWindow.h"
+#include "app/mainControls.h"
 #include "app/mainWindow.h"
 #include "conversion/mapPicture.h"
 #include "output/resultWindow.h"
+#include "output/saveCommands.h"
 #include "settings/settingWindow.h"
 #include "settings/translations.h"
 #include "settings/uiFont.h"
@@ -13,11 +15,15 @@
 
 namespace {
 
-// The standard error box: the error's text under the application's title (no title is set, so
-// it is the executable's name).
+// The standard error box under the program's name: what happened in Japanese, then the error's
+// own text (often a library's English).
 void ShowStandardError(const QString &text)
 {
-    QMessageBox::critical(tessellor::MainForm, QCoreApplication::applicationName(), text);
+    QString message = QCoreApplication::translate("Main", "An error ended the command.");
+    if (!text.isEmpty())
+        message += QStringLiteral("\n\n") + text;
+    QMessageBox::critical(tessellor::MainForm, QString::fromLatin1(tessellor::ProgramTitle),
+                          message);
 }
 
 // An error that leaves an event handler is shown, and the program goes on with the next event.
@@ -49,6 +55,8 @@ int main(int argc, char *argv[])
     tessellor::InstallTranslations(QLocale());
     tessellor::AllowLargePictures();
     QApplication::setFont(tessellor::ChooseUiFont());
+    tessellor::ScreenFitter screenFitter;
+    app.installEventFilter(&screenFitter);
 
     using namespace tessellor;
     try {

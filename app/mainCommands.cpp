@@ -11,22 +11,27 @@ namespace tessellor {
 
 void TMainForm::N3Click()
 {
-    RunSaveCommand(this, SaveDialog1, TSaveCommand::ChipSheet);
+    if (RunSaveCommand(this, SaveDialog1, TSaveCommand::ChipSheet))
+        SheetUnsaved = false;
 }
 
 void TMainForm::N4Click()
 {
-    RunSaveCommand(this, SaveDialog1, TSaveCommand::MapArray);
+    if (RunSaveCommand(this, SaveDialog1, TSaveCommand::MapArray))
+        MapArrayUnsaved = false;
 }
 
 void TMainForm::ToolButton4Click()
 {
-    RunSaveCommand(this, SaveDialog1, TSaveCommand::AllData);
+    if (RunSaveCommand(this, SaveDialog1, TSaveCommand::AllData))
+        SheetUnsaved = MapArrayUnsaved = false;
 }
 
+// The Tiled files hold both the chips and their placement.
 void TMainForm::N12Click()
 {
-    RunSaveCommand(this, SaveDialog1, TSaveCommand::TiledMap);
+    if (RunSaveCommand(this, SaveDialog1, TSaveCommand::TiledMap))
+        SheetUnsaved = MapArrayUnsaved = false;
 }
 
 void TMainForm::N11Click()

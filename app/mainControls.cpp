@@ -2,10 +2,12 @@
 
 #include "conversion/chipSheet.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include <algorithm>
 #include <vector>
@@ -159,6 +161,39 @@ bool DrawPreview(TImage &control, const QImage &picture, TRect &rect, DrawnPrevi
     rect = FitPictureRect(client.width(), client.height(), picture.width(), picture.height());
     DrawScaledNearest(control.Picture, rect.Right, rect.Bottom, picture);
     cache = {picture.cacheKey(), client, control.Picture, rect};
+    return false;
+}
+
+void FitToScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The frame of a shown window adds to its size; before it is shown the frame is unknown.
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+    if (!window->isVisible())
+        return;
+    QRect placed = window->frameGeometry();
+    placed.moveRight(std::min(placed.right(), available.right()));
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    if (placed.topLeft() != window->frameGeometry().topLeft())
+        window->move(placed.topLeft());
+}
+
+bool ScreenFitter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog))
+            FitToScreen(widget);
+    }
     return false;
 }
 

@@ -81,4 +81,20 @@ struct DrawnPreview
 // result is true: the bitmap is what the last call drew.
 bool DrawPreview(TImage &control, const QImage &picture, TRect &rect, DrawnPreview &cache);
 
+// Shrinks a window to the available area of the screen it opens on, and moves it inside that area.
+void FitToScreen(QWidget *window);
+
+// Fits every window of the program (dialogs and message boxes too) to its screen as it is shown:
+// at a high scaling a dialog's natural size can be taller than the screen.
+class ScreenFitter : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
 } // namespace tessellor

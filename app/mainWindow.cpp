@@ -5,10 +5,12 @@
 #include "conversion/chipSheetFile.h"
 #include "conversion/mapPicture.h"
 #include "output/dialogFilters.h"
+#include "output/saveCommands.h"
 #include "settings/appSettings.h"
 #include "settings/uiFont.h"
 #include "ui_mainWindow.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +20,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -25,6 +28,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -46,6 +50,10 @@ QString ExePath;
 QString ExeDir;
 TRect SourcePreviewRect;
 TMainForm *MainForm = nullptr;
+TSheetOrigin SheetOrigin = TSheetOrigin::Converted;
+QString SheetFileName;
+bool SheetUnsaved = false;
+bool MapArrayUnsaved = false;
 
 namespace {
 
@@ -67,7 +75,7 @@ const char *const StartCaption = "データ変換開始";
 const char *const StopCaption = "データ変換中止";
 const char *const LoadingText = "読込中";
 
-enum Glyph { OpenGlyph, GearGlyph, GlobeGlyph, StopGlyph, SaveGlyph, GlyphCount };
+enum Glyph { OpenGlyph, GearGlyph, GlobeGlyph, StopGlyph, SaveGlyph, KeepGlyph, GlyphCount };
 
 // The name field's completion list can outlive its file dialog when a typed name is accepted with
 // Return; left open it would swallow the next key or click given to the main window.
@@ -81,35 +89,31 @@ void CloseCompletionsWhenDone(QFileDialog *dialog)
     });
 }
 
-// A big map takes seconds to decode on this thread: meanwhile the wait cursor and "読込中" in
-// panel 0 say the window is busy, not frozen. Both are put back however the load ends.
-class LoadingIndicator
-{
-public:
-    explicit LoadingIndicator(QLabel *panel)
-        : panel(panel)
-        , saved(panel->text())
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        panel->setText(QString::fromUtf8(LoadingText));
-        panel->repaint(); // no event is handled until the decode ends
-    }
-    ~LoadingIndicator()
-    {
-        panel->setText(saved);
-        QApplication::restoreOverrideCursor();
-    }
-    LoadingIndicator(const LoadingIndicator &) = delete;
-    LoadingIndicator &operator=(const LoadingIndicator &) = delete;
-
-private:
-    QLabel *panel;
-    QString saved;
-};
-
 void ShowStandardError(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, QCoreApplication::applicationName(), text);
+    QMessageBox::critical(parent, QString::fromLatin1(ProgramTitle), text);
+}
+
+// A Japanese sentence saying what failed, then the reader's own words.
+QString Failure(const QString &what, const QString &detail)
+{
+    return detail.isEmpty() ? what : what + QStringLiteral("\n\n") + detail;
+}
+
+// The loaded sheet's file name, or a word for a sheet built on without a file.
+QString SheetDisplayName()
+{
+    return SheetFileName.isEmpty() ? QCoreApplication::translate("TMainForm", "kept")
+                                   : QFileInfo(SheetFileName).fileName();
+}
+
+// A question whose safe answer is the default one.
+bool AskSafely(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(ProgramTitle), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace
@@ -156,6 +160,17 @@ struct TMainForm::Private
     // When the current run started: a stop from the tool button this soon after is the second
     // half of a double click.
     QElapsedTimer RunStart;
+    bool RunRefused = false; // the run said why it could not start; the results are the old ones
+
+    PictureLoader Loader;
+    bool Loading = false; // from the start of a load until its picture is in place
+    std::optional<TPictureLoadResult> ReadyLoad;
+    QString PanelBeforeLoad;
+    QAction *CancelLoadAction = nullptr;
+    QLabel *SheetPanel = nullptr;
+
+    bool CloseAfterRun = false;  // the user chose to stop the run and quit
+    bool CloseConfirmed = false; // no more questions: the window closes
 };
 
 void SetStatusText(TMainForm *window, int panel, const char *format, ...)
@@ -185,13 +200,14 @@ TMainForm::TMainForm(QWidget *parent)
     setFont(ChooseUiFont());
 
     d->ImageList1 = {
-        QIcon(QStringLiteral(":/icons/open.png")), QIcon(QStringLiteral(":/icons/gear.png")),
+        QIcon(QStringLiteral(":/icons/open.png")),  QIcon(QStringLiteral(":/icons/gear.png")),
         QIcon(QStringLiteral(":/icons/globe.png")), QIcon(QStringLiteral(":/icons/gear-stop.png")),
-        QIcon(QStringLiteral(":/icons/save.png"))};
+        QIcon(QStringLiteral(":/icons/save.png")),  QIcon(QStringLiteral(":/icons/gear-keep.png"))};
     ui->ToolButton1->setIcon(d->ImageList1[OpenGlyph]);
     ui->ToolButton4->setIcon(d->ImageList1[SaveGlyph]);
     ui->ToolButton2->setIcon(d->ImageList1[GearGlyph]);
     ui->ToolButton3->setIcon(d->ImageList1[GlobeGlyph]);
+    ui->ToolButton7->setIcon(d->ImageList1[KeepGlyph]);
     QIcon programIcon;
     for (int size : {16, 32, 48, 64, 128, 256})
         programIcon.addFile(QStringLiteral(":/icons/tessellor-%1.png").arg(size),
@@ -213,6 +229,11 @@ TMainForm::TMainForm(QWidget *parent)
         d->Panels[size_t(i)] = panel;
         left += PanelWidths[i];
     }
+    // Beyond the three panels: the chip sheet that a start would keep or throw away.
+    d->SheetPanel = new QLabel(ui->StatusBar1);
+    d->SheetPanel->setObjectName(QStringLiteral("StatusBar1SheetPanel"));
+    d->SheetPanel->setIndent(4);
+    d->SheetPanel->setGeometry(left, 2, 400, StatusBarHeight - 2);
 
     // Panes may shrink to nothing when the window does; only dragging the splitter is limited.
     ui->GroupBox1->setMinimumSize(1, 1);
@@ -253,6 +274,7 @@ TMainForm::TMainForm(QWidget *parent)
     connect(ui->N13, &QAction::triggered, this, &TMainForm::N13Click);
     connect(ui->N14, &QAction::triggered, this, &TMainForm::N14Click);
     connect(ui->ToolButton2, &QAction::triggered, this, &TMainForm::ToolButton2Click);
+    connect(ui->ToolButton7, &QAction::triggered, this, &TMainForm::N13Click);
     connect(ui->N11, &QAction::triggered, this, &TMainForm::N11Click);
     connect(ui->ToolButton3, &QAction::triggered, this, &TMainForm::N11Click);
     connect(ui->N9, &QAction::triggered, this, &TMainForm::N9Click);
@@ -260,7 +282,16 @@ TMainForm::TMainForm(QWidget *parent)
     connect(ui->ToolButton4, &QAction::triggered, this, &TMainForm::ToolButton4Click);
     connect(ui->Splitter1, &QSplitter::splitterMoved, this, &TMainForm::FormResize);
 
+    d->CancelLoadAction = new QAction(this);
+    d->CancelLoadAction->setObjectName(QStringLiteral("CancelLoad"));
+    d->CancelLoadAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    d->CancelLoadAction->setEnabled(false);
+    addAction(d->CancelLoadAction);
+    connect(d->CancelLoadAction, &QAction::triggered, this, &TMainForm::CancelLoad);
+    connect(&d->Loader, &PictureLoader::Finished, this, &TMainForm::LoadFinished);
+
     resize(ClientWidth, ClientHeight + ui->MainMenu1->sizeHint().height());
+    FitToScreen(this);
     FormCreate();
 }
 
@@ -281,6 +312,10 @@ void TMainForm::FormCreate()
 
     SetDefaultSettings();
     ResetChipSheet();
+    SheetOrigin = TSheetOrigin::Converted;
+    SheetFileName.clear();
+    SheetUnsaved = false;
+    MapArrayUnsaved = false;
 
     ui->ProgressBar1->setParent(ui->StatusBar1);
     ui->ProgressBar1->setGeometry(PanelWidths[0], 2, PanelWidths[1], StatusBarHeight - 2);
@@ -288,6 +323,7 @@ void TMainForm::FormCreate()
     ui->ProgressBar1->raise();
     // Commands that need results (convert keeping the sheet) start disabled.
     SetIdleState(true);
+    ShowSheetState();
 }
 
 void TMainForm::SetIdleState(bool idle)
@@ -296,38 +332,21 @@ void TMainForm::SetIdleState(bool idle)
     // The items too, so that their shortcuts die with the menu.
     for (QAction *item : {ui->N1, ui->N14, ui->N3, ui->N4, ui->N12, ui->N6})
         item->setEnabled(idle);
-    // Keeping a sheet needs one: from a conversion or a load.
-    ui->N13->setEnabled(idle && ChipCount > 0);
+    // Keeping a sheet needs one: from a conversion or a load. While a picture loads, the start
+    // command stops the load instead.
+    const bool loading = idle && d->Loading;
+    ui->N13->setEnabled(idle && !loading && ChipCount > 0);
+    ui->ToolButton7->setEnabled(ui->N13->isEnabled());
     ui->E1->setEnabled(idle);
     ui->N11->setEnabled(idle);
-    ui->N8->setText(QString::fromUtf8(idle ? StartCaption : StopCaption));
+    ui->N8->setText(loading ? QCoreApplication::translate("TMainForm", "Stop loading")
+                            : QString::fromUtf8(idle ? StartCaption : StopCaption));
     ui->ToolButton1->setEnabled(idle);
     ui->ToolButton3->setEnabled(idle);
     ui->ToolButton4->setEnabled(idle);
-    ui->ToolButton2->setIcon(d->ImageList1[idle ? GearGlyph : StopGlyph]);
+    ui->ToolButton2->setIcon(d->ImageList1[idle && !loading ? GearGlyph : StopGlyph]);
     ui->ToolButton2->setText(ui->N8->text());
     ui->ToolButton2->setToolTip(ui->N8->text());
-}
-
-bool TMainForm::LoadPicture(const QString &fileName)
-{
-    QString error;
-    LoadResult result;
-    {
-        const LoadingIndicator loading(d->Panels[0]);
-        result = LoadMapPicture(SourceImage, fileName, &error);
-    }
-    switch (result) {
-    case LoadResult::Failed:
-        ShowStandardError(this, error);
-        return false;
-    case LoadResult::Loaded:
-        SourceFileName = fileName;
-        break;
-    case LoadResult::NotAPicture:
-        break;
-    }
-    return true;
 }
 
 void TMainForm::N1Click()
@@ -335,18 +354,121 @@ void TMainForm::N1Click()
     if (OpenPictureDialog1->exec() != QDialog::Accepted)
         return;
     const QStringList chosen = OpenPictureDialog1->selectedFiles();
-    if (chosen.isEmpty() || !LoadPicture(chosen.first()))
-        return;
-    FormResize();
+    if (!chosen.isEmpty())
+        BeginLoad({chosen.first()});
 }
 
 void TMainForm::LoadDroppedFiles(const QStringList &fileNames)
 {
-    for (const QString &fileName : fileNames) {
-        if (!LoadPicture(fileName))
-            return;
+    BeginLoad(fileNames);
+}
+
+bool TMainForm::LoadInProgress() const
+{
+    return d->Loading;
+}
+
+void TMainForm::BeginLoad(const QStringList &fileNames)
+{
+    if (fileNames.isEmpty())
+        return;
+    if (!d->Loading)
+        d->PanelBeforeLoad = d->Panels[0]->text();
+    d->Loading = true;
+    d->ReadyLoad.reset();
+    d->Loader.Start(fileNames);
+    // Seen at once: "読込中" and a busy bar, while the old picture and results stay in place.
+    d->Panels[0]->setText(QString::fromUtf8(LoadingText));
+    if (!ConversionRunning) {
+        ui->ProgressBar1->setRange(0, 0);
+        SetIdleState(true);
     }
+    d->CancelLoadAction->setEnabled(true);
+}
+
+void TMainForm::CancelLoad()
+{
+    if (!d->Loading)
+        return;
+    d->Loader.Cancel();
+    d->ReadyLoad.reset();
+    d->Loading = false;
+    d->CancelLoadAction->setEnabled(false);
+    d->Panels[0]->setText(d->PanelBeforeLoad);
+    if (!ConversionRunning) {
+        ui->ProgressBar1->setRange(0, std::max(d->ProgressMaximum, 1));
+        ui->ProgressBar1->setValue(d->ProgressPosition);
+        SetIdleState(true);
+    }
+}
+
+void TMainForm::LoadFinished(const TPictureLoadResult &result)
+{
+    d->ReadyLoad = result;
+    CommitLoad();
+}
+
+void TMainForm::CommitLoad()
+{
+    if (!d->ReadyLoad)
+        return;
+    // A save dialog or a run works on the picture and results it began with; the new picture
+    // takes their place once they are done.
+    if (QApplication::activeModalWidget() || d->RunOnStack) {
+        QTimer::singleShot(50, this, &TMainForm::CommitLoad);
+        return;
+    }
+    const TPictureLoadResult result = std::move(*d->ReadyLoad);
+    d->ReadyLoad.reset();
+    d->CancelLoadAction->setEnabled(false);
+    if (!result.Picture.isNull()) {
+        SourceImage = result.Picture;
+        SourceFileName = result.FileName;
+        // The map array belongs to the picture it was converted from: it is not saved under the
+        // new one. The sheet stays, to be kept or replaced by the next start.
+        MapArray.clear();
+        MapArrayUnsaved = false;
+        ShowNotConverted();
+    } else {
+        d->Panels[0]->setText(d->PanelBeforeLoad);
+        ui->ProgressBar1->setRange(0, std::max(d->ProgressMaximum, 1));
+        ui->ProgressBar1->setValue(d->ProgressPosition);
+    }
+    // What the window shows is what a conversion converts, also after an unreadable file.
     FormResize();
+    d->Loading = false;
+    SetIdleState(true);
+    ShowSheetState();
+    if (!result.Error.isEmpty())
+        ShowStandardError(this, Failure(QCoreApplication::translate(
+                                            "TMainForm", "The map picture could not be loaded."),
+                                        result.Error));
+}
+
+void TMainForm::ShowNotConverted()
+{
+    d->Panels[0]->setText(QCoreApplication::translate("TMainForm", "Not converted"));
+    d->Panels[2]->clear();
+    d->ProgressMaximum = 0;
+    d->ProgressPosition = 0;
+    ui->ProgressBar1->setRange(0, 1);
+    ui->ProgressBar1->setValue(0);
+}
+
+void TMainForm::ShowSheetState()
+{
+    if (SheetOrigin == TSheetOrigin::Converted || ChipCount <= 0) {
+        d->SheetPanel->clear();
+        return;
+    }
+    d->SheetPanel->setText(QCoreApplication::translate("TMainForm", "Map chips: %1 (%2)")
+                               .arg(SheetDisplayName())
+                               .arg(ChipCount));
+}
+
+bool TMainForm::HasUnsavedResults() const
+{
+    return (SheetUnsaved && ChipCount > 0) || (MapArrayUnsaved && !MapArray.empty());
 }
 
 void TMainForm::FormResize()
@@ -389,12 +511,37 @@ void TMainForm::N8Click()
     // a run inside the other's event pump would have its end overwritten by the outer one.
     if (d->RunOnStack)
         return;
+    if (d->Loading) {
+        CancelLoad();
+        return;
+    }
+    // A sheet the user loaded or built on is not thrown away without a word.
+    if (SheetOrigin != TSheetOrigin::Converted && ChipCount > 0) {
+        QMessageBox box(QMessageBox::Question, QString::fromLatin1(ProgramTitle),
+                        QCoreApplication::translate("TMainForm",
+                                                    "The map chips \"%1\" hold %2 chips. Convert "
+                                                    "keeping them, or start new map chips?")
+                            .arg(SheetDisplayName())
+                            .arg(ChipCount),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+        box.button(QMessageBox::Yes)
+            ->setText(QCoreApplication::translate("TMainForm", "Keep them"));
+        box.button(QMessageBox::No)->setText(QCoreApplication::translate("TMainForm", "New"));
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int answer = box.exec();
+        if (answer == QMessageBox::Yes)
+            StartConversion(true);
+        else if (answer == QMessageBox::No)
+            StartConversion(false);
+        return;
+    }
     StartConversion(false);
 }
 
 void TMainForm::N13Click()
 {
-    if (ConversionRunning || d->RunOnStack)
+    if (ConversionRunning || d->RunOnStack || d->Loading || ChipCount <= 0)
         return;
     StartConversion(true);
 }
@@ -410,7 +557,9 @@ void TMainForm::N14Click()
     QImage sheet;
     QString error;
     if (ReadChipSheetPicture(path, &sheet, &error) != SheetLoadResult::Loaded) {
-        ShowStandardError(this, error);
+        ShowStandardError(this, Failure(QCoreApplication::translate(
+                                            "TMainForm", "The map chips could not be loaded."),
+                                        error));
         return;
     }
     // The count found is offered; a sheet whose last real chip is all silver needs more.
@@ -425,7 +574,14 @@ void TMainForm::N14Click()
         return;
     InstallChipSheet(sheet, count);
     MapArray.clear();
+    SheetOrigin = TSheetOrigin::Loaded;
+    SheetFileName = path;
+    SheetUnsaved = false;
+    MapArrayUnsaved = false;
+    // What the status bar said was of the results just replaced.
+    ShowNotConverted();
     SetIdleState(true);
+    ShowSheetState();
     FormResize();
 }
 
@@ -439,17 +595,35 @@ void TMainForm::StartConversion(bool keepSheet)
     d->RunStart.start();
     if (const QScreen *display = screen(); display && display->refreshRate() >= 1)
         d->FrameInterval = qint64(1e9 / std::clamp(display->refreshRate(), 24.0, 240.0));
+    d->RunRefused = false;
     // Restores the idle state also when the run throws (out of memory), so the window can close.
     struct RunEnd
     {
         TMainForm *form;
+        bool keepSheet;
         ~RunEnd()
         {
-            form->d->RunOnStack = false;
+            Private &d = *form->d;
+            d.RunOnStack = false;
+            if (!d.RunRefused) {
+                SheetUnsaved = ChipCount > 0;
+                MapArrayUnsaved = !MapArray.empty();
+                if (!keepSheet) {
+                    SheetOrigin = TSheetOrigin::Converted;
+                    SheetFileName.clear();
+                } else if (SheetOrigin == TSheetOrigin::Converted) {
+                    SheetOrigin = TSheetOrigin::Kept;
+                }
+            }
             form->SetIdleState(true);
             form->FlushDisplay();
+            form->ShowSheetState();
+            if (d.CloseAfterRun) {
+                d.CloseConfirmed = true;
+                QMetaObject::invokeMethod(form, &QWidget::close, Qt::QueuedConnection);
+            }
         }
-    } runEnd{this};
+    } runEnd{this, keepSheet};
     RunFlaggedConversion(*this, keepSheet);
 }
 
@@ -470,7 +644,28 @@ void TMainForm::N6Click()
 
 bool TMainForm::FormCloseQuery()
 {
-    return !ConversionRunning;
+    if (d->CloseConfirmed)
+        return true;
+    if (ConversionRunning || d->RunOnStack) {
+        // The run is inside this very call's event loop: it can only stop, and the window closes
+        // once it has returned.
+        if (d->CloseAfterRun ||
+            AskSafely(this, QCoreApplication::translate(
+                                "TMainForm", "The window cannot close while a conversion runs. "
+                                             "Stop the conversion and quit?"))) {
+            d->CloseAfterRun = true;
+            if (ConversionRunning)
+                N8Click();
+        }
+        return false;
+    }
+    if (HasUnsavedResults() &&
+        !AskSafely(this, QCoreApplication::translate(
+                             "TMainForm", "The converted map chips or map array have not been "
+                                          "saved. Quit without saving them?")))
+        return false;
+    d->CloseConfirmed = true;
+    return true;
 }
 
 void TMainForm::FlushDisplay()
@@ -586,6 +781,7 @@ bool TMainForm::AskYesNo(const QString &title, const QString &text)
 
 void TMainForm::ShowError(const QString &text)
 {
+    d->RunRefused = true;
     ShowStandardError(this, text);
 }
 

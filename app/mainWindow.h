@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainControls.h"
+#include "app/pictureLoader.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 
@@ -24,6 +25,16 @@ extern TRect SourcePreviewRect;
 
 class TMainForm;
 extern TMainForm *MainForm;
+
+// Where the chip sheet came from. A sheet the user loaded or built on is not thrown away by the
+// plain start command without asking.
+enum class TSheetOrigin { Converted, Loaded, Kept };
+extern TSheetOrigin SheetOrigin;
+extern QString SheetFileName; // the file a loaded sheet was read from
+
+// Results of a conversion that no save has written yet; quitting asks before they are lost.
+extern bool SheetUnsaved;
+extern bool MapArrayUnsaved;
 
 // Puts a printf-style text (UTF-8 format, %d fields) into panel 0 or 2 of the status bar.
 void SetStatusText(TMainForm *window, int panel, const char *format, ...);
@@ -62,8 +73,12 @@ public:
     void N12Click(); // save as a Tiled map
     bool FormCloseQuery();
 
-    // Loads every named file in order (a drop); the last picture wins, an unreadable file ends it.
+    // Loads every named file in order (a drop) on a worker thread; the last picture wins, an
+    // unreadable file ends the list. The window stays usable; Esc or the stop command cancels.
     void LoadDroppedFiles(const QStringList &fileNames);
+    // From the start of a load until its picture is in place.
+    bool LoadInProgress() const;
+    void CancelLoad();
 
     // ConversionHost
     const QImage &MapPicture() override;
@@ -88,8 +103,16 @@ protected:
 private:
     friend void SetStatusText(TMainForm *window, int panel, const char *format, ...);
 
-    // Loads one file into SourceImage; false after an unreadable file (its error box shown).
-    bool LoadPicture(const QString &fileName);
+    void BeginLoad(const QStringList &fileNames);
+    void LoadFinished(const TPictureLoadResult &result);
+    // Puts a finished load in place once no dialog and no run is under way.
+    void CommitLoad();
+    // What the status bar says of a kept chip sheet.
+    void ShowSheetState();
+    // The status bar of results that belong to no conversion yet: a new picture or sheet.
+    void ShowNotConverted();
+    // Results that quitting would lose.
+    bool HasUnsavedResults() const;
     // Starts a run from an empty sheet, or keeping the current one.
     void StartConversion(bool keepSheet);
     // Puts what the run last set (texts, progress, previews, line) on the screen.

@@ -15,36 +15,92 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
 
 namespace tessellor {
+
+namespace {
+
+// Warnings a decoder prints on this thread while it makes a thumbnail: a damaged file, whose
+// picture would come out garbled.
+thread_local QStringList *PreviewWarnings = nullptr;
+QtMessageHandler PreviousHandler = nullptr;
+std::once_flag HandlerInstalled;
+
+void CapturePreviewWarnings(QtMsgType type, const QMessageLogContext &context,
+                            const QString &message)
+{
+    if (PreviewWarnings && (type == QtWarningMsg || type == QtCriticalMsg)) {
+        PreviewWarnings->append(message);
+        return;
+    }
+    if (PreviousHandler)
+        PreviousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n",
+                     qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
+QString Damaged()
+{
+    return QCoreApplication::translate("PicturePreviewPanel",
+                                       "the file is damaged or not a picture of the format its "
+                                       "extension names");
+}
+
+} // namespace
 
 PicturePreview ReadPicturePreview(const QString &path, QSize box)
 {
     PicturePreview preview;
     const QByteArray format = PictureFormatFor(path);
+    if (format.isEmpty()) {
+        preview.Reason = QCoreApplication::translate("PicturePreviewPanel",
+                                                     "not a .bmp, .jpg, .jpeg or .png file");
+        return preview;
+    }
     // Only a regular file, opened without blocking: a FIFO must not hang the worker.
     QFile file;
-    if (format.isEmpty() || !OpenPictureFile(file, path))
+    QString notOpened;
+    if (!OpenPictureFile(file, path, &notOpened)) {
+        preview.Reason = notOpened;
         return preview;
+    }
 
     QImageReader reader(&file, format);
     reader.setAutoTransform(false);
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
+    if (!size.isValid() || size.isEmpty()) {
+        preview.Reason = Damaged();
         return preview;
+    }
     preview.Size = size;
-    if (int64_t(size.width()) * size.height() * 4 > MaxPreviewDecodeBytes)
+    // A JPEG decodes at an eighth of its size and less; the others are decoded whole.
+    const int64_t shrink = format == "jpeg" ? 8 : 1;
+    if (((int64_t(size.width()) + shrink - 1) / shrink) *
+            ((int64_t(size.height()) + shrink - 1) / shrink) * 4 >
+        MaxPreviewDecodeBytes) {
+        preview.Reason = QCoreApplication::translate("PicturePreviewPanel", "too large to preview");
         return preview;
+    }
 
     QSize scaled = size.width() <= box.width() && size.height() <= box.height()
                        ? size
                        : size.scaled(box, Qt::KeepAspectRatio);
     scaled = scaled.expandedTo(QSize(1, 1));
-    // JPEG decodes straight at the small size; the others are decoded whole and then scaled.
     reader.setScaledSize(scaled);
     QImage decoded;
-    if (!reader.read(&decoded) || decoded.isNull())
+    QStringList warnings;
+    std::call_once(HandlerInstalled,
+                   [] { PreviousHandler = qInstallMessageHandler(CapturePreviewWarnings); });
+    PreviewWarnings = &warnings;
+    const bool read = reader.read(&decoded);
+    PreviewWarnings = nullptr;
+    if (!read || decoded.isNull() || !warnings.isEmpty()) {
+        preview.Reason = Damaged();
         return preview;
+    }
     // Laid over white, as the loader does, so that a transparent map looks as it will convert.
     QImage thumbnail(decoded.size(), QImage::Format_RGB32);
     thumbnail.fill(Qt::white);
@@ -66,6 +122,7 @@ PicturePreviewPanel::PicturePreviewPanel(QWidget *parent)
     gridText->setObjectName(QStringLiteral("PreviewGrid"));
     thumbnail->setFixedSize(ThumbnailBox + QSize(4, 4));
     thumbnail->setAlignment(Qt::AlignCenter);
+    thumbnail->setWordWrap(true);
     thumbnail->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -126,14 +183,18 @@ void PicturePreviewPanel::Show(uint64_t generation, const QString &path,
     if (generation != latestGeneration)
         return;
     if (preview.Thumbnail.isNull())
-        thumbnail->setText(QCoreApplication::translate("PicturePreviewPanel", "No preview"));
+        thumbnail->setText(
+            preview.Reason.isEmpty()
+                ? QCoreApplication::translate("PicturePreviewPanel", "No preview")
+                : QCoreApplication::translate("PicturePreviewPanel", "No preview: %1")
+                      .arg(preview.Reason));
     else
         thumbnail->setPixmap(QPixmap::fromImage(preview.Thumbnail));
     if (preview.Size.isValid()) {
         sizeText->setText(QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 pixels")
                               .arg(preview.Size.width())
                               .arg(preview.Size.height()));
-        gridText->setText(QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 chips")
+        gridText->setText(QCoreApplication::translate("PicturePreviewPanel", "%1 x %2 grid cells")
                               .arg(GridColumnsFor(preview.Size.width()))
                               .arg(GridRowsFor(preview.Size.height())));
     }

@@ -21,14 +21,16 @@ struct PicturePreview
 {
     QSize Size;
     QImage Thumbnail;
+    QString Reason; // why there is no thumbnail, said to the user
 };
 
 // Decoding more than this for a thumbnail would cost the user more memory than a glance is worth.
 inline constexpr int64_t MaxPreviewDecodeBytes = int64_t(64) << 20;
 
 // Reads the file's header and, when the picture is small enough, decodes a thumbnail that fits in
-// box. Never opens anything but a regular file (a FIFO would block the reader forever); safe on
-// any thread.
+// box. A JPEG of any size is decoded straight at a small scale; a decoder's warning (a damaged
+// file) gives no thumbnail rather than a garbled one. Never opens anything but a regular file (a
+// FIFO would block the reader forever); safe on any thread.
 PicturePreview ReadPicturePreview(const QString &path, QSize box);
 
 // The side panel of the open-picture dialog: a thumbnail of the selected file, its size in pixels

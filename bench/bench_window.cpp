@@ -5,6 +5,9 @@
 //   bench_window headless FILE        load + RunConversion with a host that shows nothing
 //   bench_window window FILE          load + conversion in the shown main window (N8Click), then
 //                                     a rerun that times the event pump
+//   bench_window open FILE            FILE chosen in the open dialog: how soon the progress bar
+//                                     shows the load after the dialog has closed, and how long
+//                                     the load takes in the background
 #include "app/mainWindow.h"
 #include "benchMaps.h"
 #include "conversion/chipSheet.h"
@@ -15,7 +18,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImageWriter>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -106,6 +113,8 @@ int Window(const QString &fileName)
     QElapsedTimer timer;
     timer.start();
     form.LoadDroppedFiles({fileName}); // the load and the first drawing of the previews
+    while (form.LoadInProgress())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents(); // which reaches the screen here, not in the run
     const double load = Seconds(timer);
     if (SourceImage.isNull())
@@ -122,6 +131,62 @@ int Window(const QString &fileName)
                 form.Pumps ? double(form.PumpNanoseconds) / 1e3 / double(form.Pumps) : 0.0,
                 static_cast<long long>(form.Pumps), qPrintable(QGuiApplication::platformName()));
     return done ? 0 : 1;
+}
+
+// Notes when the progress bar is first painted as a busy bar.
+class BusyBarWatcher : public QObject
+{
+public:
+    explicit BusyBarWatcher(QProgressBar *bar)
+        : bar(bar)
+    {
+        bar->installEventFilter(this);
+    }
+    QElapsedTimer Since;      // started when the dialog closed
+    qint64 PaintedAfter = -1; // nanoseconds
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == bar && event->type() == QEvent::Paint && PaintedAfter < 0 &&
+            Since.isValid() && bar->maximum() == 0)
+            PaintedAfter = Since.nsecsElapsed();
+        return false;
+    }
+
+private:
+    QProgressBar *bar;
+};
+
+int Open(const QString &fileName)
+{
+    TMainForm form;
+    form.show();
+    QElapsedTimer exposed;
+    exposed.start();
+    while (!(form.windowHandle() && form.windowHandle()->isExposed()) && exposed.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    auto *bar = form.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    BusyBarWatcher watcher(bar);
+    QFileDialog *dialog = form.OpenPictureDialog1;
+    // The clock starts as the dialog hides, the moment a user sees it go.
+    QObject::connect(dialog, &QDialog::finished, [&watcher] { watcher.Since.start(); });
+    QTimer::singleShot(200, dialog, [dialog, fileName] {
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(fileName);
+        QMetaObject::invokeMethod(dialog, "accept"); // as Return in the name field
+    });
+    form.N1Click();
+    while (form.LoadInProgress())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const double loaded = watcher.Since.isValid() ? Seconds(watcher.Since) : 0;
+    std::printf("open      %dx%d  progress shown %.1f ms after the dialog closed  picture in "
+                "place after %.3f s  [%s]\n",
+                SourceImage.width(), SourceImage.height(),
+                watcher.PaintedAfter < 0 ? -1.0 : double(watcher.PaintedAfter) / 1e6, loaded,
+                qPrintable(QGuiApplication::platformName()));
+    return SourceImage.isNull() || watcher.PaintedAfter < 0 ? 1 : 0;
 }
 
 } // namespace
@@ -143,6 +208,12 @@ int main(int argc, char *argv[])
         AllowLargePictures();
         return Window(QString::fromLocal8Bit(argv[2]));
     }
-    std::fprintf(stderr, "usage: %s generate SIZE FILE | headless FILE | window FILE\n", argv[0]);
+    if (argc == 3 && std::strcmp(argv[1], "open") == 0) {
+        QApplication app(argc, argv);
+        AllowLargePictures();
+        return Open(QString::fromLocal8Bit(argv[2]));
+    }
+    std::fprintf(stderr, "usage: %s generate SIZE FILE | headless FILE | window FILE | open FILE\n",
+                 argv[0]);
     return 2;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the live display costs: the main window's conversion of the benchmark map on a private X
-# server, beside the same conversion with a host that shows nothing, with peak memory of each.
+# server, beside the same conversion with a host that shows nothing, with peak memory of each; and
+# how soon the progress bar shows a PNG of that size loading after the open dialog has closed.
 #   bench/bench_window.sh [BUILD_DIR] [SIZE...]     (default: build 4096; try 4096 16384)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,4 +27,10 @@ for size in "${sizes[@]}"; do
         echo "          peak memory $(peak "$E2E_TMP/time.txt") MiB"
     done
     rm -f "$map"
+    # The same map as a PNG, chosen in the open dialog: the load runs in the background, and the
+    # progress bar must show it at once.
+    png=$E2E_TMP/map$size.png
+    "$bench" generate "$size" "$png"
+    env QT_QPA_PLATFORM=xcb "$bench" open "$png"
+    rm -f "$png"
 done

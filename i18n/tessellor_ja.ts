@@ -13,15 +13,15 @@
     </message>
     <message>
         <source>the chip sheet would be wider than %1 pixels</source>
-        <translation>チップシートの幅が %1 ピクセルを超えます</translation>
+        <translation>マップチップの幅が %1 ピクセルを超えます</translation>
     </message>
     <message>
         <source>the chip sheet would be taller than %1 pixels</source>
-        <translation>チップシートの高さが %1 ピクセルを超えます</translation>
+        <translation>マップチップの高さが %1 ピクセルを超えます</translation>
     </message>
     <message>
         <source>the chip sheet would hold more than %1 pixels</source>
-        <translation>チップシートの画素数が %1 を超えます</translation>
+        <translation>マップチップの画素数が %1 を超えます</translation>
     </message>
     <message>
         <source>turned chips must be square, and %1 x %2 chips are not</source>
@@ -32,7 +32,7 @@
     <name>ChipSheetExport</name>
     <message>
         <source>Cannot write the chip sheet picture &quot;%1&quot;: %2</source>
-        <translation>チップシート画像 &quot;%1&quot; を書き込めません: %2</translation>
+        <translation>マップチップ画像 &quot;%1&quot; を書き込めません: %2</translation>
     </message>
     <message>
         <source>there are no chips to write; convert the map first.</source>
@@ -47,31 +47,31 @@
     <name>ChipSheetFile</name>
     <message>
         <source>The chip sheet %1 is a JPEG: its compression changes the colours of the chips, so they would no longer match the map. Use the sheet written as PNG or BMP.</source>
-        <translation>チップシート %1 は JPEG です。圧縮でチップの色が変わるため、マップと一致しなくなります。PNG か BMP で書き出したシートを使ってください。</translation>
+        <translation>マップチップ %1 は JPEG です。圧縮でチップの色が変わるため、マップと一致しなくなります。PNG か BMP で書き出したシートを使ってください。</translation>
     </message>
     <message>
         <source>The chip sheet %1 is not named as a picture (.bmp or .png).</source>
-        <translation>チップシート %1 の名前が画像ファイル (.bmp か .png) になっていません。</translation>
+        <translation>マップチップ %1 の名前が画像ファイル (.bmp か .png) になっていません。</translation>
     </message>
     <message>
         <source>The chip sheet %1 is %2 pixels wide, but %3 chips of %4 pixels to a row make %5: give the chip size and slots it was written with.</source>
-        <translation>チップシート %1 の幅は %2 ピクセルですが、%4 ピクセルのチップが横に %3 個では %5 ピクセルになります。書き出したときのチップサイズとチップ数を指定してください。</translation>
+        <translation>マップチップ %1 の幅は %2 ピクセルですが、%4 ピクセルのチップが横に %3 個では %5 ピクセルになります。書き出したときのチップサイズとチップ数を指定してください。</translation>
     </message>
     <message>
         <source>The chip sheet %1 is %2 pixels high, taller than the %3 pixels of %4 rows of %5-pixel chips: give the chip size and slots it was written with.</source>
-        <translation>チップシート %1 の高さは %2 ピクセルで、%5 ピクセルのチップ %4 段分の %3 ピクセルを超えています。書き出したときのチップサイズとチップ数を指定してください。</translation>
+        <translation>マップチップ %1 の高さは %2 ピクセルで、%5 ピクセルのチップ %4 段分の %3 ピクセルを超えています。書き出したときのチップサイズとチップ数を指定してください。</translation>
     </message>
     <message>
         <source>There is not enough memory for a chip sheet of %1 x %2 pixels.</source>
-        <translation>%1 × %2 ピクセルのチップシートに必要なメモリが足りません。</translation>
+        <translation>%1 × %2 ピクセルのマップチップに必要なメモリが足りません。</translation>
     </message>
     <message>
         <source>The chip sheet %1 has %2 slots; it cannot hold %3 chips.</source>
-        <translation>チップシート %1 の枠は %2 個なので、%3 個のチップは入りません。</translation>
+        <translation>マップチップ %1 の枠は %2 個なので、%3 個のチップは入りません。</translation>
     </message>
     <message>
         <source>Cannot read the chip sheet %1: %2</source>
-        <translation>チップシート %1 を読み込めません: %2</translation>
+        <translation>マップチップ %1 を読み込めません: %2</translation>
     </message>
 </context>
 <context>
@@ -86,7 +86,7 @@
     </message>
     <message>
         <source>Write the chip sheet picture (with several pictures: the one sheet they share).</source>
-        <translation>チップシート画像を書き出します (画像が複数のときは共有する 1 枚のシート)。</translation>
+        <translation>マップチップ画像を書き出します (画像が複数のときは共有する 1 枚のシート)。</translation>
     </message>
     <message>
         <source>Write the map array file; with several pictures DIR gets one &lt;picture&apos;s base name&gt;.bin (or .c) each.</source>
@@ -126,11 +126,11 @@
     </message>
     <message>
         <source>Also write a Tiled map PATH.tmx with its tileset (.tsx) and chip sheet (.png) beside it; with several pictures DIR gets one &lt;picture&apos;s base name&gt;.tmx each, sharing the tileset &lt;sheet&apos;s base name&gt;.tsx written beside --sheet.</source>
-        <translation>Tiled マップ PATH.tmx を、横にタイルセット (.tsx) とチップシート (.png) を添えて書き出します。画像が複数のときは DIR に画像ごとの &lt;画像のベース名&gt;.tmx を書き出し、--sheet の横に書き出すタイルセット &lt;シートのベース名&gt;.tsx を共有します。</translation>
+        <translation>Tiled マップ PATH.tmx を、横にタイルセット (.tsx) とマップチップ (.png) を添えて書き出します。画像が複数のときは DIR に画像ごとの &lt;画像のベース名&gt;.tmx を書き出し、--sheet の横に書き出すタイルセット &lt;シートのベース名&gt;.tsx を共有します。</translation>
     </message>
     <message>
         <source>Start from this chip sheet (PNG or BMP): its chips keep their numbers, new chips take the next ones.</source>
-        <translation>このチップシート (PNG か BMP) から始めます。シートのチップは番号を保ち、新しいチップには続きの番号が付きます。</translation>
+        <translation>このマップチップ (PNG か BMP) から始めます。シートのチップは番号を保ち、新しいチップには続きの番号が付きます。</translation>
     </message>
     <message>
         <source>The number of chips on the base sheet (default: the slots up to the last one that is not all silver).</source>
@@ -138,7 +138,7 @@
     </message>
     <message>
         <source>After writing, rebuild each map from the written chip sheet and map array and compare it with its picture (exit 4 on a difference).</source>
-        <translation>書き出した後、書き出したチップシートとマップ配列から各マップを組み立て直し、元の画像と比べます (違いがあれば終了コード 4)。</translation>
+        <translation>書き出した後、書き出したマップチップとマップ配列から各マップを組み立て直し、元の画像と比べます (違いがあれば終了コード 4)。</translation>
     </message>
     <message>
         <source>No progress, no report.</source>
@@ -154,7 +154,7 @@
     </message>
     <message>
         <source>Cuts map pictures (BMP, JPEG or PNG) into equal chips, keeps each distinct chip once on a chip sheet and writes the sheet picture and the map array of chip indices. Several pictures share one chip sheet, their chips numbered in the order the pictures are given.</source>
-        <translation>マップ画像 (BMP, JPEG, PNG) を同じ大きさのチップに切り分け、異なるチップを 1 つずつチップシートに並べて、シート画像とチップ番号のマップ配列を書き出します。複数の画像は 1 枚のチップシートを共有し、チップには画像を渡した順に番号が付きます。</translation>
+        <translation>マップ画像 (BMP, JPEG, PNG) を同じ大きさのチップに切り分け、異なるチップを 1 つずつマップチップに並べて、シート画像とチップ番号のマップ配列を書き出します。複数の画像は 1 枚のマップチップを共有し、チップには画像を渡した順に番号が付きます。</translation>
     </message>
     <message>
         <source>The map pictures (.bmp, .jpg, .jpeg or .png).</source>
@@ -162,7 +162,7 @@
     </message>
     <message>
         <source>Exit codes: 0 success, 1 a file cannot be read or written, 2 usage error, 3 stopped because the chip sheet is full, 4 --verify found a difference.</source>
-        <translation>終了コード: 0 成功、1 ファイルの読み書きができない、2 使い方の誤り、3 チップシートが一杯で中断、4 --verify が違いを見つけた。</translation>
+        <translation>終了コード: 0 成功、1 ファイルの読み書きができない、2 使い方の誤り、3 マップチップが一杯で中断、4 --verify が違いを見つけた。</translation>
     </message>
     <message>
         <source>no map picture given.</source>
@@ -198,7 +198,7 @@
     </message>
     <message>
         <source>-o saves the data of one picture; with several pictures use --sheet PATH for the shared chip sheet and --map DIR for their map arrays (and --tiled DIR for Tiled maps).</source>
-        <translation>-o は画像 1 枚分のデータを保存します。画像が複数のときは、共有するチップシートに --sheet PATH、マップ配列に --map DIR (Tiled マップには --tiled DIR) を使ってください。</translation>
+        <translation>-o は画像 1 枚分のデータを保存します。画像が複数のときは、共有するマップチップに --sheet PATH、マップ配列に --map DIR (Tiled マップには --tiled DIR) を使ってください。</translation>
     </message>
     <message>
         <source>the pictures &quot;%1&quot; and &quot;%2&quot; have the same base name &quot;%3&quot;, which names their map array and Tiled map: each base name must belong to exactly one picture.</source>
@@ -210,7 +210,7 @@
     </message>
     <message>
         <source>with several pictures --tiled needs --sheet: the Tiled maps share the tileset of that chip sheet.</source>
-        <translation>画像が複数のとき --tiled には --sheet が必要です。Tiled マップはそのチップシートのタイルセットを共有します。</translation>
+        <translation>画像が複数のとき --tiled には --sheet が必要です。Tiled マップはそのマップチップのタイルセットを共有します。</translation>
     </message>
     <message>
         <source>--tiled wants a name ending in .tmx, not &quot;%1&quot;.</source>
@@ -226,15 +226,15 @@
     </message>
     <message>
         <source>--base-sheet wants a chip sheet written as PNG or BMP, not &quot;%1&quot;: only a lossless sheet keeps its chips exactly.</source>
-        <translation>--base-sheet には &quot;%1&quot; ではなく、PNG か BMP で書き出したチップシートを指定してください。可逆形式のシートだけがチップを正確に保ちます。</translation>
+        <translation>--base-sheet には &quot;%1&quot; ではなく、PNG か BMP で書き出したマップチップを指定してください。可逆形式のシートだけがチップを正確に保ちます。</translation>
     </message>
     <message>
         <source>--verify needs the shared chip sheet and the map arrays to read back: use --sheet with --map.</source>
-        <translation>--verify には読み戻す共有チップシートとマップ配列が必要です。--sheet と --map を一緒に使ってください。</translation>
+        <translation>--verify には読み戻す共有マップチップとマップ配列が必要です。--sheet と --map を一緒に使ってください。</translation>
     </message>
     <message>
         <source>--verify needs both a chip sheet and a map array to read back: use -o, or --sheet with --map.</source>
-        <translation>--verify には読み戻すチップシートとマップ配列の両方が必要です。-o か、--sheet と --map を使ってください。</translation>
+        <translation>--verify には読み戻すマップチップとマップ配列の両方が必要です。-o か、--sheet と --map を使ってください。</translation>
     </message>
     <message>
         <source>Try &apos;tessellor-cli --help&apos; for more information.</source>
@@ -254,7 +254,7 @@
     </message>
     <message>
         <source>stopped: the chip sheet is full. Cell %1, %2 (column, row) of &quot;%3&quot; needs a new chip, but all %4 slots (%5x%6) are taken%7; nothing was written. Use --allow-overflow to go on past a full sheet, or --slots for a larger one.</source>
-        <translation>中断: チップシートが一杯です。&quot;%3&quot; のセル %1, %2 (列, 行) に新しいチップが必要ですが、%4 個の枠 (%5x%6) はすべて使われています%7。何も書き出していません。一杯のシートを超えて続けるには --allow-overflow を、大きなシートには --slots を使ってください。</translation>
+        <translation>中断: マップチップが一杯です。&quot;%3&quot; のセル %1, %2 (列, 行) に新しいチップが必要ですが、%4 個の枠 (%5x%6) はすべて使われています%7。何も書き出していません。一杯のシートを超えて続けるには --allow-overflow を、大きなシートには --slots を使ってください。</translation>
     </message>
     <message>
         <source> by the chips of the base sheet and of the pictures up to this one</source>
@@ -326,7 +326,7 @@
     </message>
     <message>
         <source>the base sheet &quot;%1&quot; cannot be used with --blank: %2</source>
-        <translation>元のチップシート &quot;%1&quot; は --blank と一緒に使えません: %2</translation>
+        <translation>元のマップチップ &quot;%1&quot; は --blank と一緒に使えません: %2</translation>
     </message>
     <message>
         <source>warning: the blank colour %1 also occurs inside other chips (%2 of them); only cells wholly of it are blank.</source>
@@ -345,15 +345,22 @@
     </message>
     <message>
         <source>Cannot convert keeping the chip sheet: the sheet is %1 x %2 pixels, but the chip settings make a sheet of %3 x %4; load the sheet again or convert without it.</source>
-        <translation>チップシートを引き継いで変換できません: シートは %1 × %2 ピクセルですが、チップの設定では %3 × %4 のシートになります。シートを読み込み直すか、引き継がずに変換してください。</translation>
+        <translation>マップチップを引き継いで変換できません: シートは %1 × %2 ピクセルですが、チップの設定では %3 × %4 のシートになります。シートを読み込み直すか、引き継がずに変換してください。</translation>
     </message>
     <message>
         <source>Cannot convert: there is not enough memory for a chip sheet of %1 x %2 pixels.</source>
-        <translation>変換できません: %1 × %2 ピクセルのチップシートに必要なメモリが足りません。</translation>
+        <translation>変換できません: %1 × %2 ピクセルのマップチップに必要なメモリが足りません。</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>An error ended the command.</source>
+        <translation>エラーのため、操作を終了しました。</translation>
     </message>
     <message>
         <source>Cannot convert keeping the chip sheet: %1</source>
-        <translation>チップシートを引き継いで変換できません: %1</translation>
+        <translation>マップチップを引き継いで変換できません: %1</translation>
     </message>
     <message>
         <source>its chip 0 is not the blank chip, a slot filled with %1.</source>
@@ -605,7 +612,7 @@
     <name>MapRebuild</name>
     <message>
         <source>chip %1 lies off the %2 x %3 chip sheet</source>
-        <translation>チップ %1 は %2 × %3 のチップシートの外にあります</translation>
+        <translation>チップ %1 は %2 × %3 のマップチップの外にあります</translation>
     </message>
     <message>
         <source>chip %1 gives %2</source>
@@ -625,14 +632,14 @@
     </message>
     <message>
         <source>Verified: the chip sheet and the map array rebuild all %1 x %2 pixels of the picture (%3 x %4 cells).</source>
-        <translation>検証済み: チップシートとマップ配列で画像の %1 × %2 ピクセル (%3 × %4 セル) をすべて組み立て直せます。</translation>
+        <translation>検証済み: マップチップとマップ配列で画像の %1 × %2 ピクセル (%3 × %4 セル) をすべて組み立て直せます。</translation>
     </message>
 </context>
 <context>
     <name>MapVerify</name>
     <message>
         <source>A JPEG chip sheet cannot be verified: JPEG compression changes the colours of the chips, so they cannot rebuild the picture exactly. Write the sheet as PNG or BMP to verify it.</source>
-        <translation>JPEG のチップシートは検証できません。JPEG の圧縮でチップの色が変わるため、画像を正確に組み立て直せません。検証するにはシートを PNG か BMP で書き出してください。</translation>
+        <translation>JPEG のマップチップは検証できません。JPEG の圧縮でチップの色が変わるため、画像を正確に組み立て直せません。検証するにはシートを PNG か BMP で書き出してください。</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not named as a picture (.bmp, .png).</source>
@@ -640,11 +647,11 @@
     </message>
     <message>
         <source>The chip sheet &quot;%1&quot; is %2 pixels wide; %3 chips of %4 pixels to a row make %5.</source>
-        <translation>チップシート &quot;%1&quot; の幅は %2 ピクセルですが、%4 ピクセルのチップが横に %3 個では %5 ピクセルになります。</translation>
+        <translation>マップチップ &quot;%1&quot; の幅は %2 ピクセルですが、%4 ピクセルのチップが横に %3 個では %5 ピクセルになります。</translation>
     </message>
     <message>
         <source>Cannot read the chip sheet &quot;%1&quot;: %2</source>
-        <translation>チップシート &quot;%1&quot; を読み込めません: %2</translation>
+        <translation>マップチップ &quot;%1&quot; を読み込めません: %2</translation>
     </message>
 </context>
 <context>
@@ -698,7 +705,7 @@
     </message>
     <message>
         <source>Cannot write %1: it is the chip sheet this command starts from (%2); write the new sheet under another name.</source>
-        <translation>%1 には書き込めません: このコマンドが元にするチップシート (%2) です。新しいシートは別の名前で書き出してください。</translation>
+        <translation>%1 には書き込めません: このコマンドが元にするマップチップ (%2) です。新しいシートは別の名前で書き出してください。</translation>
     </message>
     <message>
         <source>Cannot write %1: it is the map picture being converted (%2).</source>
@@ -783,8 +790,31 @@
         <translation>%1 × %2 ピクセル</translation>
     </message>
     <message>
-        <source>%1 x %2 chips</source>
-        <translation>%1 × %2 チップ</translation>
+        <source>%1 x %2 grid cells</source>
+        <translation>%1 × %2 マス</translation>
+    </message>
+    <message>
+        <source>No preview: %1</source>
+        <translation>プレビューなし: %1</translation>
+    </message>
+    <message>
+        <source>the file is damaged or not a picture of the format its extension names</source>
+        <translation>ファイルが壊れているか、拡張子の形式の画像ではありません</translation>
+    </message>
+    <message>
+        <source>not a .bmp, .jpg, .jpeg or .png file</source>
+        <translation>.bmp、.jpg、.jpeg、.png のファイルではありません</translation>
+    </message>
+    <message>
+        <source>too large to preview</source>
+        <translation>大きすぎてプレビューできません</translation>
+    </message>
+</context>
+<context>
+    <name>SaveCommands</name>
+    <message>
+        <source>The map chips were not saved: &quot;%1&quot; does not end in .bmp, .jpg, .jpeg or .png, the extensions that choose the picture format.</source>
+        <translation>マップチップは保存されませんでした。「%1」の拡張子が、画像の形式を決める .bmp、.jpg、.jpeg、.png のどれでもありません。</translation>
     </message>
 </context>
 <context>
@@ -850,11 +880,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>チップシートを引き継いで変換</source>
+        <source>マップチップを引き継いで変換</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>チップシート読込</source>
+        <source>マップチップ読込</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -879,11 +909,11 @@
     </message>
     <message>
         <source>Load a chip sheet</source>
-        <translation>チップシート読込</translation>
+        <translation>マップチップ読込</translation>
     </message>
     <message>
         <source>Chip sheets (*.png *.bmp)</source>
-        <translation>チップシート (*.png *.bmp)</translation>
+        <translation>マップチップ (*.png *.bmp)</translation>
     </message>
     <message>
         <source>Chip count</source>
@@ -892,6 +922,50 @@
     <message>
         <source>Chips on the sheet (the slots up to the last one that is not all silver):</source>
         <translation>シートのチップ数 (すべて銀色ではない最後の枠まで):</translation>
+    </message>
+    <message>
+        <source>Stop loading</source>
+        <translation>読込中止</translation>
+    </message>
+    <message>
+        <source>Not converted</source>
+        <translation>未変換</translation>
+    </message>
+    <message>
+        <source>The map picture could not be loaded.</source>
+        <translation>マップ画像を読み込めませんでした。</translation>
+    </message>
+    <message>
+        <source>The map chips could not be loaded.</source>
+        <translation>マップチップを読み込めませんでした。</translation>
+    </message>
+    <message>
+        <source>kept</source>
+        <translation>引き継ぎ</translation>
+    </message>
+    <message>
+        <source>Map chips: %1 (%2)</source>
+        <translation>マップチップ: %1（%2）</translation>
+    </message>
+    <message>
+        <source>The map chips &quot;%1&quot; hold %2 chips. Convert keeping them, or start new map chips?</source>
+        <translation>マップチップ「%1」には %2 個のチップがあります。このマップチップを引き継いで変換しますか？ それとも新しいマップチップで変換しますか？</translation>
+    </message>
+    <message>
+        <source>Keep them</source>
+        <translation>引き継ぐ</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新しく作る</translation>
+    </message>
+    <message>
+        <source>The window cannot close while a conversion runs. Stop the conversion and quit?</source>
+        <translation>変換中は終了できません。変換を中止して終了しますか？</translation>
+    </message>
+    <message>
+        <source>The converted map chips or map array have not been saved. Quit without saving them?</source>
+        <translation>変換したマップチップまたはマップ配列が保存されていません。保存せずに終了しますか？</translation>
     </message>
 </context>
 <context>
@@ -1052,7 +1126,7 @@
     </message>
     <message>
         <source>the last conversion found %1 chips, but the chip sheet holds only %2: the chips beyond a full sheet are on no picture Tiled could show; enlarge the sheet or the chips and convert the map again.</source>
-        <translation>前回の変換ではチップが %1 個見つかりましたが、チップシートには %2 個しか入りません。一杯のシートからあふれたチップは Tiled で表示できる画像にありません。シートかチップを大きくしてマップを変換し直してください。</translation>
+        <translation>前回の変換ではチップが %1 個見つかりましたが、マップチップには %2 個しか入りません。一杯のシートからあふれたチップは Tiled で表示できる画像にありません。シートかチップを大きくしてマップを変換し直してください。</translation>
     </message>
     <message>
         <source>the last conversion found %1 chips; Tiled&apos;s tile ids end at %2.</source>
@@ -1064,7 +1138,7 @@
     </message>
     <message>
         <source>cell (%1, %2) holds chip %3, but the chip sheet holds chips 0 to %4 only; convert the map again.</source>
-        <translation>セル (%1, %2) はチップ %3 ですが、チップシートにはチップ 0 から %4 までしかありません。マップを変換し直してください。</translation>
+        <translation>セル (%1, %2) はチップ %3 ですが、マップチップにはチップ 0 から %4 までしかありません。マップを変換し直してください。</translation>
     </message>
     <message>
         <source>Cannot write the Tiled map file &quot;%1&quot;: %2</source>
@@ -1080,7 +1154,7 @@
     </message>
     <message>
         <source>A shared Tiled tileset needs the chip sheet as PNG or BMP, not &quot;%1&quot;: Tiled would show the chips of a JPEG with their compression&apos;s changes.</source>
-        <translation>共有する Tiled タイルセットには &quot;%1&quot; ではなく PNG か BMP のチップシートが必要です。JPEG では Tiled が圧縮で変わったチップを表示してしまいます。</translation>
+        <translation>共有する Tiled タイルセットには &quot;%1&quot; ではなく PNG か BMP のマップチップが必要です。JPEG では Tiled が圧縮で変わったチップを表示してしまいます。</translation>
     </message>
 </context>
 <context>

@@ -31,32 +31,50 @@ struct SaveCommandText
     const char *filterText;
     QString defaultSuffix;
     bool (*operation)(const QString &path, QString *error);
+    // Why the operation cannot write under a name, or empty; asked before anything is written.
+    QString (*refusal)(const QString &path) = nullptr;
 };
 
-void RunSaveDialog(QWidget *window, QFileDialog *dialog, bool converted,
+// The name offered for a command: the name chosen last, with the extension this command writes
+// (a sheet saved as chips.png offers chips.bin to the map array), so that Return never replaces
+// one kind of file with another.
+QString OfferedName(const QString &defaultSuffix)
+{
+    if (LastChosenName.isEmpty() || defaultSuffix.isEmpty())
+        return LastChosenName;
+    return ReplaceExtension(LastChosenName, QLatin1Char('.') + defaultSuffix);
+}
+
+bool RunSaveDialog(QWidget *window, QFileDialog *dialog, bool converted,
                    const SaveCommandText &command)
 {
     if (!converted) {
         QMessageBox::critical(window, QStringLiteral("Error"),
                               QString::fromUtf8("データは変換されていません"));
-        return;
+        return false;
     }
     if (!dialog)
-        return;
+        return false;
     dialog->setWindowTitle(QString::fromUtf8(command.title));
     const QStringList filters = NameFiltersFromFilterText(QString::fromUtf8(command.filterText));
     dialog->setNameFilters(filters);
     if (!filters.isEmpty())
         dialog->selectNameFilter(filters.first());
     dialog->setDefaultSuffix(command.defaultSuffix);
-    if (!LastChosenName.isEmpty())
-        dialog->selectFile(LastChosenName);
+    if (const QString offered = OfferedName(command.defaultSuffix); !offered.isEmpty())
+        dialog->selectFile(offered);
     if (dialog->exec() != QDialog::Accepted)
-        return;
+        return false;
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty())
-        return;
+        return false;
     LastChosenName = chosen.first();
+    if (command.refusal) {
+        if (const QString refusal = command.refusal(LastChosenName); !refusal.isEmpty()) {
+            QMessageBox::critical(window, QString::fromLatin1(ProgramTitle), refusal);
+            return false;
+        }
+    }
 
     OutputReport.clear();
     QString error;
@@ -64,9 +82,23 @@ void RunSaveDialog(QWidget *window, QFileDialog *dialog, bool converted,
         if (!resultForm)
             resultForm = new TresultForm(window);
         resultForm->exec();
-    } else if (!error.isEmpty()) {
-        QMessageBox::critical(window, QCoreApplication::applicationName(), error);
+        return true;
     }
+    if (!error.isEmpty())
+        QMessageBox::critical(window, QString::fromLatin1(ProgramTitle), error);
+    return false;
+}
+
+// The picture writers choose the format by the extension: any other name would write nothing.
+QString ChipSheetNameRefusal(const QString &path)
+{
+    if (IsPictureExtension(FileExtension(path)))
+        return {};
+    return QCoreApplication::translate("SaveCommands",
+                                       "The map chips were not saved: \"%1\" does not end in "
+                                       ".bmp, .jpg, .jpeg or .png, the extensions that choose the "
+                                       "picture format.")
+        .arg(QFileInfo(path).fileName());
 }
 
 constexpr const char *PictureFilterText =
@@ -84,13 +116,13 @@ bool SaveTiledMap(const QString &path, QString *error)
 
 } // namespace
 
-void RunSaveCommand(QWidget *parent, QFileDialog *dialog, TSaveCommand command)
+bool RunSaveCommand(QWidget *parent, QFileDialog *dialog, TSaveCommand command)
 {
     switch (command) {
     case TSaveCommand::ChipSheet:
-        return RunSaveDialog(
-            parent, dialog, ChipCount >= 1,
-            {"マップチップ保存", PictureFilterText, DefaultPictureSuffix(), ExportChipSheet});
+        return RunSaveDialog(parent, dialog, ChipCount >= 1,
+                             {"マップチップ保存", PictureFilterText, DefaultPictureSuffix(),
+                              ExportChipSheet, ChipSheetNameRefusal});
     case TSaveCommand::MapArray:
         return RunSaveDialog(
             parent, dialog, !MapArray.empty(),
@@ -103,6 +135,7 @@ void RunSaveCommand(QWidget *parent, QFileDialog *dialog, TSaveCommand command)
             parent, dialog, ChipCount >= 1 && !MapArray.empty(),
             {"Tiledマップ保存", TiledFilterText, QStringLiteral("tmx"), SaveTiledMap});
     }
+    return false;
 }
 
 } // namespace tessellor

@@ -2,11 +2,13 @@
 #include "app/mainWindow.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
+#include "conversion/mapPicture.h"
 #include "output/dialogFilters.h"
 #include "settings/appSettings.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,6 +176,12 @@ private:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
+    // Loads as a drop does, and waits until the picture is in place (or its error box closed).
+    void Load(const QStringList &fileNames)
+    {
+        window->LoadDroppedFiles(fileNames);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->LoadInProgress(), 20000);
+    }
 
 private slots:
     void init()
@@ -198,8 +207,10 @@ private slots:
 
         ShowWindow();
         const int menuHeight = Child<QMenuBar>("MainMenu1")->height();
-        QCOMPARE(window->width(), 833);
-        QCOMPARE(window->height() - menuHeight, 588);
+        // 833 x 588 below the menu bar, where the screen has room for it.
+        const QSize room = window->screen()->availableGeometry().size();
+        QCOMPARE(window->width(), std::min(833, room.width()));
+        QCOMPARE(window->height(), std::min(588 + menuHeight, room.height()));
         QCOMPARE(Child<QToolBar>("ToolBar1")->height(), 29);
         QCOMPARE(Child<QStatusBar>("StatusBar1")->height(), 19);
         QCOMPARE(Child<QWidget>("GroupBox1")->width(), 481);
@@ -230,6 +241,29 @@ private slots:
         }
     }
 
+    void windowsFitTheScreen()
+    {
+        ScreenFitter fitter;
+        qApp->installEventFilter(&fitter);
+        ShowWindow();
+        const QRect available = window->screen()->availableGeometry();
+        QVERIFY(available.contains(window->frameGeometry()));
+        // A dialog bigger than the screen, partly off it, as at a high scaling.
+        QDialog dialog(window.get());
+        dialog.resize(available.width() + 400, available.height() + 300);
+        dialog.move(available.right() - 50, available.top() + 40);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY2(available.contains(dialog.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(dialog.x())
+                                .arg(dialog.y())
+                                .arg(dialog.width())
+                                .arg(dialog.height())));
+        dialog.close();
+        qApp->removeEventFilter(&fitter);
+    }
+
     void menusAndToolBar()
     {
         struct Item
@@ -241,14 +275,14 @@ private slots:
         const QList<std::pair<const char *, QList<Item>>> menus = {
             {"F1",
              {{"N1", "マップ画像データを読込", {}},
-              {"N14", "チップシート読込", {}},
+              {"N14", "マップチップ読込", {}},
               {"N2", nullptr, {}},
               {"N3", "チップデータ保存", QKeySequence(Qt::CTRL | Qt::Key_S)},
               {"N4", "配置データ保存", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
               {"N12", "Tiledマップ保存", {}},
               {"N5", nullptr, {}},
               {"N6", "終了", {}}}},
-            {"N7", {{"N8", "データ変換開始", {}}, {"N13", "チップシートを引き継いで変換", {}}}},
+            {"N7", {{"N8", "データ変換開始", {}}, {"N13", "マップチップを引き継いで変換", {}}}},
             {"E1", {{"N11", "環境設定", {}}}},
             {"H1", {{"N9", "ヘルプ", QKeySequence(Qt::Key_F1)}, {"N10", "バージョン情報", {}}}},
         };
@@ -278,6 +312,7 @@ private slots:
             {"ToolButton4", "全データ保存"},
             {"ToolButton5", nullptr},
             {"ToolButton2", "データ変換開始"},
+            {"ToolButton7", "マップチップを引き継いで変換"},
             {"ToolButton6", nullptr},
             {"ToolButton3", "環境設定"}};
         auto *toolBar = Child<QToolBar>("ToolBar1");
@@ -351,8 +386,7 @@ private slots:
     void completeRun()
     {
         ShowWindow();
-        window->LoadDroppedFiles(
-            {Save(Filled(64, 64, qRgb(10, 200, 30)), QStringLiteral("one.png"))});
+        Load({Save(Filled(64, 64, qRgb(10, 200, 30)), QStringLiteral("one.png"))});
         window->N8Click();
         QVERIFY(!ConversionRunning);
         QCOMPARE(ChipCount, 1);
@@ -391,7 +425,7 @@ private slots:
         const int savedInterval = QApplication::doubleClickInterval();
         QApplication::setDoubleClickInterval(doubleClickMs);
         ShowWindow();
-        window->LoadDroppedFiles({Save(DistinctCells(160, 160), QStringLiteral("map.png"))});
+        Load({Save(DistinctCells(160, 160), QStringLiteral("map.png"))});
         QString captionAtStop;
         QString panelAtStop;
         QTimer::singleShot(0, window.get(), [&] {
@@ -424,30 +458,110 @@ private slots:
         QCOMPARE(Panel(2), QString::fromUtf8("チップ数:1/2048"));
     }
 
-    void closeRefusedDuringRun()
+    void closeDuringRun_data()
     {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::newRow("stay") << QMessageBox::No;
+        QTest::newRow("stop and quit") << QMessageBox::Yes;
+    }
+    void closeDuringRun()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
         ShowWindow();
-        window->LoadDroppedFiles({Save(DistinctCells(160, 160), QStringLiteral("map.png"))});
-        bool closedByCall = true;
+        Load({Save(DistinctCells(160, 160), QStringLiteral("map.png"))});
         bool closedByWindowManager = true;
         bool exitEnabled = true;
+        bool runningAfterAnswer = false;
+        auto seen = std::make_unique<BoxAnswerer>(answer);
         QTimer::singleShot(0, window.get(), [&] {
-            closedByCall = window->close();
-            window->windowHandle()->close(); // the path of the close box and the window manager
-            closedByWindowManager = !window->isVisible();
             exitEnabled = Action("N6")->isEnabled();
-            window->N6Click();
-            window->N8Click(); // stop
+            // The path of the close box and the window manager: a question, not silence.
+            window->windowHandle()->close();
+            closedByWindowManager = !window->isVisible();
+            runningAfterAnswer = ConversionRunning;
+            if (ConversionRunning)
+                window->N8Click(); // stop
         });
         window->N8Click();
-        QVERIFY(!closedByCall);
-        QVERIFY(!closedByWindowManager);
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->title, QStringLiteral("Tessellor"));
+        QCOMPARE(seen->icon, QMessageBox::Question);
+        QCOMPARE(seen->buttons, QMessageBox::Yes | QMessageBox::No);
+        QVERIFY(!closedByWindowManager); // never while the run is on the stack
         QVERIFY(!exitEnabled);
-        QVERIFY(window->isVisible());
         QVERIFY(ChipCount > 0);
-        // Once the run is over the exit command closes the window.
+        if (answer == QMessageBox::Yes) {
+            // Stopped at once, and closed as soon as the run has returned.
+            QVERIFY(!runningAfterAnswer);
+            QTRY_VERIFY(!window->isVisible());
+            return;
+        }
+        QVERIFY(runningAfterAnswer);
+        QVERIFY(window->isVisible());
+    }
+
+    void quitWithUnsavedResults_data()
+    {
+        QTest::addColumn<QString>("saved"); // what was saved after converting
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("nothing saved, stay") << "" << QMessageBox::No << true << false;
+        QTest::newRow("nothing saved, quit") << "" << QMessageBox::Yes << true << true;
+        QTest::newRow("only the map chips saved") << "N3" << QMessageBox::No << true << false;
+        QTest::newRow("only the map array saved") << "N4" << QMessageBox::No << true << false;
+        QTest::newRow("both saved") << "N3 N4" << QMessageBox::No << false << true;
+        QTest::newRow("all data saved") << "ToolButton4" << QMessageBox::No << false << true;
+    }
+    void quitWithUnsavedResults()
+    {
+        QFETCH(QString, saved);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        ShowWindow();
+        // Nothing converted yet: quitting asks nothing.
+        {
+            BoxAnswerer seen(QMessageBox::No);
+            QVERIFY(window->FormCloseQuery());
+            QTest::qWait(20);
+            QVERIFY(!seen.shown);
+        }
+        window.reset(new TMainForm);
+        ShowWindow();
+        Load({Save(DistinctCells(16, 16), QStringLiteral("map.png"))});
+        window->N8Click();
+        QCOMPARE(ChipCount, 4);
+        for (const QString &command : saved.split(u' ', Qt::SkipEmptyParts)) {
+            // Each save writes into the folder under a name of its own.
+            const QString name = dir.filePath(
+                QString::fromLatin1(QTest::currentDataTag()) + command +
+                (command == QLatin1String("N4") ? QStringLiteral(".bin") : QStringLiteral(".png")));
+            QTimer answering;
+            connect(&answering, &QTimer::timeout, window.get(), [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                    edit->setText(name);
+                    QTest::keyClick(edit, Qt::Key_Return);
+                } else if (modal) {
+                    modal->close(); // the report
+                }
+            });
+            answering.start(20);
+            Action(command.toLatin1().constData())->trigger();
+            answering.stop();
+            QVERIFY(QFile::exists(name));
+        }
+        BoxAnswerer seen(answer);
         window->N6Click();
-        QVERIFY(!window->isVisible());
+        QTRY_VERIFY(!asked || seen.shown);
+        QCOMPARE(seen.shown, asked);
+        if (asked) {
+            QCOMPARE(seen.title, QStringLiteral("Tessellor"));
+            QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        }
+        QCOMPARE(!window->isVisible(), closed);
     }
 
     void overflowQuestion_data()
@@ -464,7 +578,7 @@ private slots:
         QFETCH(QString, endStatus);
         QFETCH(int, chips);
         ShowWindow();
-        window->LoadDroppedFiles({Save(DistinctCells(32, 8), QStringLiteral("four.png"))});
+        Load({Save(DistinctCells(32, 8), QStringLiteral("four.png"))});
         AppSettings.ChipsAcross = 2;
         AppSettings.ChipsDown = 1;
         AppSettings.CheckChipOverflow = true;
@@ -501,62 +615,136 @@ private slots:
         QFETCH(bool, loads);
         QFETCH(bool, errorBox);
         const QString before = Save(Filled(40, 30, qRgb(0, 0, 255)), QStringLiteral("before.bmp"));
-        window->LoadDroppedFiles({before});
+        Load({before});
         QCOMPARE(SourceImage.size(), QSize(40, 30));
 
         const QString path = Save(Filled(100, 50, qRgb(255, 255, 0)), name, format.constData());
         BoxAnswerer seen(QMessageBox::Ok);
-        window->LoadDroppedFiles({path});
+        Load({path});
         QCOMPARE(seen.shown, errorBox);
         QCOMPARE(SourceImage.size(), loads ? QSize(100, 50) : QSize(40, 30));
         if (errorBox) {
-            QCOMPARE(seen.title, QCoreApplication::applicationName());
+            QCOMPARE(seen.title, QStringLiteral("Tessellor"));
             QCOMPARE(seen.icon, QMessageBox::Critical);
             QVERIFY2(seen.text.contains(path), qPrintable(seen.text));
+            // What happened first, in Japanese; the reader's detail after it.
+            QVERIFY2(seen.text.startsWith(QCoreApplication::translate(
+                         "TMainForm", "The map picture could not be loaded.")),
+                     qPrintable(seen.text));
         }
         if (format != "jpeg")
             QCOMPARE(SourceImage.pixel(0, 0), loads ? qRgb(255, 255, 0) : qRgb(0, 0, 255));
     }
 
-    void loadingShowsBusy_data()
+    void loadingOffTheUiThread_data()
     {
         QTest::addColumn<bool>("readable");
         QTest::newRow("loaded") << true;
         QTest::newRow("unreadable") << false;
     }
-    void loadingShowsBusy()
+    void loadingOffTheUiThread()
     {
         QFETCH(bool, readable);
         ShowWindow();
-        SetStatusText(window.get(), 0, "変換終了");
-        QString path = Save(Filled(40, 30, qRgb(0, 0, 255)), QStringLiteral("map.png"));
+        Load({Save(Filled(40, 30, qRgb(0, 0, 255)), QStringLiteral("old.png"))});
+        window->N8Click();
+        QCOMPARE(Panel(0), QString::fromUtf8("変換終了"));
+        QString path = Save(Filled(64, 48, qRgb(255, 0, 0)), QStringLiteral("map.png"));
         if (!readable) {
             QFile broken(path);
             QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
             broken.write("\x89PNG\r\n\x1a\n truncated");
         }
-        auto *panel = Child<QLabel>("StatusBar1Panel0");
-        PaintWatcher painted(panel);
         BoxAnswerer seen(QMessageBox::Ok);
         window->LoadDroppedFiles({path});
 
-        // "読込中" was on the screen, under the wait cursor, before the decode began.
-        const qsizetype loading = painted.Texts.indexOf(QString::fromUtf8("読込中"));
-        QVERIFY2(loading >= 0, qPrintable(painted.Texts.join(u',')));
-        QVERIFY(painted.Waiting[loading]);
-        // Both put back, and for an error before its box shows.
-        QCOMPARE(seen.shown, !readable);
-        QVERIFY(!seen.busyCursor);
+        // At once, before the worker has said anything: the busy state, the old picture and
+        // results in place, the menus usable, and the start command turned into the stop.
+        auto *progress = Child<QProgressBar>("ProgressBar1");
+        QVERIFY(window->LoadInProgress());
+        QCOMPARE(Panel(0), QString::fromUtf8("読込中"));
+        QCOMPARE(progress->maximum(), 0); // a busy bar
         QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(SourceImage.size(), QSize(40, 30));
+        QVERIFY(!MapArray.empty());
+        QVERIFY(Child<QMenu>("F1")->isEnabled());
+        QVERIFY(Action("N3")->isEnabled());
+        QVERIFY(!Action("N13")->isEnabled());
+        QCOMPARE(Action("N8")->text(), QCoreApplication::translate("TMainForm", "Stop loading"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!window->LoadInProgress(), 20000);
+        QCOMPARE(seen.shown, !readable);
+        QCOMPARE(Action("N8")->text(), StartCaption);
+        QCOMPARE(progress->maximum(), readable ? 1 : 20);
+        if (!readable) {
+            // The old picture and its results stay, and so does what the status bar said of them.
+            QCOMPARE(SourceImage.size(), QSize(40, 30));
+            QVERIFY(!MapArray.empty());
+            QCOMPARE(Panel(0), QString::fromUtf8("変換終了"));
+            return;
+        }
+        // The new picture is not converted: the status bar says so, and the old map array is not
+        // saved under it.
+        QCOMPARE(SourceImage.size(), QSize(64, 48));
+        QCOMPARE(Panel(0), QCoreApplication::translate("TMainForm", "Not converted"));
+        QVERIFY(Panel(2).isEmpty());
+        QCOMPARE(progress->value(), 0);
+        QVERIFY(MapArray.empty());
+        window->N4Click(); // the box answered by seen, which had nothing to answer so far
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QString::fromUtf8("データは変換されていません"));
+    }
+
+    void loadCancelled_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("stop command") << "N8";
+        QTest::newRow("stop tool button") << "ToolButton2";
+    }
+    void loadCancelled()
+    {
+        QFETCH(QString, how);
+        ShowWindow();
+        QApplication::setActiveWindow(window.get());
+        Load({Save(Filled(40, 30, qRgb(0, 0, 255)), QStringLiteral("old.png"))});
+        window->N8Click();
+        const QString next = Save(Filled(64, 48, qRgb(255, 0, 0)), QStringLiteral("new.png"));
+        window->LoadDroppedFiles({next});
+        if (how == QLatin1String("Esc"))
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+        else
+            Action(how.toLatin1().constData())->trigger();
+        QVERIFY(!window->LoadInProgress());
+        QCOMPARE(Action("N8")->text(), StartCaption);
         QCOMPARE(Panel(0), QString::fromUtf8("変換終了"));
-        QCOMPARE(SourceImage.isNull(), !readable);
+        QCOMPARE(Child<QProgressBar>("ProgressBar1")->maximum(), 20);
+        // The worker's picture, whenever it comes, is dropped: the old one and its results stay.
+        QTest::qWait(300);
+        QCOMPARE(SourceImage.size(), QSize(40, 30));
+        QCOMPARE(MapArray.size(), size_t(4));
+        QCOMPARE(Child<TImage>("Image1")->Picture.pixel(0, 0), qRgb(0, 0, 255));
+    }
+
+    void newestLoadWins()
+    {
+        ShowWindow();
+        const QString first = Save(DistinctCells(400, 300), QStringLiteral("first.png"));
+        const QString second = Save(Filled(30, 20, qRgb(0, 200, 0)), QStringLiteral("second.png"));
+        window->LoadDroppedFiles({first});
+        Load({second});
+        QCOMPARE(SourceImage.size(), QSize(30, 20));
+        // The first load's picture, whenever its worker ends, never takes the place of the second.
+        QTest::qWait(300);
+        QCOMPARE(SourceImage.size(), QSize(30, 20));
+        QCOMPARE(SourceFileName, second);
     }
 
     void transparentPngLoadsWhite()
     {
         QImage clear(30, 20, QImage::Format_ARGB32);
         clear.fill(Qt::transparent);
-        window->LoadDroppedFiles({Save(clear, QStringLiteral("clear.png"))});
+        Load({Save(clear, QStringLiteral("clear.png"))});
         QCOMPARE(SourceImage.size(), QSize(30, 20));
         for (QPoint p : {QPoint(0, 0), QPoint(29, 19), QPoint(15, 10)})
             QCOMPARE(SourceImage.pixel(p), qRgb(255, 255, 255));
@@ -587,6 +775,7 @@ private slots:
             QTest::keyClick(name, Qt::Key_Return);
         });
         window->N1Click();
+        QTRY_VERIFY(!window->LoadInProgress());
         QCOMPARE(SourceImage.size(), QSize(64, 32));
         QCOMPARE(Child<TImage>("Image1")->Picture.pixel(0, 0), qRgb(200, 0, 0));
     }
@@ -663,6 +852,96 @@ private slots:
         QCOMPARE(Child<TImage>("Image2")->Picture.pixel(0, 0), qRgb(255, 0, 0));
     }
 
+    void keepQuestion_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<int>("chips"); // ChipCount afterwards
+        QTest::addColumn<QList<uint32_t>>("mapRow");
+        QTest::newRow("keep") << QMessageBox::Yes << 4 << QList<uint32_t>{0, 3};
+        QTest::newRow("new map chips") << QMessageBox::No << 2 << QList<uint32_t>{0, 1};
+        QTest::newRow("cancel") << QMessageBox::Cancel << 3 << QList<uint32_t>{};
+    }
+    void keepQuestion()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(int, chips);
+        QFETCH(QList<uint32_t>, mapRow);
+        ShowWindow();
+        // Map chips of red, green and blue, loaded with the count found.
+        QImage sheet = Filled(256, 8, SilverColour);
+        const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+        for (int k = 0; k < 3; ++k)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    sheet.setPixel(k * 8 + x, y, colours[k]);
+        const QString path = Save(sheet, QStringLiteral("chips.png"));
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, window.get(), [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                name->setText(path);
+                QTest::keyClick(name, Qt::Key_Return);
+            } else if (auto *box = qobject_cast<QInputDialog *>(modal)) {
+                box->accept();
+            }
+        });
+        answering.start(20);
+        window->N14Click();
+        answering.stop();
+        QCOMPARE(ChipCount, 3);
+        // The kept sheet's state is in the status bar, and the keeping start has a tool button.
+        auto *sheetPanel = Child<QLabel>("StatusBar1SheetPanel");
+        const QString loadedState =
+            QCoreApplication::translate("TMainForm", "Map chips: %1 (%2)").arg("chips.png").arg(3);
+        QCOMPARE(sheetPanel->text(), loadedState);
+        QVERIFY(Action("ToolButton7")->isEnabled());
+        QCOMPARE(Panel(0), QCoreApplication::translate("TMainForm", "Not converted"));
+
+        // A map of a red chip and a yellow one.
+        QImage map = Filled(16, 8, qRgb(255, 0, 0));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 8; x < 16; ++x)
+                map.setPixel(x, y, qRgb(255, 255, 0));
+        Load({Save(map, QStringLiteral("map.png"))});
+        QCOMPARE(sheetPanel->text(), loadedState);
+
+        BoxAnswerer seen(answer);
+        Action("N8")->trigger();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("Tessellor"));
+        QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QVERIFY2(seen.text.contains(QStringLiteral("chips.png")), qPrintable(seen.text));
+        QCOMPARE(ChipCount, chips);
+        if (mapRow.isEmpty()) {
+            QVERIFY(MapArray.empty()); // nothing ran
+            QCOMPARE(sheetPanel->text(), loadedState);
+            return;
+        }
+        QCOMPARE(MapArray.size(), size_t(1));
+        QCOMPARE(QList<uint32_t>(MapArray[0].begin(), MapArray[0].end()), mapRow);
+        QCOMPARE(ChipSheet.pixel(8, 0),
+                 answer == QMessageBox::Yes ? qRgb(0, 255, 0) : qRgb(255, 255, 0));
+        if (answer == QMessageBox::Yes) {
+            QCOMPARE(sheetPanel->text(),
+                     QCoreApplication::translate("TMainForm", "Map chips: %1 (%2)")
+                         .arg("chips.png")
+                         .arg(4));
+            // The tool button keeps the sheet without a question.
+            BoxAnswerer none(QMessageBox::Cancel);
+            Action("ToolButton7")->trigger();
+            QVERIFY(!none.shown);
+            QCOMPARE(ChipCount, 4);
+            return;
+        }
+        // A sheet of a plain start is the normal case: the next start asks nothing.
+        QVERIFY(sheetPanel->text().isEmpty());
+        BoxAnswerer none(QMessageBox::Cancel);
+        Action("N8")->trigger();
+        QVERIFY(!none.shown);
+        QCOMPARE(ChipCount, 2);
+    }
+
     void drops_data()
     {
         QTest::addColumn<QStringList>("names");
@@ -671,8 +950,9 @@ private slots:
         QTest::addColumn<bool>("redrawn");
         QTest::newRow("a.png b.txt c.bmp")
             << QStringList{"a.png", "b.txt", "c.bmp"} << QSize(30, 30) << false << true;
+        // The window shows what it would convert: the picture read before the unreadable one.
         QTest::newRow("unreadable in the middle")
-            << QStringList{"a.png", "broken.png", "c.bmp"} << QSize(20, 20) << true << false;
+            << QStringList{"a.png", "broken.png", "c.bmp"} << QSize(20, 20) << true << true;
         QTest::newRow("missing file first")
             << QStringList{"missing.png", "a.png"} << QSize(0, 0) << true << false;
     }
@@ -713,9 +993,16 @@ private slots:
         QCOMPARE(seen.shown, errorBox);
 
         QCOMPARE(SourceImage.size(), loaded);
-        // After an error nothing is redrawn: the left preview stays silver.
+        QTRY_VERIFY(!window->LoadInProgress());
         const QImage left = Child<TImage>("Image1")->Picture;
         QCOMPARE(left.pixel(0, 0) != SilverColour, redrawn);
+        if (SourceImage.isNull())
+            return;
+        // And the start command converts exactly that picture.
+        QCOMPARE(left.pixel(0, 0), SourceImage.pixel(0, 0));
+        window->N8Click();
+        QCOMPARE(ChipSheet.pixel(0, 0), SourceImage.pixel(0, 0));
+        QCOMPARE(MapArray.size(), size_t((loaded.height() + 7) / 8));
     }
 
     void previewRect_data()
@@ -806,7 +1093,7 @@ private slots:
         auto *image1 = Child<TImage>("Image1");
         image1->setFixedSize(500, 500);
         QTRY_COMPARE(image1->size(), QSize(500, 500));
-        window->LoadDroppedFiles({Save(DistinctCells(100, 100), QStringLiteral("map.png"))});
+        Load({Save(DistinctCells(100, 100), QStringLiteral("map.png"))});
         form->WatchCell = 2 * 13 + 6;
         window->N8Click();
         QCOMPARE(form->SeenBottom, 500);

@@ -95,35 +95,55 @@ private slots:
         QTest::addColumn<bool>("thumbnail");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("reason"); // after "No preview: " when there is no thumbnail
 
+        const QString damaged = QStringLiteral(
+            "the file is damaged or not a picture of the format its extension names");
         QImage map(64, 48, QImage::Format_RGB32);
         map.fill(qRgb(200, 30, 30));
         const QByteArray png = Encoded(map, "png");
         QTest::newRow("PNG") << "map.png" << png << true << "64 x 48 pixels"
-                             << "8 x 6 chips";
+                             << "8 x 6 grid cells" << QString();
         QTest::newRow("JPEG, upper-case name")
             << "MAP.JPG" << Encoded(map, "jpeg") << true << "64 x 48 pixels"
-            << "8 x 6 chips";
+            << "8 x 6 grid cells" << QString();
         QTest::newRow("BMP with edge cells")
             << "edge.bmp" << Encoded(map.copy(0, 0, 65, 9), "bmp") << true << "65 x 9 pixels"
-            << "9 x 2 chips";
-        // The header is whole, the pixels are not: the size, but no picture.
+            << "9 x 2 grid cells" << QString();
+        // The header is whole, the pixels are not: the size, but no picture, and why.
         QTest::newRow("truncated PNG")
             << "cut.png" << png.left(png.indexOf("IDAT") + 8) << false << "64 x 48 pixels"
-            << "8 x 6 chips";
+            << "8 x 6 grid cells" << damaged;
+        // libjpeg fills what is missing with grey and only warns: never shown as a picture.
+        QImage noisy(256, 256, QImage::Format_RGB32);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                noisy.setPixel(x, y, qRgb(x, y, (x * y) & 255));
+        const QByteArray jpeg = Encoded(noisy, "jpeg");
+        QTest::newRow("truncated JPEG")
+            << "cut.jpg" << jpeg.left(jpeg.size() / 2) << false << "256 x 256 pixels"
+            << "32 x 32 grid cells" << damaged;
         QTest::newRow("garbage") << "noise.jpg" << QByteArray(3000, '\x5a') << false << QString()
-                                 << QString();
+                                 << QString() << damaged;
         QTest::newRow("empty file")
-            << "empty.png" << QByteArray() << false << QString() << QString();
+            << "empty.png" << QByteArray() << false << QString() << QString() << damaged;
         // Loading goes by the extension; so does the preview.
-        QTest::newRow("PNG named .bmp") << "map.bmp" << png << false << QString() << QString();
-        QTest::newRow("not a picture name") << "map.txt" << png << false << QString() << QString();
+        QTest::newRow("PNG named .bmp")
+            << "map.bmp" << png << false << QString() << QString() << damaged;
+        QTest::newRow("not a picture name") << "map.txt" << png << false << QString() << QString()
+                                            << "not a .bmp, .jpg, .jpeg or .png file";
         // 4200 x 4200 needs more than 64 MiB decoded: its size, and no decode.
         QImage big(4200, 4200, QImage::Format_Mono);
         big.fill(0);
         QTest::newRow("too big to decode")
             << "big.png" << Encoded(big, "png") << false << "4200 x 4200 pixels"
-            << "525 x 525 chips";
+            << "525 x 525 grid cells"
+            << "too large to preview";
+        // A JPEG of that size decodes at an eighth of it: a thumbnail all the same.
+        QTest::newRow("big JPEG") << "big.jpg"
+                                  << Encoded(big.convertToFormat(QImage::Format_RGB32), "jpeg")
+                                  << true << "4200 x 4200 pixels"
+                                  << "525 x 525 grid cells" << QString();
     }
     void files()
     {
@@ -132,11 +152,14 @@ private slots:
         QFETCH(bool, thumbnail);
         QFETCH(QString, size);
         QFETCH(QString, grid);
+        QFETCH(QString, reason);
         const QString path = Write(name, bytes);
         Preview(path);
         QCOMPARE(HasThumbnail(), thumbnail);
         QCOMPARE(SizeText(), size);
         QCOMPARE(GridText(), grid);
+        if (!thumbnail)
+            QCOMPARE(Label("PreviewThumbnail")->text(), QStringLiteral("No preview: ") + reason);
         QVERIFY(!MessageBoxShown());
         if (thumbnail) {
             const QImage shown = Label("PreviewThumbnail")->pixmap().toImage();
@@ -168,7 +191,7 @@ private slots:
         QImage map(100, 100, QImage::Format_RGB32);
         map.fill(0);
         Preview(Write(QStringLiteral("map.png"), Encoded(map, "png")));
-        QCOMPARE(GridText(), QStringLiteral("7 x 4 chips"));
+        QCOMPARE(GridText(), QStringLiteral("7 x 4 grid cells"));
     }
 
     void fifoIsNeverOpened()

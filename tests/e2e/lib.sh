@@ -10,6 +10,7 @@
 #   key Return                    # one xdotool key name per argument
 #   type_path "$E2E_TMP/map.png"
 #   screenshot "$E2E_TMP/shot.png"
+#   answer_yes "$wid"             # Yes to the program's question box (quit without saving ...)
 #   wait_for_exit                 # sets APP_STATUS to the program's exit status
 #
 # Every wait is bounded; a timeout fails the test with a message and keeps the last screenshot in
@@ -166,6 +167,21 @@ open_menu() {
     e2e_fail "menu $access did not open"
 }
 
+# Answers Yes to a question box of the program (titled "Tessellor" like the main window, whose id
+# is the argument), such as the one that quitting with unsaved results asks.
+answer_yes() {
+    local main=$1 deadline id
+    deadline=$((SECONDS + E2E_TIMEOUT))
+    while :; do
+        id=$(xdotool search --onlyvisible --name '^Tessellor$' 2>/dev/null | grep -vx "$main" | tail -n1 || true)
+        [ -z "$id" ] || break
+        [ "$SECONDS" -le "$deadline" ] || e2e_fail "no question box within ${E2E_TIMEOUT}s"
+        sleep 0.2
+    done
+    focus_window "$id"
+    key alt+y
+}
+
 # Types a text as it stands, for example a full path into a file dialog's name field.
 type_path() {
     xdotool type --delay 10 -- "$1"
@@ -174,6 +190,22 @@ type_path() {
 
 screenshot() {
     import -window root "$1"
+}
+
+# A picture of a region (WxH+X+Y) of the screen.
+region_shot() {
+    import -window root -crop "$1" +repage "$2"
+}
+
+# Waits until a region of the screen no longer looks as in a picture taken of it earlier with
+# region_shot, for example the left preview while a picture loads.
+wait_for_change() {
+    local region=$1 before=$2 what=$3 timeout=${4:-$E2E_TIMEOUT}
+    changed() {
+        region_shot "$region" "$E2E_TMP/region-now.png"
+        ! cmp -s "$before" "$E2E_TMP/region-now.png"
+    }
+    wait_until "$timeout" "$what" changed
 }
 
 # Window geometry as shell variables WINDOW_X, WINDOW_Y, WINDOW_WIDTH, WINDOW_HEIGHT.

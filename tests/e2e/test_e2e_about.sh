@@ -33,6 +33,8 @@ main=$(wait_for_window '^Tessellor$')
 focus_window "$main"
 window_geometry "$main"
 status_bar="$((WINDOW_WIDTH))x18+$((WINDOW_X))+$((WINDOW_Y + WINDOW_HEIGHT - 19))"
+left_pane="440x$((WINDOW_HEIGHT - 110))+$((WINDOW_X + 20))+$((WINDOW_Y + 70))"
+region_shot "$left_pane" "$E2E_TMP/empty-left.png"
 
 status_shot() {
     import -window root -crop "$status_bar" +repage "$1"
@@ -48,12 +50,14 @@ focus_window "$dialog"
 type_path "$E2E_TMP/map.png"
 key Return
 wait_for_no_window '^開く$'
+# It loads in the background; a start given before it is there would stop the load instead.
+wait_for_change "$left_pane" "$E2E_TMP/empty-left.png" "the map in the left preview" 60
 # The first key after a dialog closes can go astray without a window manager: spend it on Escape.
 focus_window "$main"
 key Escape
 
 # Settings: chips of 2 x 2 pixels (chip width and height are the third and fourth boxes; OK is
-# five Tabs on), so that the run lasts. The menu answers once the picture has loaded.
+# five Tabs on), so that the run lasts.
 focus_window "$main"
 open_menu alt+s
 key Return

@@ -23,14 +23,18 @@ start_xvfb
 start_app "$app"
 main=$(wait_for_window '^Tessellor$')
 focus_window "$main"
+window_geometry "$main"
+left_pane="440x$((WINDOW_HEIGHT - 110))+$((WINDOW_X + 20))+$((WINDOW_Y + 70))"
+region_shot "$left_pane" "$E2E_TMP/empty-left.png"
 
-# Load the map through File > load.
+# Load the map through File > load; it loads in the background: wait for it to show.
 open_menu alt+f
 key Return
 focus_window "$(wait_for_window '^開く$')"
 type_path "$E2E_TMP/map.png"
 key Return
 wait_for_no_window '^開く$'
+wait_for_change "$left_pane" "$E2E_TMP/empty-left.png" "the map in the left preview"
 # The first key after a dialog closes can go astray without a window manager: spend it on Escape.
 focus_window "$main"
 key Escape

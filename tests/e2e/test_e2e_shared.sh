@@ -22,15 +22,20 @@ start_xvfb
 start_app "$app"
 main=$(wait_for_window '^Tessellor$')
 
-# File > load, the first item.
+window_geometry "$main"
+left_pane="440x$((WINDOW_HEIGHT - 110))+$((WINDOW_X + 20))+$((WINDOW_Y + 70))"
+
+# File > load, the first item; the picture loads in the background, so wait for it to show.
 load_map() {
     focus_window "$main"
+    region_shot "$left_pane" "$E2E_TMP/left-before.png"
     open_menu alt+f
     key Return
     focus_window "$(wait_for_window '^開く$')"
     type_path "$1"
     key Return
     wait_for_no_window '^開く$'
+    wait_for_change "$left_pane" "$E2E_TMP/left-before.png" "$(basename "$1") in the left preview"
     focus_window "$main"
     key Escape
 }

@@ -42,17 +42,22 @@ chip_pixels() {
     echo $((total - silver))
 }
 
-# Load the map through the open dialog.
+left_pane="440x$((WINDOW_HEIGHT - 110))+$((WINDOW_X + 20))+$((WINDOW_Y + 70))"
+
+# Load the map through the open dialog, and wait for it in the left preview: it loads in the
+# background, and a start given before it is there would stop the load instead.
+region_shot "$left_pane" "$E2E_TMP/empty-left.png"
 open_menu alt+f
 key Return
 focus_window "$(wait_for_window '^開く$')"
 type_path "$E2E_TMP/map.png"
 key Return
 wait_for_no_window '^開く$'
+wait_for_change "$left_pane" "$E2E_TMP/empty-left.png" "the map in the left preview" 60
 focus_window "$main"
 key Escape
 
-# Settings: chips of 2 x 2 pixels. The menu answers once the picture has loaded.
+# Settings: chips of 2 x 2 pixels.
 open_menu alt+s
 key Return
 settings=$(wait_for_window '^環境設定$')
@@ -130,9 +135,11 @@ ended() {
 wait_until 60 "the double-clicked run to end by itself (変換終了)" ended
 cp "$E2E_TMP/now.png" "$E2E_TMP/finished.png"
 
+# The finished run's results were not saved: quitting asks, and Yes quits.
 focus_window "$main"
 open_menu alt+f
 key Up Return
+answer_yes "$main"
 wait_for_exit
 [ "$APP_STATUS" -eq 0 ] || e2e_fail "tessellor exited with status $APP_STATUS"
 e2e_log "PASS"

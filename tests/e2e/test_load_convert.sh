@@ -2,7 +2,7 @@
 # End to end: the real tessellor on a private X server, driven by keys only. Loads a map through
 # File > load (typing its full path into the file dialog), starts the conversion from the Edit
 # menu, checks in screenshots that the left preview shows the map and the right one the chips,
-# and leaves through File > exit with status 0.
+# and leaves through File > exit (answering its question about the unsaved results) with status 0.
 # Usage: test_load_convert.sh path/to/tessellor
 set -euo pipefail
 app=${1:?usage: $0 path/to/tessellor}
@@ -68,9 +68,11 @@ wait_until 20 "chips in the right preview" shows_chips_right
 cp "$E2E_TMP/shot.png" "$E2E_TMP/converted.png"
 e2e_log "right preview: $(map_colours_in "$right_pane") chip pixels"
 
-# File, last item: exit. The program must end by itself, with status 0.
+# File, last item: exit. Nothing was saved, so it asks first; Yes quits without saving, and the
+# program must end by itself, with status 0.
 open_menu alt+f
 key Up Return
+answer_yes "$main"
 wait_for_exit
 [ "$APP_STATUS" -eq 0 ] || e2e_fail "tessellor exited with status $APP_STATUS"
 e2e_log "passed"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # End to end: a file manager's "Open with" hands pictures to tessellor on its command line. The
-# last readable picture shows in the left preview; a file of another type is passed over.
+# last readable picture shows in the left preview; a file of another type is passed over. With an
+# unreadable file among them, the error box names it, and then the window shows the picture read
+# before it, the one the start command converts, and not a later one.
 # Usage: test_open_with.sh path/to/tessellor
 set -euo pipefail
 app=${1:?usage: $0 path/to/tessellor}
@@ -31,4 +33,38 @@ open_menu alt+f
 key Up Return
 wait_for_exit
 [ "$APP_STATUS" -eq 0 ] || e2e_fail "tessellor exited with status $APP_STATUS"
+
+# red.png, an unreadable bad.png, blue.bmp: the error box, under the program's name.
+printf '\x89PNG\r\n\x1a\n truncated' >"$E2E_TMP/bad.png"
+start_app "$app" "$E2E_TMP/red.png" "$E2E_TMP/bad.png" "$E2E_TMP/blue.bmp"
+shows_red() {
+    screenshot "$E2E_TMP/shot.png"
+    [ "$(count_colours "$E2E_TMP/shot.png" "$left_pane" '#FF0000')" -gt 50000 ]
+}
+error_box() { # the id of the small window titled like the main window
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Tessellor$' 2>/dev/null); do
+        window_geometry "$id"
+        [ "$WINDOW_HEIGHT" -ge 300 ] || { echo "$id"; return 0; }
+    done
+    return 1
+}
+no_error_box() { ! error_box >/dev/null; }
+wait_until 10 "the error box" error_box
+# The picture is in place behind the box, so the window never shows another one; OK closes it.
+wait_until 10 "red.png in the left preview" shows_red
+screenshot "$E2E_TMP/error-box.png"
+focus_window "$(error_box)"
+key Return
+wait_until 10 "the error box to close" no_error_box
+screenshot "$E2E_TMP/after-error.png"
+[ "$(count_colours "$E2E_TMP/after-error.png" "$left_pane" '#FF0000')" -gt 50000 ] ||
+    e2e_fail "the picture read before the unreadable one is not shown"
+[ "$(count_colours "$E2E_TMP/after-error.png" "$left_pane" '#0000FF')" -eq 0 ] ||
+    e2e_fail "a picture after the unreadable one was loaded"
+main=$(wait_for_window '^Tessellor$')
+focus_window "$main"
+open_menu alt+f
+key Up Return
+wait_for_exit
 e2e_log "passed"

@@ -395,8 +395,11 @@ private slots:
         QTest::newRow("chips: default extension")
             << int(SaveChips) << 2 << 0 << "map" << QStringList{"map.png png"}
             << QStringList{"map.png"};
-        QTest::newRow("chips: .gif refused silently")
+        // A name the picture writers cannot take: refused with a word, nothing written.
+        QTest::newRow("chips: .gif refused")
             << int(SaveChips) << 2 << 0 << "map.gif" << QStringList() << QStringList();
+        QTest::newRow("chips: .bin refused")
+            << int(SaveChips) << 2 << 0 << "cave.bin" << QStringList() << QStringList();
         QTest::newRow("chips: upper-case extension kept")
             << int(SaveChips) << 0 << 0 << "map.JPEG" << QStringList{"map.JPEG jpg"}
             << QStringList{"map.JPEG"};
@@ -443,13 +446,23 @@ private slots:
         AppSettings.MapOutputKind = mapOutputKind;
 
         QString report;
-        ModalScript script({TypeName(dir->filePath(typed)), ReadReport(&report)});
+        QString refusal;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        ModalScript script({TypeName(dir->filePath(typed)),
+                            blocks.isEmpty() ? AnswerBox(&refusal, &icon) : ReadReport(&report)});
         run(Command(command));
         QVERIFY(!script.timedOut);
         QCOMPARE(writtenFiles(), written);
         if (blocks.isEmpty()) {
-            QCOMPARE(script.seen.size(), 1); // the file dialog alone: no message, no report
+            // No report: a message that names the file and the extensions that are accepted.
+            QCOMPARE(script.seen,
+                     (QStringList{script.seen.first(), QStringLiteral("QMessageBox:Tessellor")}));
+            QCOMPARE(icon, QMessageBox::Critical);
+            QVERIFY2(refusal.contains(QFileInfo(typed).fileName()), qPrintable(refusal));
+            QVERIFY2(refusal.contains(QStringLiteral(".bmp, .jpg, .jpeg or .png")),
+                     qPrintable(refusal));
             QVERIFY(report.isEmpty());
+            QCOMPARE(OutputReport, QStringList{QStringLiteral("from an earlier command")});
             return;
         }
         QCOMPARE(script.seen.size(), 2);
@@ -497,6 +510,59 @@ private slots:
         QCOMPARE(script.seen.size(), 3);
         QVERIFY(question.contains(QStringLiteral("map.png")));
         QCOMPARE(report, PictureBlock(first));
+    }
+
+    void offeredNameHasTheCommandsExtension_data()
+    {
+        QTest::addColumn<int>("first"); // the command that chose the name
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("command"); // the command that offers it again
+        QTest::addColumn<int>("imageFormat");
+        QTest::addColumn<int>("mapOutputKind");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("sheet, then binary map array")
+            << int(SaveChips) << "chips.png" << int(SavePlacement) << 2 << 0 << "chips.bin";
+        QTest::newRow("sheet, then C source map array")
+            << int(SaveChips) << "chips.png" << int(SavePlacement) << 2 << 1 << "chips.c";
+        QTest::newRow("map array, then sheet in the current format")
+            << int(SavePlacement) << "stage.bin" << int(SaveChips) << 1 << 0 << "stage.jpg";
+        QTest::newRow("sheet as JPEG, then sheet with PNG set")
+            << int(SaveChips) << "chips.jpg" << int(SaveChips) << 2 << 0 << "chips.png";
+        QTest::newRow("map array without extension, then sheet")
+            << int(SavePlacement) << "a.b/stage" << int(SaveChips) << 0 << 0 << "stage.bmp";
+        QTest::newRow("sheet, then all data: the name as chosen")
+            << int(SaveChips) << "chips.png" << int(SaveAll) << 2 << 0 << "chips.png";
+        QTest::newRow("sheet, then Tiled")
+            << int(SaveChips) << "chips.png" << int(SaveTiled) << 2 << 0 << "chips.tmx";
+    }
+    void offeredNameHasTheCommandsExtension()
+    {
+        QFETCH(int, first);
+        QFETCH(QString, typed);
+        QFETCH(int, command);
+        QFETCH(int, imageFormat);
+        QFETCH(int, mapOutputKind);
+        QFETCH(QString, offered);
+        AppSettings.DefaultImageFormat = first == SaveChips ? 2 : imageFormat;
+        AppSettings.MapOutputKind = mapOutputKind;
+        if (first == SaveChips && typed.endsWith(QLatin1String(".jpg")))
+            AppSettings.DefaultImageFormat = 1;
+        {
+            QString report;
+            ModalScript script({TypeName(dir->filePath(typed)), ReadReport(&report)});
+            run(Command(first));
+            QVERIFY(!script.timedOut);
+            QCOMPARE(script.seen.size(), 2);
+        }
+        AppSettings.DefaultImageFormat = imageFormat;
+        QString seen;
+        ModalScript script({[&](QWidget *w) {
+            seen = FileNameEdit(w)->text();
+            QTest::keyClick(w, Qt::Key_Escape);
+        }});
+        run(Command(command));
+        QVERIFY(!script.timedOut);
+        QCOMPARE(seen, offered);
     }
 
     void secondFileReplacedWithoutQuestion()
@@ -568,8 +634,7 @@ private slots:
         run(Command(command));
         QVERIFY(!script.timedOut);
         QCOMPARE(script.seen.size(), 2);
-        QCOMPARE(script.seen.last(),
-                 QStringLiteral("QMessageBox:") + QCoreApplication::applicationName());
+        QCOMPARE(script.seen.last(), QStringLiteral("QMessageBox:Tessellor"));
         QCOMPARE(icon, QMessageBox::Critical);
         QVERIFY2(text.contains(failingPath), qPrintable(text));
         QCOMPARE(writtenFiles(), QStringList{QStringLiteral("plain other")});
