@@ -73,7 +73,7 @@ private slots:
     void showFillsFromSettingsEachTime()
     {
         form->hide();
-        AppSettings = {-5, 7, 1, 2, false, true, 2, false, 1, 1};
+        AppSettings = {-5, 7, 1, 2, false, true, 2, false, 1, 1, FlipNone, false, 0, MapEntryPlain};
         form->show();
         QCOMPARE(box(1)->text(), QStringLiteral("1"));
         QCOMPARE(box(2)->text(), QStringLiteral("2"));
@@ -323,7 +323,8 @@ private slots:
         control<QCheckBox>("CheckBox2")->setChecked(false);
         QTest::mouseClick(control<QRadioButton>("RadioButton2"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
-        const TAppSettings expected = {12, 10, 16, 20, false, true, 1, false, 1, 0};
+        const TAppSettings expected = {12,    10, 16, 20,       false, true, 1,
+                                       false, 1,  0,  FlipNone, false, 0,    MapEntryPlain};
         QVERIFY(AppSettings == expected);
         QVERIFY(!form->isVisible());
     }
