@@ -12,6 +12,9 @@
 #endif
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tessellor {
@@ -30,7 +33,9 @@ inline uint32_t Tag(uint64_t hash)
     return uint32_t(hash ^ (hash >> 32));
 }
 
-// True when the cell holds the chip drawn in orientation o (not 0), RGB values compared.
+// True when the cell holds the chip drawn in orientation o, RGB values compared; the source pixels
+// lie at the byte offsets `from` of the chip (row by row over the cell), or, without them (a large
+// chip), where OrientedSource puts them.
 bool SameOriented(const uchar *cell, qsizetype cellStride, const uchar *chip, qsizetype chipStride,
                   int width, int height, uint8_t o)
 {
@@ -38,8 +43,22 @@ bool SameOriented(const uchar *cell, qsizetype cellStride, const uchar *chip, qs
         const auto *row = reinterpret_cast<const uint32_t *>(cell + y * cellStride);
         for (int x = 0; x < width; ++x) {
             const TChipPoint from = OrientedSource(o, x, y, width, height);
-            const uint32_t want =
-                reinterpret_cast<const uint32_t *>(chip + from.Y * chipStride)[from.X];
+            uint32_t want;
+            std::memcpy(&want, chip + from.Y * chipStride + qsizetype(from.X) * 4, 4);
+            if (((row[x] ^ want) & 0x00FFFFFFu) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+bool SameOriented(const uchar *cell, qsizetype cellStride, const uchar *chip, const qsizetype *from,
+                  int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(cell + y * cellStride);
+        for (int x = 0; x < width; ++x, ++from) {
+            uint32_t want;
+            std::memcpy(&want, chip + *from, 4);
             if (((row[x] ^ want) & 0x00FFFFFFu) != 0)
                 return false;
         }
@@ -49,35 +68,57 @@ bool SameOriented(const uchar *cell, qsizetype cellStride, const uchar *chip, qs
 
 // Keys that are equal for the positions one orientation of a chip takes to another (an orbit),
 // so that a sum over the pixels of a function of (key, pixel) is the same for a chip in every
-// allowed orientation: the cell is hashed once, and each chip is indexed once.
+// allowed orientation: the cell is hashed once, and each chip is indexed once. Kept in tables for
+// chips of up to TablePixels pixels; larger chips (few cells) work them out pixel by pixel.
+constexpr size_t TablePixels = size_t(1) << 16;
+
 struct TOrbitKeys
 {
-    std::vector<uint32_t> A, B; // by position y * width + x
+    int Width = 0, Height = 0;
+    int32_t FlipMode = FlipNone;
+    std::vector<uint32_t> A, B; // by position y * width + x, or empty for a large chip
 };
+
+// The two keys of the orbit of (x, y), named by its lowest position.
+std::pair<uint32_t, uint32_t> OrbitKey(const TOrbitKeys &keys, int x, int y)
+{
+    size_t orbit = SIZE_MAX;
+    for (const uint8_t o : AllowedOrientations(keys.FlipMode)) {
+        const TChipPoint p = OrientedSource(o, x, y, keys.Width, keys.Height);
+        orbit = std::min(orbit, size_t(p.Y) * size_t(keys.Width) + size_t(p.X));
+    }
+    uint64_t z = (orbit + 1) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return {uint32_t(z) | 1u, uint32_t(z >> 32) | 1u};
+}
 
 TOrbitKeys MakeOrbitKeys(int width, int height, int32_t flipMode)
 {
-    TOrbitKeys keys;
+    TOrbitKeys keys{width, height, flipMode, {}, {}};
     const size_t pixels = size_t(width) * size_t(height);
+    if (pixels > TablePixels)
+        return keys;
     keys.A.resize(pixels);
     keys.B.resize(pixels);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            // The orbit is named by its lowest position.
-            size_t orbit = pixels;
-            for (const uint8_t o : AllowedOrientations(flipMode)) {
-                const TChipPoint p = OrientedSource(o, x, y, width, height);
-                orbit = std::min(orbit, size_t(p.Y) * size_t(width) + size_t(p.X));
-            }
-            uint64_t z = (orbit + 1) * 0x9E3779B97F4A7C15ull;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-            z ^= z >> 31;
-            keys.A[size_t(y) * size_t(width) + size_t(x)] = uint32_t(z) | 1u;
-            keys.B[size_t(y) * size_t(width) + size_t(x)] = uint32_t(z >> 32) | 1u;
+            const auto [a, b] = OrbitKey(keys, x, y);
+            keys.A[size_t(y) * size_t(width) + size_t(x)] = a;
+            keys.B[size_t(y) * size_t(width) + size_t(x)] = b;
         }
     }
     return keys;
+}
+
+uint64_t Mix(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
 }
 
 // The sum over the pixels of (rgb + A) * (rgb + B), mixed: the same for every orientation.
@@ -85,6 +126,17 @@ uint64_t InvariantHash(const uchar *first, qsizetype stride, int width, int heig
                        const TOrbitKeys &keys)
 {
     uint64_t sum = 0;
+    if (keys.A.empty()) {
+        for (int y = 0; y < height; ++y, first += stride) {
+            const auto *row = reinterpret_cast<const uint32_t *>(first);
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = row[x] & 0x00FFFFFFu;
+                const auto [a, b] = OrbitKey(keys, x, y);
+                sum += uint64_t(uint32_t(p + a)) * uint64_t(uint32_t(p + b));
+            }
+        }
+        return Mix(sum);
+    }
     const uint32_t *a = keys.A.data(), *b = keys.B.data();
 #if defined(__SSE2__)
     const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
@@ -115,11 +167,7 @@ uint64_t InvariantHash(const uchar *first, qsizetype stride, int width, int heig
     _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), acc);
     sum += lanes[0] + lanes[1];
 #endif
-    sum ^= sum >> 33;
-    sum *= 0xFF51AFD7ED558CCDull;
-    sum ^= sum >> 33;
-    sum *= 0xC4CEB9FE1A85EC53ull;
-    return sum ^ (sum >> 33);
+    return Mix(sum);
 }
 
 struct ChipIndexState
@@ -143,6 +191,8 @@ struct ChipIndexState
     std::vector<int32_t> next;    // by slot: the next slot with the same tag, or -1
     std::vector<qsizetype> where; // by slot: byte offset of its top-left pixel on the sheet
     TOrbitKeys orbitKeys;         // with flips: the keys of the invariant hash
+    // With flips, by orientation: the byte offset in a chip on the sheet of each cell pixel.
+    std::array<std::vector<qsizetype>, 8> sources;
     int32_t used = 0;
 
     void Clear()
@@ -166,6 +216,8 @@ struct ChipIndexState
         ChooseBlockFunctions(chipWidth, chipHeight, hashBlock, sameBlock);
         orbitKeys =
             flipMode == FlipNone ? TOrbitKeys{} : MakeOrbitKeys(chipWidth, chipHeight, flipMode);
+        for (auto &offsets : sources)
+            offsets.clear(); // for the new geometry
         sheetFits = int64_t(ChipSheet.width()) == int64_t(chipWidth) * chipsAcross &&
                     int64_t(ChipSheet.height()) == int64_t(chipHeight) * chipsDown;
         NoteSheet();
@@ -176,7 +228,22 @@ struct ChipIndexState
     {
         sheetKey = ChipSheet.cacheKey();
         sheetBits = ChipSheet.constBits();
-        sheetStride = ChipSheet.bytesPerLine();
+        if (flipMode == FlipNone || size_t(chipWidth) * size_t(chipHeight) > TablePixels)
+            sheetStride = ChipSheet.bytesPerLine();
+        if (flipMode != FlipNone && size_t(chipWidth) * size_t(chipHeight) <= TablePixels &&
+            (sheetStride != ChipSheet.bytesPerLine() || sources[0].empty())) {
+            sheetStride = ChipSheet.bytesPerLine();
+            for (auto &offsets : sources)
+                offsets.clear();
+            for (const uint8_t o : AllowedOrientations(flipMode)) {
+                for (int y = 0; y < chipHeight; ++y) {
+                    for (int x = 0; x < chipWidth; ++x) {
+                        const TChipPoint from = OrientedSource(o, x, y, chipWidth, chipHeight);
+                        sources[o].push_back(from.Y * sheetStride + qsizetype(from.X) * 4);
+                    }
+                }
+            }
+        }
     }
 
     bool InStep() const
@@ -354,7 +421,9 @@ int32_t IndexedFindMatchingChip(const QImage &picture, int32_t c, int32_t r, uin
         }
         for (const uint8_t o : AllowedOrientations(Index.flipMode)) {
             if (o == 0 ? Index.sameBlock(cell, stride, chip, Index.sheetStride, cw, ch)
-                       : SameOriented(cell, stride, chip, Index.sheetStride, cw, ch, o)) {
+                : Index.sources[o].empty()
+                    ? SameOriented(cell, stride, chip, Index.sheetStride, cw, ch, o)
+                    : SameOriented(cell, stride, chip, Index.sources[o].data(), cw, ch)) {
                 *orientation = o;
                 return k;
             }
