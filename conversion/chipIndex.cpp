@@ -7,19 +7,25 @@
 
 #include <QImage>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tessellor {
 namespace {
 
-// Eight bytes, so that the table of a sheet's chips in all their orientations stays in the cache.
-// Two hashes that share a tag share a chain, which stays in the order the nodes were added; every
-// node is confirmed pixel by pixel anyway.
+// Eight bytes, so that the table stays in the cache. Two hashes that share a tag share a chain,
+// which stays in slot order; every slot is confirmed pixel by pixel anyway.
 struct Entry
 {
     uint32_t tag;
-    int32_t head; // first node with this tag, -1 for a free entry
+    int32_t head; // lowest slot with this tag, -1 for a free entry
 };
 
 inline uint32_t Tag(uint64_t hash)
@@ -27,15 +33,9 @@ inline uint32_t Tag(uint64_t hash)
     return uint32_t(hash ^ (hash >> 32));
 }
 
-// One stored chip in one of its orientations, as slot * 8 + orientation (slots stay below 2^28).
-// Nodes are added chip by chip, each chip's orientations in their order of preference, so every
-// hash chain runs in the order the rule prefers: the first node that matches a cell is its answer.
-inline uint32_t NodeOf(int32_t slot, uint8_t orientation)
-{
-    return uint32_t(slot) << 3 | orientation;
-}
-
-// True when the cell holds the chip drawn in orientation o (not 0), RGB values compared.
+// True when the cell holds the chip drawn in orientation o, RGB values compared; the source pixels
+// lie at the byte offsets `from` of the chip (row by row over the cell), or, without them (a large
+// chip), where OrientedSource puts them.
 bool SameOriented(const uchar *cell, qsizetype cellStride, const uchar *chip, qsizetype chipStride,
                   int width, int height, uint8_t o)
 {
@@ -43,13 +43,131 @@ bool SameOriented(const uchar *cell, qsizetype cellStride, const uchar *chip, qs
         const auto *row = reinterpret_cast<const uint32_t *>(cell + y * cellStride);
         for (int x = 0; x < width; ++x) {
             const TChipPoint from = OrientedSource(o, x, y, width, height);
-            const uint32_t want =
-                reinterpret_cast<const uint32_t *>(chip + from.Y * chipStride)[from.X];
+            uint32_t want;
+            std::memcpy(&want, chip + from.Y * chipStride + qsizetype(from.X) * 4, 4);
             if (((row[x] ^ want) & 0x00FFFFFFu) != 0)
                 return false;
         }
     }
     return true;
+}
+bool SameOriented(const uchar *cell, qsizetype cellStride, const uchar *chip, const qsizetype *from,
+                  int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(cell + y * cellStride);
+        for (int x = 0; x < width; ++x, ++from) {
+            uint32_t want;
+            std::memcpy(&want, chip + *from, 4);
+            if (((row[x] ^ want) & 0x00FFFFFFu) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Keys that are equal for the positions one orientation of a chip takes to another (an orbit),
+// so that a sum over the pixels of a function of (key, pixel) is the same for a chip in every
+// allowed orientation: the cell is hashed once, and each chip is indexed once. Kept in tables for
+// chips of up to TablePixels pixels; larger chips (few cells) work them out pixel by pixel.
+constexpr size_t TablePixels = size_t(1) << 16;
+
+struct TOrbitKeys
+{
+    int Width = 0, Height = 0;
+    int32_t FlipMode = FlipNone;
+    std::vector<uint32_t> A, B; // by position y * width + x, or empty for a large chip
+};
+
+// The two keys of the orbit of (x, y), named by its lowest position.
+std::pair<uint32_t, uint32_t> OrbitKey(const TOrbitKeys &keys, int x, int y)
+{
+    size_t orbit = SIZE_MAX;
+    for (const uint8_t o : AllowedOrientations(keys.FlipMode)) {
+        const TChipPoint p = OrientedSource(o, x, y, keys.Width, keys.Height);
+        orbit = std::min(orbit, size_t(p.Y) * size_t(keys.Width) + size_t(p.X));
+    }
+    uint64_t z = (orbit + 1) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return {uint32_t(z) | 1u, uint32_t(z >> 32) | 1u};
+}
+
+TOrbitKeys MakeOrbitKeys(int width, int height, int32_t flipMode)
+{
+    TOrbitKeys keys{width, height, flipMode, {}, {}};
+    const size_t pixels = size_t(width) * size_t(height);
+    if (pixels > TablePixels)
+        return keys;
+    keys.A.resize(pixels);
+    keys.B.resize(pixels);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto [a, b] = OrbitKey(keys, x, y);
+            keys.A[size_t(y) * size_t(width) + size_t(x)] = a;
+            keys.B[size_t(y) * size_t(width) + size_t(x)] = b;
+        }
+    }
+    return keys;
+}
+
+uint64_t Mix(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+// The sum over the pixels of (rgb + A) * (rgb + B), mixed: the same for every orientation.
+uint64_t InvariantHash(const uchar *first, qsizetype stride, int width, int height,
+                       const TOrbitKeys &keys)
+{
+    uint64_t sum = 0;
+    if (keys.A.empty()) {
+        for (int y = 0; y < height; ++y, first += stride) {
+            const auto *row = reinterpret_cast<const uint32_t *>(first);
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = row[x] & 0x00FFFFFFu;
+                const auto [a, b] = OrbitKey(keys, x, y);
+                sum += uint64_t(uint32_t(p + a)) * uint64_t(uint32_t(p + b));
+            }
+        }
+        return Mix(sum);
+    }
+    const uint32_t *a = keys.A.data(), *b = keys.B.data();
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
+    __m128i acc = _mm_setzero_si128();
+#endif
+    for (int y = 0; y < height; ++y, first += stride, a += width, b += width) {
+        const auto *row = reinterpret_cast<const uint32_t *>(first);
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= width; x += 4) {
+            const __m128i p =
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), mask);
+            const __m128i u =
+                _mm_add_epi32(p, _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + x)));
+            const __m128i v =
+                _mm_add_epi32(p, _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + x)));
+            acc = _mm_add_epi64(acc, _mm_mul_epu32(u, v));
+            acc = _mm_add_epi64(acc, _mm_mul_epu32(_mm_srli_epi64(u, 32), _mm_srli_epi64(v, 32)));
+        }
+#endif
+        for (; x < width; ++x) {
+            const uint32_t p = row[x] & 0x00FFFFFFu;
+            sum += uint64_t(uint32_t(p + a[x])) * uint64_t(uint32_t(p + b[x]));
+        }
+    }
+#if defined(__SSE2__)
+    uint64_t lanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), acc);
+    sum += lanes[0] + lanes[1];
+#endif
+    return Mix(sum);
 }
 
 struct ChipIndexState
@@ -68,25 +186,20 @@ struct ChipIndexState
     BlockHashFunction hashBlock = HashBlock;
     BlockSameFunction sameBlock = SameBlock;
 
-    std::vector<Entry> table;   // open addressing, size a power of two
-    std::vector<int32_t> tails; // by table entry: the last node of its chain
-    // Each stored chip in each allowed orientation (NodeOf) with the next node of its chain (or
-    // -1), side by side so that a step along a chain reads one place.
-    struct Link
-    {
-        uint32_t node;
-        int32_t next;
-    };
-    std::vector<Link> links;
+    std::vector<Entry> table;     // open addressing, size a power of two
+    std::vector<int32_t> tails;   // by table entry: the last slot of its chain
+    std::vector<int32_t> next;    // by slot: the next slot with the same tag, or -1
     std::vector<qsizetype> where; // by slot: byte offset of its top-left pixel on the sheet
-    std::vector<uint32_t> turned; // scratch: a chip in each orientation, row by row
+    TOrbitKeys orbitKeys;         // with flips: the keys of the invariant hash
+    // With flips, by orientation: the byte offset in a chip on the sheet of each cell pixel.
+    std::array<std::vector<qsizetype>, 8> sources;
     int32_t used = 0;
 
     void Clear()
     {
         table.assign(1024, Entry{0, -1});
         tails.assign(1024, -1);
-        links.clear();
+        next.clear();
         where.clear();
         used = 0;
         indexedUpTo = 0;
@@ -101,6 +214,10 @@ struct ChipIndexState
                        ? FlipMirror
                        : std::clamp<int32_t>(AppSettings.FlipMode, FlipNone, FlipAll);
         ChooseBlockFunctions(chipWidth, chipHeight, hashBlock, sameBlock);
+        orbitKeys =
+            flipMode == FlipNone ? TOrbitKeys{} : MakeOrbitKeys(chipWidth, chipHeight, flipMode);
+        for (auto &offsets : sources)
+            offsets.clear(); // for the new geometry
         sheetFits = int64_t(ChipSheet.width()) == int64_t(chipWidth) * chipsAcross &&
                     int64_t(ChipSheet.height()) == int64_t(chipHeight) * chipsDown;
         NoteSheet();
@@ -111,7 +228,22 @@ struct ChipIndexState
     {
         sheetKey = ChipSheet.cacheKey();
         sheetBits = ChipSheet.constBits();
-        sheetStride = ChipSheet.bytesPerLine();
+        if (flipMode == FlipNone || size_t(chipWidth) * size_t(chipHeight) > TablePixels)
+            sheetStride = ChipSheet.bytesPerLine();
+        if (flipMode != FlipNone && size_t(chipWidth) * size_t(chipHeight) <= TablePixels &&
+            (sheetStride != ChipSheet.bytesPerLine() || sources[0].empty())) {
+            sheetStride = ChipSheet.bytesPerLine();
+            for (auto &offsets : sources)
+                offsets.clear();
+            for (const uint8_t o : AllowedOrientations(flipMode)) {
+                for (int y = 0; y < chipHeight; ++y) {
+                    for (int x = 0; x < chipWidth; ++x) {
+                        const TChipPoint from = OrientedSource(o, x, y, chipWidth, chipHeight);
+                        sources[o].push_back(from.Y * sheetStride + qsizetype(from.X) * 4);
+                    }
+                }
+            }
+        }
     }
 
     bool InStep() const
@@ -148,22 +280,24 @@ struct ChipIndexState
         }
     }
 
-    void Insert(uint64_t hash, int32_t slot, uint8_t orientation)
+    // Slots are added in increasing order, so every chain runs from the lowest slot up.
+    void Insert(uint64_t hash, int32_t k)
     {
-        const auto n = int32_t(links.size());
-        links.push_back(Link{NodeOf(slot, orientation), -1});
+        if (size_t(k) >= next.size())
+            next.resize(size_t(k) + 1, -1);
+        next[size_t(k)] = -1;
         if (size_t(used + 1) * 2 > table.size())
             Grow();
         const uint32_t tag = Tag(hash);
         const size_t at = Probe(tag);
         Entry &e = table[at];
         if (e.head < 0) {
-            e = Entry{tag, n};
+            e = Entry{tag, k};
             ++used;
         } else {
-            links[size_t(tails[at])].next = n;
+            next[size_t(tails[at])] = k;
         }
-        tails[at] = n;
+        tails[at] = k;
     }
 
     // Adds slot k, which lies wholly on the sheet (the caller makes sure).
@@ -174,33 +308,10 @@ struct ChipIndexState
         const QPoint at = SlotPosition(k);
         where[size_t(k)] = at.y() * sheetStride + at.x() * 4;
         const uchar *chip = sheetBits + where[size_t(k)];
-        if (flipMode == FlipNone) {
-            Insert(hashBlock(chip, sheetStride, chipWidth, chipHeight), k, 0);
-            return;
-        }
-        // Each orientation drawn out, hashed, and left out when it looks the same as one before
-        // it (a symmetric chip): that earlier one always wins.
-        const std::span<const uint8_t> orientations = AllowedOrientations(flipMode);
-        const size_t pixels = size_t(chipWidth) * size_t(chipHeight);
-        turned.resize(pixels * orientations.size());
-        for (size_t i = 0; i < orientations.size(); ++i) {
-            uint32_t *out = turned.data() + i * pixels;
-            for (int y = 0; y < chipHeight; ++y) {
-                for (int x = 0; x < chipWidth; ++x) {
-                    const TChipPoint from =
-                        OrientedSource(orientations[i], x, y, chipWidth, chipHeight);
-                    out[size_t(y) * size_t(chipWidth) + size_t(x)] =
-                        reinterpret_cast<const uint32_t *>(chip + from.Y * sheetStride)[from.X];
-                }
-            }
-            bool seen = false;
-            for (size_t j = 0; j < i && !seen; ++j)
-                seen = std::equal(out, out + pixels, turned.data() + j * pixels);
-            if (!seen)
-                Insert(hashBlock(reinterpret_cast<const uchar *>(out), qsizetype(chipWidth) * 4,
-                                 chipWidth, chipHeight),
-                       k, orientations[i]);
-        }
+        Insert(flipMode == FlipNone
+                   ? hashBlock(chip, sheetStride, chipWidth, chipHeight)
+                   : InvariantHash(chip, sheetStride, chipWidth, chipHeight, orbitKeys),
+               k);
     }
 
     void CatchUp()
@@ -252,7 +363,7 @@ void ResetChipIndex()
     Index.valid = false;
     Index.table.clear();
     Index.tails.clear();
-    Index.links.clear();
+    Index.next.clear();
     Index.where.clear();
 }
 
@@ -294,27 +405,28 @@ int32_t IndexedFindMatchingChip(const QImage &picture, int32_t c, int32_t r, uin
 
     const qsizetype stride = picture.bytesPerLine();
     const uchar *cell = picture.constBits() + y * stride + x * 4;
-    const Entry &e = Index.table[Index.Probe(Tag(Index.hashBlock(cell, stride, cw, ch)))];
-    if (Index.flipMode == FlipNone) {
-        // One node a slot, added in slot order: the node number is the slot.
-        for (int32_t k = e.head; k >= 0 && k < ChipCount; k = Index.links[size_t(k)].next) {
-            if (Index.sameBlock(cell, stride, Index.sheetBits + Index.where[size_t(k)],
-                                Index.sheetStride, cw, ch))
+    // With flips every chip that equals the cell in some orientation has the cell's invariant
+    // hash: one lookup finds them all, in slot order, and each slot's orientations are tried in
+    // the preferred order.
+    const bool flips = Index.flipMode != FlipNone;
+    const uint64_t hash = flips ? InvariantHash(cell, stride, cw, ch, Index.orbitKeys)
+                                : Index.hashBlock(cell, stride, cw, ch);
+    const Entry &e = Index.table[Index.Probe(Tag(hash))];
+    for (int32_t k = e.head; k >= 0 && k < ChipCount; k = Index.next[size_t(k)]) {
+        const uchar *chip = Index.sheetBits + Index.where[size_t(k)];
+        if (!flips) {
+            if (Index.sameBlock(cell, stride, chip, Index.sheetStride, cw, ch))
                 return k;
+            continue;
         }
-        return -1;
-    }
-    for (int32_t n = e.head; n >= 0; n = Index.links[size_t(n)].next) {
-        const uint32_t node = Index.links[size_t(n)].node;
-        const auto slot = int32_t(node >> 3);
-        const auto o = uint8_t(node & 7);
-        if (slot >= ChipCount)
-            break;
-        const uchar *chip = Index.sheetBits + Index.where[size_t(slot)];
-        if (o == 0 ? Index.sameBlock(cell, stride, chip, Index.sheetStride, cw, ch)
-                   : SameOriented(cell, stride, chip, Index.sheetStride, cw, ch, o)) {
-            *orientation = o;
-            return slot;
+        for (const uint8_t o : AllowedOrientations(Index.flipMode)) {
+            if (o == 0 ? Index.sameBlock(cell, stride, chip, Index.sheetStride, cw, ch)
+                : Index.sources[o].empty()
+                    ? SameOriented(cell, stride, chip, Index.sheetStride, cw, ch, o)
+                    : SameOriented(cell, stride, chip, Index.sources[o].data(), cw, ch)) {
+                *orientation = o;
+                return k;
+            }
         }
     }
     return -1;

@@ -203,6 +203,8 @@ private slots:
             QTest::addRow("8x8 none blank %d", seed) << 8 << 8 << int(FlipNone) << true << seed;
         }
         QTest::addRow("1x1 all") << 1 << 1 << int(FlipAll) << true << 4;
+        // Chips above 2^16 pixels take the index's path without tables.
+        QTest::addRow("260x260 all") << 260 << 260 << int(FlipAll) << false << 6;
     }
     void matchesThePlainRule()
     {
@@ -221,7 +223,9 @@ private slots:
         AppSettings.BlankChip = blank;
         AppSettings.BlankColour = blankColour & 0xFFFFFF;
         RecordingHost host;
-        host.picture = FlippedMap(random, 23, 17, cw, ch, flipMode, blankColour);
+        const bool large = cw * ch > 4096;
+        host.picture =
+            FlippedMap(random, large ? 4 : 23, large ? 3 : 17, cw, ch, flipMode, blankColour);
 
         const Reference ref = ReferenceConvert(host.picture);
         QVERIFY(Convert(host));
