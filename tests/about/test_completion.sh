@@ -27,7 +27,7 @@ ln -s "$(realpath "$cli")" "$work/real/tessellor-cli"
 # and a folder.
 cat >"$work/later/tessellor-cli" <<EOF
 #!/bin/sh
-"$work/real/tessellor-cli" "\$@" | sed 's/^  --verify /  --flip <none|mirror|all>  Flip chips.\n  --blank <RRGGBB>  Blank colour.\n  --out-dir <DIR>  Where to write.\n  --verify /'
+"$work/real/tessellor-cli" "\$@" | sed 's/^  --verify /  --dither <none|ordered|noise>  Dither chips.\n  --key <RRGGBB>  Key colour.\n  --out-dir <DIR>  Where to write.\n  --verify /'
 EOF
 chmod +x "$work/later/tessellor-cli"
 
@@ -91,10 +91,13 @@ expect_bash "$work/real" "tessellor-cli --tiled " "maps stage.tmx"
 expect_bash "$work/real" "tessellor-cli --map m" "maps"
 # A number or a size: nothing to offer.
 expect_bash "$work/real" "tessellor-cli --chip " ""
+# Options with a fixed set of values offer exactly those.
+expect_bash "$work/real" "tessellor-cli --flip " "all mirror none"
+expect_bash "$work/real" "tessellor-cli --entry " "gba md sms snes"
 # An option added later completes, with its fixed values, without an edit of the script.
-expect_bash "$work/later" "tessellor-cli --fl" "--flip"
-expect_bash "$work/later" "tessellor-cli --flip " "all mirror none"
-expect_bash "$work/later" "tessellor-cli --blank " ""
+expect_bash "$work/later" "tessellor-cli --dit" "--dither"
+expect_bash "$work/later" "tessellor-cli --dither " "noise none ordered"
+expect_bash "$work/later" "tessellor-cli --key " ""
 expect_bash "$work/later" "tessellor-cli --out-dir m" "maps"
 
 # ---- zsh ----------------------------------------------------------------------------------
@@ -133,8 +136,8 @@ expect_zsh "$specs" '^--chip\[.*\]:WxH: $'
 # A description that --help wraps over several lines is whole.
 expect_zsh "$specs" '^--c-source\[.* by --map with several pictures\.\]$'
 specs=$(zsh_specs "$work/later") || true
-expect_zsh "$specs" '^--flip\[Flip chips\.\]:none\|mirror\|all:\(none mirror all\)$'
-expect_zsh "$specs" '^--blank\[Blank colour\.\]:RRGGBB: $'
+expect_zsh "$specs" '^--dither\[Dither chips\.\]:none\|ordered\|noise:\(none ordered noise\)$'
+expect_zsh "$specs" '^--key\[Key colour\.\]:RRGGBB: $'
 expect_zsh "$specs" '^--out-dir\[Where to write\.\]:DIR:_files$'
 
 if [ "$failures" -ne 0 ]; then
