@@ -29,18 +29,19 @@ start_app "$app" "$E2E_TMP/map.png"
 main=$(wait_for_window '^Tessellor$')
 focus_window "$main"
 window_geometry "$main"
-top=$((WINDOW_Y + 70))
-height=$((WINDOW_HEIGHT - 110))
-left_pane="440x${height}+$((WINDOW_X + 20))+${top}"
-right_pane="300x${height}+$((WINDOW_X + 500))+${top}"
+# The two previews whole, inside their panes below the group boxes' captions.
+top=$((WINDOW_Y + 62))
+height=$((WINDOW_HEIGHT - 100))
+left_pane="470x${height}+$((WINDOW_X + 2))+${top}"
+right_pane="330x${height}+$((WINDOW_X + 487))+${top}"
 # The hover panel lies over the status bar's right part.
 status="380x15+$((WINDOW_X + 452))+$((WINDOW_Y + WINDOW_HEIGHT - 16))"
 
 # Prints "X Y W H" on the screen of the pixels of one colour inside a region of the last screenshot.
 bbox() {
     local region=$1 colour=$2 box
-    box=$(convert "$E2E_TMP/shot.png" -crop "$region" +repage -fill black -opaque "$colour" \
-        -fill white +opaque black -format %@ info:)
+    box=$(convert "$E2E_TMP/shot.png" -crop "$region" +repage -fill white +opaque "$colour" \
+        -fill black -opaque "$colour" -format %@ info:)
     local ox=${region#*+}
     local oy=${ox#*+}
     ox=${ox%+*}
