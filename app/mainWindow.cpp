@@ -248,7 +248,13 @@ TMainForm::TMainForm(QWidget *parent)
     ui->Image1->OnSizeChanged = [this] { FormResize(); };
     ui->Image2->OnSizeChanged = [this] { FormResize(); };
     d->Navigator = new PreviewNavigator(ui->Image1, ui->Image2, ui->StatusBar1, this);
-    d->Navigator->OnViewChanged = [this] { FormResize(); };
+    // During a run the new view waits for the next frame, however many wheel steps come first.
+    d->Navigator->OnViewChanged = [this] {
+        if (d->RunOnStack)
+            d->PreviewsDirty = true;
+        else
+            FormResize();
+    };
 
     OpenPictureDialog1 = new QFileDialog(this);
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tessellor {
 
@@ -32,7 +33,8 @@ constexpr int GridFrom = 8;          // screen pixels a chip needs before the gr
 constexpr int PanelLeft = 450;       // over the kept sheet's label, beside the three panels
 constexpr int PanelWidth = 380;
 constexpr int StatusBarHeight = 19;
-constexpr qint64 CountsInterval = 500; // milliseconds between recounts while a run goes on
+constexpr qint64 CountsInterval = 500;  // milliseconds between recounts while a run goes on
+constexpr qint64 RefreshInterval = 250; // milliseconds between outline updates during a run
 const QRgb OutlineColour = qRgb(255, 0, 255);
 const QColor FillColour(255, 0, 255, 72);
 const QColor GridColour(0, 0, 0, 96);
@@ -62,7 +64,7 @@ QString OrientationName(uint8_t o)
 int64_t TViewMap::ColumnAt(int x) const
 {
     if (!View.Fitted)
-        return int64_t(std::floor((x + 0.5) / View.Scale + View.OriginX));
+        return int64_t(std::floor((double(x + View.OffsetX) + 0.5) / View.Scale));
     if (x < 0 || Fit.Right <= 0)
         return -1;
     return (2 * int64_t(x) + 1) * Width / (2 * int64_t(Fit.Right));
@@ -71,7 +73,7 @@ int64_t TViewMap::ColumnAt(int x) const
 int64_t TViewMap::RowAt(int y) const
 {
     if (!View.Fitted)
-        return int64_t(std::floor((y + 0.5) / View.Scale + View.OriginY));
+        return int64_t(std::floor((double(y + View.OffsetY) + 0.5) / View.Scale));
     if (y < 0 || Fit.Bottom <= 0)
         return -1;
     return (2 * int64_t(y) + 1) * Height / (2 * int64_t(Fit.Bottom));
@@ -101,15 +103,15 @@ template <typename At> int FirstAtLeast(int64_t p, double estimate, At at)
 
 int TViewMap::EdgeX(int64_t p) const
 {
-    const double origin = View.Fitted ? 0 : View.OriginX;
-    return FirstAtLeast(p, (double(p) - origin) * ScreenScale() - 0.5,
+    const double offset = View.Fitted ? 0 : double(View.OffsetX);
+    return FirstAtLeast(p, double(p) * ScreenScale() - offset - 0.5,
                         [this](int x) { return ColumnAt(x); });
 }
 
 int TViewMap::EdgeY(int64_t p) const
 {
-    const double origin = View.Fitted ? 0 : View.OriginY;
-    return FirstAtLeast(p, (double(p) - origin) * ScreenScale() - 0.5,
+    const double offset = View.Fitted ? 0 : double(View.OffsetY);
+    return FirstAtLeast(p, double(p) * ScreenScale() - offset - 0.5,
                         [this](int y) { return RowAt(y); });
 }
 
@@ -210,37 +212,65 @@ bool PreviewNavigator::DrawZoomed(int preview, const QImage &picture, DrawnPrevi
         return DrawPreview(control, picture, rect, cache);
     }
     const QSize client = control.size();
-    if (cacheZoomed[preview] && !cache.Picture.isNull() && cache.PictureKey == picture.cacheKey() &&
-        cache.Client == client && cachedViews[preview] == views[preview]) {
+    const TPreviewView &view = views[preview];
+    const bool sameDrawing = cacheZoomed[preview] && !cache.Picture.isNull() &&
+                             cache.PictureKey == picture.cacheKey() && cache.Client == client;
+    if (sameDrawing && cachedViews[preview] == view) {
         control.Picture = cache.Picture;
         return true;
     }
-    if (control.Picture.size() != client)
-        control.Picture = QImage(client, QImage::Format_RGB32);
-    control.Picture.fill(SilverColour);
     const QImage source =
         picture.depth() == 32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
-    const TViewMap map = ViewMap(preview);
-    std::vector<int> columns(size_t(client.width()));
-    for (int x = 0; x < client.width(); ++x) {
-        const int64_t c = map.ColumnAt(x);
-        columns[size_t(x)] = c >= 0 && c < map.Width ? int(c) : -1;
+    const int64_t dx = view.OffsetX - cachedViews[preview].OffsetX;
+    const int64_t dy = view.OffsetY - cachedViews[preview].OffsetY;
+    QImage drawn(client, QImage::Format_RGB32);
+    if (sameDrawing && cachedViews[preview].Scale == view.Scale && std::abs(dx) < client.width() &&
+        std::abs(dy) < client.height()) {
+        // A pan: what stays in view moves as it is, and only the strips it uncovers are drawn.
+        const int w = client.width(), h = client.height();
+        const int x0 = int(std::max<int64_t>(0, -dx)), x1 = int(std::min<int64_t>(w, w - dx));
+        const int y0 = int(std::max<int64_t>(0, -dy)), y1 = int(std::min<int64_t>(h, h - dy));
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(reinterpret_cast<QRgb *>(drawn.scanLine(y)) + x0,
+                        reinterpret_cast<const QRgb *>(cache.Picture.constScanLine(int(y + dy))) +
+                            x0 + dx,
+                        size_t(x1 - x0) * sizeof(QRgb));
+        Sample(preview, source, drawn, QRect(0, 0, w, y0));
+        Sample(preview, source, drawn, QRect(0, y1, w, h - y1));
+        Sample(preview, source, drawn, QRect(0, y0, x0, y1 - y0));
+        Sample(preview, source, drawn, QRect(x1, y0, w - x1, y1 - y0));
+    } else {
+        Sample(preview, source, drawn, drawn.rect());
     }
-    for (int y = 0; y < client.height(); ++y) {
-        const int64_t r = map.RowAt(y);
-        if (r < 0 || r >= map.Height)
-            continue;
-        const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(int(r)));
-        auto *to = reinterpret_cast<QRgb *>(control.Picture.scanLine(y));
-        for (int x = 0; x < client.width(); ++x) {
-            if (columns[size_t(x)] >= 0)
-                to[x] = from[columns[size_t(x)]] | 0xFF000000u;
-        }
-    }
+    control.Picture = drawn;
     cache = {picture.cacheKey(), client, control.Picture, fits[preview]};
     cacheZoomed[preview] = true;
     cachedViews[preview] = views[preview];
     return false;
+}
+
+void PreviewNavigator::Sample(int preview, const QImage &picture, QImage &target,
+                              const QRect &rect) const
+{
+    if (rect.isEmpty())
+        return;
+    const TViewMap map = ViewMap(preview);
+    std::vector<int> columns(size_t(rect.width()));
+    for (int x = 0; x < rect.width(); ++x) {
+        const int64_t c = map.ColumnAt(rect.left() + x);
+        columns[size_t(x)] = c >= 0 && c < map.Width ? int(c) : -1;
+    }
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        auto *to = reinterpret_cast<QRgb *>(target.scanLine(y)) + rect.left();
+        const int64_t r = map.RowAt(y);
+        if (r < 0 || r >= map.Height) {
+            std::fill(to, to + rect.width(), SilverColour);
+            continue;
+        }
+        const auto *from = reinterpret_cast<const QRgb *>(picture.constScanLine(int(r)));
+        for (int x = 0; x < rect.width(); ++x)
+            to[x] = columns[size_t(x)] >= 0 ? from[columns[size_t(x)]] | 0xFF000000u : SilverColour;
+    }
 }
 
 QLine PreviewNavigator::MapLine(const QLine &fitted) const
@@ -257,6 +287,11 @@ void PreviewNavigator::ResultsChanged()
     countsStale = true;
     if (Shown().What == THighlight::None)
         return;
+    // A run changes the results after every cell; the outlines and counts follow a few times a
+    // second, and at once when it ends (the window redraws then with the flag cleared).
+    if (ConversionRunning && resultsAge.isValid() && resultsAge.elapsed() < RefreshInterval)
+        return;
+    resultsAge.start();
     overlayStale = true;
     UpdateStatus();
     for (TImage *control : controls)
@@ -381,6 +416,8 @@ QString PreviewNavigator::StatusText()
 void PreviewNavigator::UpdateStatus()
 {
     const QString text = StatusText();
+    if (text == panel->text() && panel->isVisible() == !text.isEmpty())
+        return;
     panel->setText(text);
     panel->setVisible(!text.isEmpty());
     if (!text.isEmpty())
@@ -394,10 +431,12 @@ void PreviewNavigator::ClampView(int preview)
         return;
     const QSize client = controls[preview]->size();
     const QSize picture = pictureSizes[preview];
-    view.OriginX =
-        std::clamp(view.OriginX, 0.0, std::max(0.0, picture.width() - client.width() / view.Scale));
-    view.OriginY = std::clamp(view.OriginY, 0.0,
-                              std::max(0.0, picture.height() - client.height() / view.Scale));
+    // The picture keeps to the top-left corner and does not leave the control's far side.
+    const auto extent = [&view](int pictureSide, int clientSide) {
+        return std::max<int64_t>(0, int64_t(std::ceil(pictureSide * view.Scale)) - clientSide);
+    };
+    view.OffsetX = std::clamp<int64_t>(view.OffsetX, 0, extent(picture.width(), client.width()));
+    view.OffsetY = std::clamp<int64_t>(view.OffsetY, 0, extent(picture.height(), client.height()));
 }
 
 void PreviewNavigator::ZoomAt(int preview, QPoint at, double factor)
@@ -415,12 +454,13 @@ void PreviewNavigator::ZoomAt(int preview, QPoint at, double factor)
         view = {};
     } else {
         // The picture point under the pointer stays under it.
-        const double px = (at.x() + 0.5) / from + (view.Fitted ? 0 : view.OriginX);
-        const double py = (at.y() + 0.5) / from + (view.Fitted ? 0 : view.OriginY);
-        view = {false, to, px - (at.x() + 0.5) / to, py - (at.y() + 0.5) / to};
+        const double px = (at.x() + (view.Fitted ? 0 : view.OffsetX) + 0.5) / from;
+        const double py = (at.y() + (view.Fitted ? 0 : view.OffsetY) + 0.5) / from;
+        view = {false, to, std::llround(px * to - at.x() - 0.5),
+                std::llround(py * to - at.y() - 0.5)};
         ClampView(preview);
     }
-    ViewChanged();
+    ViewChanged(preview);
 }
 
 void PreviewNavigator::PanBy(int preview, QPoint delta)
@@ -428,10 +468,10 @@ void PreviewNavigator::PanBy(int preview, QPoint delta)
     TPreviewView &view = views[preview];
     if (view.Fitted)
         return;
-    view.OriginX -= delta.x() / view.Scale;
-    view.OriginY -= delta.y() / view.Scale;
+    view.OffsetX -= delta.x();
+    view.OffsetY -= delta.y();
     ClampView(preview);
-    ViewChanged();
+    ViewChanged(preview);
 }
 
 void PreviewNavigator::FitBoth()
@@ -440,10 +480,11 @@ void PreviewNavigator::FitBoth()
         return;
     views[0] = {};
     views[1] = {};
-    ViewChanged();
+    ViewChanged(0);
+    ViewChanged(1);
 }
 
-void PreviewNavigator::ViewChanged()
+void PreviewNavigator::ViewChanged(int preview)
 {
     overlayStale = true;
     if (OnViewChanged)
@@ -453,8 +494,7 @@ void PreviewNavigator::ViewChanged()
         const QPoint at = controls[pointerIn]->mapFromGlobal(QCursor::pos());
         SetHovered(pointerIn == 0 ? CellAt(at) : SlotAt(at));
     }
-    for (TImage *control : controls)
-        control->update();
+    controls[preview]->update();
 }
 
 const QImage &PreviewNavigator::MapOverlay()
@@ -513,24 +553,27 @@ void PreviewNavigator::PaintOverlay(int preview, QPainter &painter)
     if (map.Width <= 0 || map.Height <= 0 || cw <= 0 || ch <= 0)
         return;
     const int right = map.EdgeX(map.Width), bottom = map.EdgeY(map.Height);
+    const QRect visible =
+        painter.clipBoundingRect().isEmpty()
+            ? controls[preview]->rect()
+            : painter.clipBoundingRect().toAlignedRect() & controls[preview]->rect();
     if (!views[preview].Fitted && map.ScreenScale() * std::min(cw, ch) >= GridFrom) {
-        painter.setPen(GridColour);
-        const QRect visible = painter.clipBoundingRect().isEmpty()
-                                  ? controls[preview]->rect()
-                                  : painter.clipBoundingRect().toAlignedRect();
+        // Thin rectangles rather than lines: a translucent line takes the rasteriser's slow path.
         const int64_t c0 = std::max<int64_t>(map.ColumnAt(visible.left()) / cw, 1);
         const int64_t r0 = std::max<int64_t>(map.RowAt(visible.top()) / ch, 1);
         for (int64_t c = c0; c * cw < map.Width; ++c) {
             const int x = map.EdgeX(c * cw);
             if (x > visible.right())
                 break;
-            painter.drawLine(x, std::max(0, visible.top()), x, std::min(bottom, visible.bottom()));
+            const int y0 = std::max(0, visible.top()), y1 = std::min(bottom - 1, visible.bottom());
+            painter.fillRect(QRect(x, y0, 1, y1 - y0 + 1), GridColour);
         }
         for (int64_t r = r0; r * ch < map.Height; ++r) {
             const int y = map.EdgeY(r * ch);
             if (y > visible.bottom())
                 break;
-            painter.drawLine(std::max(0, visible.left()), y, std::min(right, visible.right()), y);
+            const int x0 = std::max(0, visible.left()), x1 = std::min(right - 1, visible.right());
+            painter.fillRect(QRect(x0, y, x1 - x0 + 1, 1), GridColour);
         }
     }
     const THighlight shown = Shown();
@@ -549,8 +592,8 @@ void PreviewNavigator::PaintOverlay(int preview, QPainter &painter)
         if (shown.What == THighlight::Cell)
             outline(int64_t(shown.Column) * cw, int64_t(shown.Row) * ch,
                     int64_t(shown.Column + 1) * cw, int64_t(shown.Row + 1) * ch);
-        else
-            painter.drawImage(0, 0, MapOverlay());
+        else // only the part being painted: during a run that is mostly the progress line
+            painter.drawImage(visible, MapOverlay(), visible);
         return;
     }
     const int32_t slot = shown.Chip; // the slot itself, or the chip of the cell

@@ -19,14 +19,14 @@ class QStatusBar;
 namespace tessellor {
 
 // How a preview shows its picture: fitted as the window always drew it, or zoomed, Scale screen
-// pixels to a picture pixel with the picture point (OriginX, OriginY) at the control's top-left
-// corner.
+// pixels to a picture pixel and scrolled by (OffsetX, OffsetY) screen pixels. The offsets are whole
+// pixels, so a pan moves what is shown by exactly as much and only the uncovered strip is drawn.
 struct TPreviewView
 {
     bool Fitted = true;
     double Scale = 1;
-    double OriginX = 0;
-    double OriginY = 0;
+    int64_t OffsetX = 0;
+    int64_t OffsetY = 0;
 
     bool operator==(const TPreviewView &) const = default;
 };
@@ -124,8 +124,10 @@ private:
     void HighlightChanged();
     void UpdateStatus();
     void ClampView(int preview);
-    void ViewChanged();
+    void ViewChanged(int preview);
     bool DrawZoomed(int preview, const QImage &picture, DrawnPreview &cache);
+    // Draws the picture into the part of the control's bitmap in rect, over silver.
+    void Sample(int preview, const QImage &picture, QImage &target, const QRect &rect) const;
     // Refits a preview whose picture changed size or that no longer needs zooming.
     void CheckView(int preview, const QImage &picture);
     int32_t CellChip(int32_t c, int32_t r) const;
@@ -153,6 +155,7 @@ private:
     std::vector<int64_t> useCounts;
     bool countsStale = true;
     QElapsedTimer countsAge;
+    QElapsedTimer resultsAge; // since the outlines last followed a run
 
     // The cells that use the highlighted chip, drawn for the map preview as it is shown.
     QImage overlay;
