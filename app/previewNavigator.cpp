@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -35,6 +36,7 @@ constexpr int PanelWidth = 380;
 constexpr int StatusBarHeight = 19;
 constexpr qint64 CountsInterval = 500;  // milliseconds between recounts while a run goes on
 constexpr qint64 RefreshInterval = 250; // milliseconds between outline updates during a run
+constexpr qint64 RunViewInterval = 100; // milliseconds between view changes shown during a run
 const QRgb OutlineColour = qRgb(255, 0, 255);
 const QColor FillColour(255, 0, 255, 72);
 const QColor GridColour(0, 0, 0, 96);
@@ -142,6 +144,8 @@ PreviewNavigator::PreviewNavigator(TImage *map, TImage *sheet, QStatusBar *statu
     fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     window->addAction(fit);
     connect(fit, &QAction::triggered, this, &PreviewNavigator::FitBoth);
+    viewTimer.setSingleShot(true);
+    connect(&viewTimer, &QTimer::timeout, this, &PreviewNavigator::ShowWantedViews);
     qApp->installEventFilter(this);
 }
 
@@ -162,7 +166,7 @@ void PreviewNavigator::CheckView(int preview, const QImage &picture)
 {
     if (picture.size() != pictureSizes[preview]) {
         pictureSizes[preview] = picture.size();
-        views[preview] = {};
+        views[preview] = wanted[preview] = {};
         overlayStale = true;
     }
 }
@@ -202,8 +206,8 @@ bool PreviewNavigator::DrawZoomed(int preview, const QImage &picture, DrawnPrevi
 {
     // A resize can make the fitted view the larger one, or leave the picture off its place.
     if (views[preview].Scale <= ViewMap(preview).Fit.Right / double(picture.width()))
-        views[preview] = {};
-    ClampView(preview);
+        views[preview] = wanted[preview] = {};
+    ClampView(preview, views[preview]);
     TImage &control = *controls[preview];
     if (views[preview].Fitted) {
         cache = {};
@@ -424,9 +428,8 @@ void PreviewNavigator::UpdateStatus()
         panel->raise();
 }
 
-void PreviewNavigator::ClampView(int preview)
+void PreviewNavigator::ClampView(int preview, TPreviewView &view) const
 {
-    TPreviewView &view = views[preview];
     if (view.Fitted)
         return;
     const QSize client = controls[preview]->size();
@@ -441,7 +444,8 @@ void PreviewNavigator::ClampView(int preview)
 
 void PreviewNavigator::ZoomAt(int preview, QPoint at, double factor)
 {
-    const TViewMap map = ViewMap(preview);
+    TViewMap map = ViewMap(preview);
+    map.View = wanted[preview]; // wheel steps add up even before the view shows them
     if (map.Width <= 0 || map.Height <= 0 || map.Fit.Right <= 0)
         return;
     const double fitScale = double(map.Fit.Right) / double(map.Width);
@@ -449,7 +453,7 @@ void PreviewNavigator::ZoomAt(int preview, QPoint at, double factor)
     const double to = std::clamp(from * factor, fitScale, std::max(fitScale, MaxScale));
     if (to == from)
         return;
-    TPreviewView &view = views[preview];
+    TPreviewView &view = wanted[preview];
     if (to <= fitScale * 1.0001) {
         view = {};
     } else {
@@ -458,30 +462,47 @@ void PreviewNavigator::ZoomAt(int preview, QPoint at, double factor)
         const double py = (at.y() + (view.Fitted ? 0 : view.OffsetY) + 0.5) / from;
         view = {false, to, std::llround(px * to - at.x() - 0.5),
                 std::llround(py * to - at.y() - 0.5)};
-        ClampView(preview);
+        ClampView(preview, view);
     }
-    ViewChanged(preview);
+    ShowWantedViews();
 }
 
 void PreviewNavigator::PanBy(int preview, QPoint delta)
 {
-    TPreviewView &view = views[preview];
+    TPreviewView &view = wanted[preview];
     if (view.Fitted)
         return;
     view.OffsetX -= delta.x();
     view.OffsetY -= delta.y();
-    ClampView(preview);
-    ViewChanged(preview);
+    ClampView(preview, view);
+    ShowWantedViews();
 }
 
 void PreviewNavigator::FitBoth()
 {
-    if (views[0].Fitted && views[1].Fitted)
+    wanted[0] = {};
+    wanted[1] = {};
+    viewsShown.invalidate();
+    ShowWantedViews();
+}
+
+void PreviewNavigator::ShowWantedViews()
+{
+    // A new zoom redraws a whole preview from the picture, milliseconds for a big map: during a
+    // run the views follow the wheel and the drag a few times a second, so the run keeps its pace.
+    if (ConversionRunning && viewsShown.isValid() && viewsShown.elapsed() < RunViewInterval) {
+        if (!viewTimer.isActive())
+            viewTimer.start(int(RunViewInterval - viewsShown.elapsed()));
         return;
-    views[0] = {};
-    views[1] = {};
-    ViewChanged(0);
-    ViewChanged(1);
+    }
+    viewTimer.stop();
+    viewsShown.start();
+    for (int p = 0; p < 2; ++p) {
+        if (!(views[p] == wanted[p])) {
+            views[p] = wanted[p];
+            ViewChanged(p);
+        }
+    }
 }
 
 void PreviewNavigator::ViewChanged(int preview)

@@ -7,6 +7,7 @@
 #include <QLine>
 #include <QObject>
 #include <QPoint>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -123,7 +124,9 @@ private:
     void SetHovered(const THighlight &highlight);
     void HighlightChanged();
     void UpdateStatus();
-    void ClampView(int preview);
+    void ClampView(int preview, TPreviewView &view) const;
+    // Shows the views the user asked for: at once, or during a run at the next due time.
+    void ShowWantedViews();
     void ViewChanged(int preview);
     bool DrawZoomed(int preview, const QImage &picture, DrawnPreview &cache);
     // Draws the picture into the part of the control's bitmap in rect, over silver.
@@ -138,7 +141,10 @@ private:
     TImage *controls[2];
     QWidget *window;
     QLabel *panel;
-    TPreviewView views[2];
+    TPreviewView views[2];  // as drawn, and as pointer positions are read
+    TPreviewView wanted[2]; // as the wheel and drags left them
+    QElapsedTimer viewsShown;
+    QTimer viewTimer;
     QSize pictureSizes[2]; // the pictures last drawn; another size shows the new one fitted
     TRect fits[2];
     bool cacheZoomed[2] = {false, false};
