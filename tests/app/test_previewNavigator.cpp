@@ -353,6 +353,57 @@ private slots:
         QCOMPARE(map->Picture.pixel(250, line.y1()), qRgb(255, 0, 0));
     }
 
+    // Space and a left drag pan as the middle button does.
+    void spaceDragPans()
+    {
+        Prepare(NamedCells(400, 300, 8, 8), 8, 8, QSize(400, 300), false);
+        Wheel(map, QPoint(200, 150), 3);
+        const QRgb under = map->Picture.pixel(200, 150);
+        QTest::mouseMove(map, QPoint(200, 150));
+        QTest::keyPress(map, Qt::Key_Space);
+        QTest::mousePress(map, Qt::LeftButton, {}, QPoint(200, 150));
+        QTest::mouseMove(map, QPoint(170, 130));
+        QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(170, 130));
+        QTest::keyRelease(map, Qt::Key_Space);
+        QCOMPARE(map->Picture.pixel(170, 130), under);
+        QCOMPARE(navigator->Pinned().What, THighlight::None); // a pan, not a click
+    }
+
+    // Zooming, panning and outlining during a run leave its results as they are without.
+    void lookingDuringRunChangesNothing()
+    {
+        Prepare(SharedCells(40, 30, 8, 8), 8, 8, QSize(320, 240));
+        const std::vector<MapRow> plainMap = MapArray;
+        const QImage plainSheet = ChipSheet;
+        Wheel(map, QPoint(100, 100), 4);
+        navigator->Pin({THighlight::Slot, 0, 0, 1});
+        QTimer looking;
+        int step = 0;
+        connect(&looking, &QTimer::timeout, [&] {
+            navigator->ZoomAt(step % 2, QPoint(50, 50), step % 4 < 2 ? 1.25 : 0.8);
+            navigator->PanBy(step % 2, QPoint(3, 2));
+            ++step;
+        });
+        looking.start(0);
+        window->N8Click();
+        looking.stop();
+        QVERIFY(step > 0);
+        QVERIFY(MapArray == plainMap);
+        QCOMPARE(ChipSheet, plainSheet);
+        QVERIFY(!navigator->MapView().Fitted);
+        QCOMPARE(panel->text(), QCoreApplication::translate("PreviewNavigator", "%1 (pinned)")
+                                    .arg(QCoreApplication::translate("PreviewNavigator",
+                                                                     "Chip %1: used by %2 cells")
+                                             .arg(1)
+                                             .arg(navigator->UseCount(1))));
+        // No line is left after the run, and the view drawn is the one pointer positions read.
+        for (int y = 0; y < map->height(); ++y)
+            QVERIFY(map->Picture.pixel(5, y) != qRgb(255, 0, 0));
+        const THighlight h = navigator->CellAt(QPoint(30, 30));
+        const int64_t px = navigator->ViewMap(0).ColumnAt(30);
+        QCOMPARE(h.Column, int(px / 8));
+    }
+
     void nearMissCommand()
     {
         Prepare(NamedCells(32, 8, 8, 8), 8, 8, QSize(320, 80));
