@@ -307,6 +307,9 @@ TMainForm::TMainForm(QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    // Before the previews it watches go.
+    delete d->Navigator;
+    d->Navigator = nullptr;
     if (MainForm == this)
         MainForm = nullptr;
 }

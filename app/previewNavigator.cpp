@@ -152,8 +152,10 @@ PreviewNavigator::PreviewNavigator(TImage *map, TImage *sheet, QStatusBar *statu
 PreviewNavigator::~PreviewNavigator()
 {
     qApp->removeEventFilter(this);
-    for (TImage *control : controls)
+    for (TImage *control : controls) {
+        control->removeEventFilter(this);
         control->OnPaintOverlay = nullptr;
+    }
 }
 
 TViewMap PreviewNavigator::ViewMap(int preview) const

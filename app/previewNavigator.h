@@ -75,6 +75,7 @@ class PreviewNavigator : public QObject
     Q_OBJECT
 
 public:
+    // The window deletes it before its previews and status bar.
     PreviewNavigator(TImage *map, TImage *sheet, QStatusBar *statusBar, QWidget *window);
     ~PreviewNavigator() override;
 
