@@ -30,6 +30,8 @@ void TImage::paintEvent(QPaintEvent *)
     const QRegion rest = QRegion(rect()).subtracted(QRect(QPoint(0, 0), Picture.size()));
     for (const QRect &part : rest)
         painter.fillRect(part, QColor::fromRgb(SilverColour));
+    if (OnPaintOverlay)
+        OnPaintOverlay(painter);
 }
 
 void TImage::resizeEvent(QResizeEvent *event)

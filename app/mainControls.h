@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+class QPainter;
+
 namespace tessellor {
 
 // Left, Top, Right, Bottom in pixels of the left preview; Left and Top are always 0.
@@ -33,6 +35,8 @@ public:
 
     // Called when the control's size no longer matches its bitmap, so the owner redraws it.
     std::function<void()> OnSizeChanged;
+    // Draws over the bitmap at each paint (outlines, the chip grid), leaving the bitmap alone.
+    std::function<void(QPainter &)> OnPaintOverlay;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

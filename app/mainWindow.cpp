@@ -2,6 +2,7 @@
 
 #include "app/mainControls.h"
 #include "app/picturePreviewPanel.h"
+#include "app/previewNavigator.h"
 #include "conversion/chipSheetFile.h"
 #include "conversion/mapPicture.h"
 #include "output/dialogFilters.h"
@@ -168,6 +169,7 @@ struct TMainForm::Private
     QString PanelBeforeLoad;
     QAction *CancelLoadAction = nullptr;
     QLabel *SheetPanel = nullptr;
+    PreviewNavigator *Navigator = nullptr; // zoom, pan and what a cell or chip is
 
     bool CloseAfterRun = false;  // the user chose to stop the run and quit
     bool CloseConfirmed = false; // no more questions: the window closes
@@ -245,6 +247,14 @@ TMainForm::TMainForm(QWidget *parent)
         {LeftPaneWidth, ClientWidth - LeftPaneWidth - ui->Splitter1->handleWidth()});
     ui->Image1->OnSizeChanged = [this] { FormResize(); };
     ui->Image2->OnSizeChanged = [this] { FormResize(); };
+    d->Navigator = new PreviewNavigator(ui->Image1, ui->Image2, ui->StatusBar1, this);
+    // During a run the new view waits for the next frame, however many wheel steps come first.
+    d->Navigator->OnViewChanged = [this] {
+        if (d->RunOnStack)
+            d->PreviewsDirty = true;
+        else
+            FormResize();
+    };
 
     OpenPictureDialog1 = new QFileDialog(this);
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
@@ -297,6 +307,9 @@ TMainForm::TMainForm(QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    // Before the previews it watches go.
+    delete d->Navigator;
+    d->Navigator = nullptr;
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -473,16 +486,15 @@ bool TMainForm::HasUnsavedResults() const
 
 void TMainForm::FormResize()
 {
-    const bool mapKept = DrawPreview(*ui->Image1, SourceImage, SourcePreviewRect, d->DrawnMap);
-    TRect sheetRect;
-    const bool sheetKept = DrawPreview(*ui->Image2, ChipSheet, sheetRect, d->DrawnSheet);
+    const bool mapKept = d->Navigator->DrawMap(SourceImage, SourcePreviewRect, d->DrawnMap);
+    const bool sheetKept = d->Navigator->DrawSheet(ChipSheet, d->DrawnSheet);
     // A running conversion's progress line belongs to the left preview until the next redraw.
     std::optional<QLine> line;
     if (d->LineShown && !ui->Image1->Picture.isNull()) {
         QPainter painter(&ui->Image1->Picture);
         painter.setPen(QColor::fromRgb(d->LineColour));
-        painter.drawLine(d->Line);
-        line = d->Line;
+        line = d->Navigator->MapLine(d->Line);
+        painter.drawLine(*line);
     }
     d->PreviewsDirty = false;
     // Most frames of a run move only the line, or nothing: only that much goes to the screen.
@@ -498,6 +510,7 @@ void TMainForm::FormResize()
     d->LinePainted = line;
     if (!sheetKept)
         ui->Image2->update();
+    d->Navigator->ResultsChanged();
 }
 
 void TMainForm::N8Click()

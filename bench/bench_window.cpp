@@ -5,10 +5,14 @@
 //   bench_window headless FILE        load + RunConversion with a host that shows nothing
 //   bench_window window FILE          load + conversion in the shown main window (N8Click), then
 //                                     a rerun that times the event pump
+//   bench_window zoomed FILE          as window, with both previews zoomed in and zoomed further in
+//                                     and out, panned and a chip's cells outlined all through the
+//                                     run
 //   bench_window open FILE            FILE chosen in the open dialog: how soon the progress bar
 //                                     shows the load after the dialog has closed, and how long
 //                                     the load takes in the background
 #include "app/mainWindow.h"
+#include "app/previewNavigator.h"
 #include "benchMaps.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
@@ -101,7 +105,7 @@ int Headless(const QString &fileName)
     return done ? 0 : 1;
 }
 
-int Window(const QString &fileName)
+int Window(const QString &fileName, bool zoomed)
 {
     TimedForm form;
     form.show();
@@ -119,17 +123,48 @@ int Window(const QString &fileName)
     const double load = Seconds(timer);
     if (SourceImage.isNull())
         return 1;
+    // A user looking closely during the run: zoomed in, then zooming and panning every 20 ms, with
+    // the cells of chip 1 outlined.
+    auto *navigator = form.findChild<PreviewNavigator *>(QStringLiteral("PreviewNavigator"));
+    QTimer looking;
+    int step = 0;
+    if (zoomed && navigator) {
+        const QPoint middle(200, 200);
+        navigator->ZoomAt(0, middle, 8);
+        navigator->ZoomAt(1, middle, 4);
+        navigator->Pin({THighlight::Slot, 0, 0, 1});
+        QObject::connect(&looking, &QTimer::timeout, [&] {
+            const int preview = step % 2;
+            switch (step++ / 2 % 4) {
+            case 0:
+                navigator->ZoomAt(preview, middle, 1.25);
+                break;
+            case 1:
+                navigator->PanBy(preview, QPoint(17, 11));
+                break;
+            case 2:
+                navigator->ZoomAt(preview, middle, 1 / 1.25);
+                break;
+            default:
+                navigator->PanBy(preview, QPoint(-17, -11));
+            }
+        });
+        looking.start(20);
+    }
     timer.restart();
     form.N8Click();
     const double run = Seconds(timer);
     const bool done = MapArray.size() == size_t(GridRows) && ChipCount > 0;
     form.Timing = true;
     form.N8Click();
-    std::printf("window    %dx%d  load %.3f s  run %.3f s  chips %d  pump %.2f us/cell over %lld "
-                "cells (rerun)  [%s]\n",
-                SourceImage.width(), SourceImage.height(), load, run, ChipCount,
+    looking.stop();
+    std::printf("%s  %dx%d  load %.3f s  run %.3f s  chips %d  pump %.2f us/cell over %lld "
+                "cells (rerun)  [%s]%s\n",
+                zoomed ? "zoomed  " : "window  ", SourceImage.width(), SourceImage.height(), load,
+                run, ChipCount,
                 form.Pumps ? double(form.PumpNanoseconds) / 1e3 / double(form.Pumps) : 0.0,
-                static_cast<long long>(form.Pumps), qPrintable(QGuiApplication::platformName()));
+                static_cast<long long>(form.Pumps), qPrintable(QGuiApplication::platformName()),
+                zoomed ? qPrintable(QStringLiteral("  view changes %1").arg(step)) : "");
     return done ? 0 : 1;
 }
 
@@ -206,14 +241,21 @@ int main(int argc, char *argv[])
     if (argc == 3 && std::strcmp(argv[1], "window") == 0) {
         QApplication app(argc, argv);
         AllowLargePictures();
-        return Window(QString::fromLocal8Bit(argv[2]));
+        return Window(QString::fromLocal8Bit(argv[2]), false);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "zoomed") == 0) {
+        QApplication app(argc, argv);
+        AllowLargePictures();
+        return Window(QString::fromLocal8Bit(argv[2]), true);
     }
     if (argc == 3 && std::strcmp(argv[1], "open") == 0) {
         QApplication app(argc, argv);
         AllowLargePictures();
         return Open(QString::fromLocal8Bit(argv[2]));
     }
-    std::fprintf(stderr, "usage: %s generate SIZE FILE | headless FILE | window FILE | open FILE\n",
+    std::fprintf(stderr,
+                 "usage: %s generate SIZE FILE | headless FILE | window FILE | zoomed FILE |\n     "
+                 "            open FILE\n",
                  argv[0]);
     return 2;
 }

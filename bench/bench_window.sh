@@ -22,7 +22,7 @@ for size in "${sizes[@]}"; do
     map=$E2E_TMP/map$size.bmp
     "$bench" generate "$size" "$map"
     echo "map ${size}x${size}: $(du -m "$map" | cut -f1) MiB on disk, $((size * size * 4 / 1048576)) MiB as a picture"
-    for mode in headless window; do
+    for mode in headless window zoomed; do
         /usr/bin/time -v -o "$E2E_TMP/time.txt" env QT_QPA_PLATFORM=xcb "$bench" "$mode" "$map"
         echo "          peak memory $(peak "$E2E_TMP/time.txt") MiB"
     done

@@ -811,6 +811,93 @@
     </message>
 </context>
 <context>
+    <name>PreviewNavigator</name>
+    <message>
+        <source>as stored</source>
+        <translation>そのまま</translation>
+    </message>
+    <message>
+        <source>mirrored left to right</source>
+        <translation>左右反転</translation>
+    </message>
+    <message>
+        <source>mirrored top to bottom</source>
+        <translation>上下反転</translation>
+    </message>
+    <message>
+        <source>turned 180 degrees</source>
+        <translation>180 度回転</translation>
+    </message>
+    <message>
+        <source>mirrored along the diagonal</source>
+        <translation>対角線で反転</translation>
+    </message>
+    <message>
+        <source>turned 90 degrees clockwise</source>
+        <translation>右に 90 度回転</translation>
+    </message>
+    <message>
+        <source>turned 90 degrees anticlockwise</source>
+        <translation>左に 90 度回転</translation>
+    </message>
+    <message>
+        <source>mirrored along the other diagonal</source>
+        <translation>逆の対角線で反転</translation>
+    </message>
+    <message>
+        <source>Fit to the window</source>
+        <translation>ウィンドウに合わせて表示</translation>
+    </message>
+    <message>
+        <source>Cell (%1, %2): not converted</source>
+        <translation>マス (%1, %2): 未変換</translation>
+    </message>
+    <message>
+        <source>Cell (%1, %2): chip %3, %4</source>
+        <translation>マス (%1, %2): チップ %3、%4</translation>
+    </message>
+    <message>
+        <source>Cell (%1, %2): chip %3</source>
+        <translation>マス (%1, %2): チップ %3</translation>
+    </message>
+    <message>
+        <source>Chip %1: empty slot</source>
+        <translation>チップ %1: 空き</translation>
+    </message>
+    <message>
+        <source>Chip %1: used by %2 cells</source>
+        <translation>チップ %1: %2 マスで使用</translation>
+    </message>
+    <message>
+        <source>%1 (pinned)</source>
+        <translation>%1 (固定)</translation>
+    </message>
+    <message>
+        <source>Click a converted cell of the map first, to pin it.</source>
+        <translation>先にマップ画像の変換済みのマスをクリックして固定してください。</translation>
+    </message>
+    <message>
+        <source>Cell (%1, %2) uses chip %3. The other stored chips closest to it:</source>
+        <translation>マス (%1, %2) はチップ %3 を使っています。マップチップのうち、これに最も近いほかのチップ:</translation>
+    </message>
+    <message>
+        <source>There is no other chip.</source>
+        <translation>ほかのチップはありません。</translation>
+    </message>
+    <message>
+        <source>Chip %1: %2 pixels differ</source>
+        <translation>チップ %1: %2 ピクセル違い</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Chips close to the pinned cell...</source>
+        <translation>固定したマスに近いチップ...</translation>
+    </message>
+</context>
+<context>
     <name>SaveCommands</name>
     <message>
         <source>The map chips were not saved: &quot;%1&quot; does not end in .bmp, .jpg, .jpeg or .png, the extensions that choose the picture format.</source>

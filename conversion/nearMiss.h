@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+namespace tessellor {
+
+// A stored chip that comes close to a cell: how many of the cell's pixels it gets wrong in its
+// best allowed orientation.
+struct TNearMiss
+{
+    int32_t Chip = 0;
+    uint8_t Orientation = 0;
+    int64_t Differing = 0;
+};
+
+// The `count` stored chips (slots below ChipCount that lie on ChipSheet, `exclude` left out) that
+// differ least from cell (c, r) of the picture, fewest differing pixels first and lower chip
+// numbers first among equals. Pixels are compared as the run compares them, so a pixel beyond the
+// picture's edge differs from every stored one. Each chip is tried in the orientations flipMode
+// allows (the turned ones only for square chips), keeping the first of its best.
+std::vector<TNearMiss> NearestChips(const QImage &picture, int32_t c, int32_t r, int32_t flipMode,
+                                    int32_t exclude, size_t count);
+
+} // namespace tessellor
