@@ -289,6 +289,11 @@ TMainForm::TMainForm(QWidget *parent)
     addAction(d->CancelLoadAction);
     connect(d->CancelLoadAction, &QAction::triggered, this, &TMainForm::CancelLoad);
     connect(&d->Loader, &PictureLoader::Finished, this, &TMainForm::LoadFinished);
+    connect(&d->Loader, &PictureLoader::Progress, this, [this](int permille) {
+        // A run's progress keeps the bar while it runs.
+        if (d->Loading && !ConversionRunning)
+            ui->ProgressBar1->setValue(permille);
+    });
 
     resize(ClientWidth, ClientHeight + ui->MainMenu1->sizeHint().height());
     FitToScreen(this);
@@ -377,10 +382,11 @@ void TMainForm::BeginLoad(const QStringList &fileNames)
     d->Loading = true;
     d->ReadyLoad.reset();
     d->Loader.Start(fileNames);
-    // Seen at once: "読込中" and a busy bar, while the old picture and results stay in place.
+    // Seen at once: "読込中" and the load's progress, while the old picture and results stay.
     d->Panels[0]->setText(QString::fromUtf8(LoadingText));
     if (!ConversionRunning) {
-        ui->ProgressBar1->setRange(0, 0);
+        ui->ProgressBar1->setRange(0, 1000);
+        ui->ProgressBar1->setValue(0);
         SetIdleState(true);
     }
     d->CancelLoadAction->setEnabled(true);

@@ -604,6 +604,10 @@
         <translation>ファイルを読み込むためのメモリが足りません。</translation>
     </message>
     <message>
+        <source>the load was cancelled.</source>
+        <translation>読み込みは中止されました。</translation>
+    </message>
+    <message>
         <source>the file changed while it was being read; try again once it is saved.</source>
         <translation>読み込み中にファイルが変更されました。保存が終わってからもう一度試してください。</translation>
     </message>

@@ -663,7 +663,8 @@ private slots:
         auto *progress = Child<QProgressBar>("ProgressBar1");
         QVERIFY(window->LoadInProgress());
         QCOMPARE(Panel(0), QString::fromUtf8("読込中"));
-        QCOMPARE(progress->maximum(), 0); // a busy bar
+        QCOMPARE(progress->maximum(), 1000); // the load's progress, from its start
+        QCOMPARE(progress->value(), 0);
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(SourceImage.size(), QSize(40, 30));
         QVERIFY(!MapArray.empty());
@@ -738,6 +739,33 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(SourceImage.size(), QSize(30, 20));
         QCOMPARE(SourceFileName, second);
+    }
+
+    // A big load shows how far it is, rising, and ends with the bar left for the new picture.
+    void loadShowsProgress()
+    {
+        ShowWindow();
+        QImage noise(3000, 3000, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x)
+                row[x] = 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
+        }
+        const QString path = Save(noise, QStringLiteral("noise.png"));
+        auto *progress = Child<QProgressBar>("ProgressBar1");
+        QList<int> values;
+        connect(progress, &QProgressBar::valueChanged, this, [&](int value) {
+            // The reset to 0 for the picture once in place aside.
+            if (window->LoadInProgress() && value > 0)
+                values << value;
+        });
+        Load({path});
+        QCOMPARE(SourceImage.size(), QSize(3000, 3000));
+        QVERIFY2(std::any_of(values.begin(), values.end(), [](int value) { return value < 1000; }),
+                 qPrintable(QString::number(values.size())));
+        QVERIFY(std::is_sorted(values.begin(), values.end()));
+        QCOMPARE(progress->value(), 0);
     }
 
     void transparentPngLoadsWhite()

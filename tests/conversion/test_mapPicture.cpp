@@ -8,6 +8,11 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,6 +234,11 @@ private slots:
     void specialFilesAreRefused();
     void memoryLimit();
     void changedWhileRead();
+    void progressAndCancel_data();
+    void progressAndCancel();
+    void cancelledWhileDecoding_data();
+    void cancelledWhileDecoding();
+    void readsAtOnceKeepStandardError();
 
 private:
     QString write(const QString &name, const QByteArray &data);
@@ -582,6 +592,136 @@ void TestMapPicture::changedWhileRead()
     QCOMPARE(LoadMapPicture(target, path, &error), LoadResult::Loaded);
     PictureBytesRead = nullptr;
     QCOMPARE(target, first);
+}
+
+void TestMapPicture::progressAndCancel_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    const QImage picture = Gradient(300, 200);
+    QTest::newRow("BMP") << "p.bmp" << Encoded(picture, "BMP");
+    QTest::newRow("RLE8 BMP") << "r.bmp"
+                              << Rle8Bmp(4, 2, QByteArray("\x04\x05\x00\x00\x04\x06\x00\x01", 8));
+    QTest::newRow("PNG") << "p.png" << Encoded(picture, "PNG");
+    QTest::newRow("JPEG") << "p.jpg" << Encoded(picture, "JPEG", 90);
+}
+
+void TestMapPicture::progressAndCancel()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    const QString path = write(name, data);
+    QImage plain;
+    QCOMPARE(LoadMapPicture(plain, path), LoadResult::Loaded);
+
+    // Followed: the same picture, the reading's share once the bytes are in, all of it at the end.
+    TLoadControl control;
+    int afterReading = -1;
+    PictureBytesRead = [&](const QString &) { afterReading = control.Permille.load(); };
+    QImage followed;
+    QCOMPARE(LoadMapPicture(followed, path, nullptr, &control), LoadResult::Loaded);
+    QCOMPARE(afterReading, ReadingPermille);
+    QCOMPARE(control.Permille.load(), 1000);
+    QCOMPARE(followed, plain);
+
+    // Cancelled once the bytes are read: the decoder stops, and the target stays as it was.
+    TLoadControl cancelled;
+    PictureBytesRead = [&](const QString &) { cancelled.Cancelled.store(true); };
+    QImage target = Gradient(3, 3);
+    const QImage before = target;
+    QString error;
+    QCOMPARE(LoadMapPicture(target, path, &error, &cancelled), LoadResult::Failed);
+    QVERIFY2(error.endsWith(CancelledReason()), qPrintable(error));
+    QCOMPARE(target, before);
+    QVERIFY(cancelled.Permille.load() < 1000);
+
+    // Cancelled before it begins: not even the bytes are kept.
+    PictureBytesRead = nullptr;
+    QCOMPARE(LoadMapPicture(target, path, &error, &cancelled), LoadResult::Failed);
+    QVERIFY2(error.endsWith(CancelledReason()), qPrintable(error));
+    QCOMPARE(target, before);
+}
+
+void TestMapPicture::cancelledWhileDecoding_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    // Big enough that its decode takes far longer than the watcher below needs to see it begin.
+    QImage noise(2000, 2000, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            row[x] = 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
+    }
+    QTest::newRow("BMP") << "n.bmp" << Encoded(noise, "BMP");
+    QTest::newRow("PNG") << "n.png" << Encoded(noise, "PNG");
+    QTest::newRow("JPEG") << "n.jpg" << Encoded(noise, "JPEG", 95);
+}
+
+// A cancel that comes while the rows are being decoded ends the load there.
+void TestMapPicture::cancelledWhileDecoding()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    const QString path = write(name, data);
+    TLoadControl control;
+    int seen = 0;
+    std::thread watcher([&control, &seen] {
+        while ((seen = control.Permille.load()) <= ReadingPermille + 10)
+            std::this_thread::yield();
+        control.Cancelled.store(true);
+    });
+    QImage target;
+    QString error;
+    const LoadResult result = LoadMapPicture(target, path, &error, &control);
+    watcher.join();
+    QCOMPARE(result, LoadResult::Failed);
+    QVERIFY2(error.endsWith(CancelledReason()), qPrintable(error));
+    QVERIFY(target.isNull());
+    QVERIFY2(seen < 1000, qPrintable(QString::number(seen)));
+}
+
+// What libpng prints is caught for each read, and standard error is the process's own again
+// afterwards, however the reads of several threads overlap.
+void TestMapPicture::readsAtOnceKeepStandardError()
+{
+    QByteArray png = Encoded(Gradient(64, 48), "PNG");
+    const qsizetype idat = png.indexOf("IDAT");
+    QVERIFY(idat > 0);
+    png[idat + 6] = char(png[idat + 6] ^ 0x55); // damaged inside the compressed data
+    const QString broken = write(QStringLiteral("crc.png"), png);
+    const QString good = write(QStringLiteral("good.png"), Encoded(Gradient(64, 48), "PNG"));
+
+    struct stat own;
+    QVERIFY(::fstat(STDERR_FILENO, &own) == 0);
+    std::atomic<int> wrong{0};
+    QString firstWrong;
+    std::once_flag noted;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 100; ++i) {
+                QImage target;
+                QString error;
+                const bool damaged = (i + t) % 2 == 0;
+                const LoadResult result = LoadMapPicture(target, damaged ? broken : good, &error);
+                if (damaged ? result != LoadResult::Failed ||
+                                  !error.contains(QStringLiteral("libpng error"))
+                            : result != LoadResult::Loaded) {
+                    ++wrong;
+                    std::call_once(noted, [&] { firstWrong = error; });
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QVERIFY2(wrong.load() == 0, qPrintable(firstWrong));
+    struct stat now;
+    QVERIFY(::fstat(STDERR_FILENO, &now) == 0);
+    QCOMPARE(now.st_dev, own.st_dev);
+    QCOMPARE(now.st_ino, own.st_ino);
 }
 
 QTEST_MAIN(TestMapPicture)
