@@ -514,7 +514,14 @@ LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *err
                         .arg(size.width())
                         .arg(size.height()));
             }
-            picture.fill(0);
+            // Cleared in bands, so that a cancel need not wait for a big picture's whole clear.
+            for (int y = 0; y < picture.height(); ++y) {
+                if (y % 256 == 0 && LoadCancelled(control)) {
+                    collect();
+                    return fail(CancelledReason());
+                }
+                std::memset(picture.scanLine(y), 0, size_t(picture.bytesPerLine()));
+            }
         }
         read = reader.read(&picture);
         collect();
