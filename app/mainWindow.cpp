@@ -7,6 +7,7 @@
 #include "output/dialogFilters.h"
 #include "output/saveCommands.h"
 #include "settings/appSettings.h"
+#include "settings/fileNames.h"
 #include "settings/uiFont.h"
 #include "ui_mainWindow.h"
 
@@ -36,6 +37,8 @@
 #include <cstdarg>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 // The icons are compiled into the static window library, whose resource initialiser the linker
 // would otherwise drop.
@@ -114,6 +117,37 @@ bool AskSafely(QWidget *parent, const QString &text)
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+// Qt's dialog looks for the chosen file under its decoded name, which a file whose name has bytes
+// that are not UTF-8 does not have: such a file is accepted when it is there under its own bytes.
+class TOpenPictureDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        struct stat status;
+        if (chosen.size() == 1 && FileNameOnDisk(chosen.first()) != chosen.first() &&
+            ::stat(FileNameBytes(FileNameOnDisk(chosen.first())).constData(), &status) == 0 &&
+            !S_ISDIR(status.st_mode)) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+// A dropped file's name with its own bytes: toLocalFile reads the URL's bytes as UTF-8 and loses
+// the others.
+QString DroppedFileName(const QUrl &url)
+{
+    if (!url.host().isEmpty())
+        return url.toLocalFile();
+    return FileNameFromBytes(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 } // namespace
@@ -246,7 +280,7 @@ TMainForm::TMainForm(QWidget *parent)
     ui->Image1->OnSizeChanged = [this] { FormResize(); };
     ui->Image2->OnSizeChanged = [this] { FormResize(); };
 
-    OpenPictureDialog1 = new QFileDialog(this);
+    OpenPictureDialog1 = new TOpenPictureDialog(this);
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
     OpenPictureDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenPictureDialog1->setFileMode(QFileDialog::ExistingFile);
@@ -360,7 +394,7 @@ void TMainForm::N1Click()
         return;
     const QStringList chosen = OpenPictureDialog1->selectedFiles();
     if (!chosen.isEmpty())
-        BeginLoad({chosen.first()});
+        BeginLoad({FileNameOnDisk(chosen.first())});
 }
 
 void TMainForm::LoadDroppedFiles(const QStringList &fileNames)
@@ -818,7 +852,7 @@ void TMainForm::dropEvent(QDropEvent *event)
     QStringList fileNames;
     for (const QUrl &url : event->mimeData()->urls()) {
         if (url.isLocalFile())
-            fileNames << url.toLocalFile();
+            fileNames << DroppedFileName(url);
     }
     if (fileNames.isEmpty())
         return;

@@ -3,6 +3,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
 #include "conversion/pictureFile.h"
+#include "settings/fileNames.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -175,8 +176,10 @@ void PicturePreviewPanel::AttachTo(QFileDialog *dialog)
     connect(dialog, &QDialog::finished, this, [this] { ShowPreviewOf(QString()); });
 }
 
-void PicturePreviewPanel::ShowPreviewOf(const QString &path)
+void PicturePreviewPanel::ShowPreviewOf(const QString &shownPath)
 {
+    // The dialog's name for a file whose name has bytes that are not UTF-8 leads nowhere.
+    const QString path = FileNameOnDisk(shownPath);
     const uint64_t generation = ++latestGeneration;
     thumbnail->clear();
     sizeText->clear();

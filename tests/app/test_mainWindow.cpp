@@ -5,6 +5,7 @@
 #include "conversion/mapPicture.h"
 #include "output/dialogFilters.h"
 #include "settings/appSettings.h"
+#include "settings/fileNames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstdio>
 #include <memory>
 
 using namespace tessellor;
@@ -1031,6 +1033,55 @@ private slots:
         window->N8Click();
         QCOMPARE(ChipSheet.pixel(0, 0), SourceImage.pixel(0, 0));
         QCOMPARE(MapArray.size(), size_t((loaded.height() + 7) / 8));
+    }
+
+    // A file whose name is not UTF-8 opens by the dialog and by a drop, under its own bytes.
+    void namesOfAnyBytes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("drop") << "drop";
+        QTest::newRow("open dialog") << "dialog";
+    }
+    void namesOfAnyBytes()
+    {
+        QFETCH(QString, how);
+        const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+        QVERIFY(::rename(QFile::encodeName(
+                             Save(Filled(24, 16, qRgb(9, 99, 199)), QStringLiteral("plain.png")))
+                             .constData(),
+                         raw.constData()) == 0);
+        ShowWindow();
+        BoxAnswerer seen(QMessageBox::Ok);
+        if (how == QLatin1String("drop")) {
+            QMimeData mime;
+            mime.setUrls({QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))});
+            const QPoint at = window->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.get(), &enter);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.get(), &drop);
+            QTRY_VERIFY(SourceImage.size() == QSize(24, 16) || seen.shown);
+        } else {
+            QFileDialog *dialog = window->OpenPictureDialog1;
+            QTimer::singleShot(0, dialog, [dialog, raw] {
+                // The name as Qt's dialog has it, its byte 0xE9 turned into U+FFFD.
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (!name) {
+                    dialog->reject();
+                    return;
+                }
+                name->setText(QFile::decodeName(raw));
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            window->N1Click();
+            QVERIFY(!dialog->isVisible());
+        }
+        QTRY_VERIFY(!window->LoadInProgress());
+        QVERIFY2(!seen.shown, qPrintable(seen.text));
+        QCOMPARE(SourceImage.size(), QSize(24, 16));
+        QCOMPARE(SourceImage.pixel(0, 0), qRgb(9, 99, 199));
+        QCOMPARE(FileNameBytes(SourceFileName), raw);
+        QCOMPARE(::unlink(raw.constData()), 0); // QTemporaryDir knows no such name
     }
 
     void previewRect_data()

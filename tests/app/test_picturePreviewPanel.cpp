@@ -18,8 +18,10 @@
 #include "pictureBytes.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 using namespace tessellor;
@@ -235,6 +237,28 @@ private slots:
                 : loaded.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QVERIFY(shown.width() <= PicturePreviewPanel::ThumbnailBox.width());
         QCOMPARE(shown, expected.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The dialog names a file whose name is not UTF-8 with U+FFFD for the lost byte: the
+    // thumbnail is still the file's.
+    void nameOfAnyBytes()
+    {
+        QImage map(16, 8, QImage::Format_RGB32);
+        map.fill(qRgb(10, 200, 30));
+        const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+        const QByteArray bytes = Encoded(map, "png");
+        QFile file;
+        QVERIFY(file.open(::fopen(raw.constData(), "wb"), QIODevice::WriteOnly,
+                          QFileDevice::AutoCloseHandle));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        QSignalSpy shown(panel.get(), &PicturePreviewPanel::PreviewShown);
+        panel->ShowPreviewOf(QFile::decodeName(raw));
+        QVERIFY(shown.wait(10000));
+        const bool thumbnail = HasThumbnail();
+        ::unlink(raw.constData()); // QTemporaryDir knows no such name
+        QVERIFY2(thumbnail, qPrintable(Label("PreviewThumbnail")->text()));
+        QCOMPARE(Label("PreviewThumbnail")->pixmap().toImage().pixel(4, 4), qRgb(10, 200, 30));
     }
 
     void bigPictureThumbnailFitsTheBox()
