@@ -411,6 +411,13 @@ void TMainForm::BeginLoad(const QStringList &fileNames)
 {
     if (fileNames.isEmpty())
         return;
+    // A new picture drops the map array, which belongs to the old one: not unasked when it has not
+    // been saved. Asked once, before a load begins (a newer load replacing it has the answer).
+    if (!d->Loading && !ConversionRunning && MapArrayUnsaved && !MapArray.empty() &&
+        !AskSafely(this, QCoreApplication::translate(
+                             "TMainForm", "The map array has not been saved. Loading another "
+                                          "picture discards it. Load without saving it?")))
+        return;
     if (!d->Loading)
         d->PanelBeforeLoad = d->Panels[0]->text();
     d->Loading = true;

@@ -971,6 +971,10 @@
         <source>The converted map chips or map array have not been saved. Quit without saving them?</source>
         <translation>変換したマップチップまたはマップ配列が保存されていません。保存せずに終了しますか？</translation>
     </message>
+    <message>
+        <source>The map array has not been saved. Loading another picture discards it. Load without saving it?</source>
+        <translation>マップ配列が保存されていません。別の画像を読み込むと破棄されます。保存せずに読み込みますか？</translation>
+    </message>
 </context>
 <context>
     <name>TSettingForm</name>

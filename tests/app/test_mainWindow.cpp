@@ -651,6 +651,7 @@ private slots:
         Load({Save(Filled(40, 30, qRgb(0, 0, 255)), QStringLiteral("old.png"))});
         window->N8Click();
         QCOMPARE(Panel(0), QString::fromUtf8("変換終了"));
+        MapArrayUnsaved = false; // as if saved: the load asks nothing
         QString path = Save(Filled(64, 48, qRgb(255, 0, 0)), QStringLiteral("map.png"));
         if (!readable) {
             QFile broken(path);
@@ -712,6 +713,7 @@ private slots:
         QApplication::setActiveWindow(window.get());
         Load({Save(Filled(40, 30, qRgb(0, 0, 255)), QStringLiteral("old.png"))});
         window->N8Click();
+        MapArrayUnsaved = false; // as if saved: the load asks nothing
         const QString next = Save(Filled(64, 48, qRgb(255, 0, 0)), QStringLiteral("new.png"));
         window->LoadDroppedFiles({next});
         if (how == QLatin1String("Esc"))
@@ -727,6 +729,66 @@ private slots:
         QCOMPARE(SourceImage.size(), QSize(40, 30));
         QCOMPARE(MapArray.size(), size_t(4));
         QCOMPARE(Child<TImage>("Image1")->Picture.pixel(0, 0), qRgb(0, 0, 255));
+    }
+
+    // A load drops the map array: one not saved yet is dropped only when the user says so.
+    void loadAsksBeforeDroppingUnsavedMapArray_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("answer"); // "yes", "no"; empty: no question expected
+        QTest::newRow("unsaved, load") << false << "yes";
+        QTest::newRow("unsaved, keep it") << false << "no";
+        QTest::newRow("saved") << true << QString();
+    }
+    void loadAsksBeforeDroppingUnsavedMapArray()
+    {
+        QFETCH(bool, saved);
+        QFETCH(QString, answer);
+        ShowWindow();
+        Load({Save(Filled(40, 30, qRgb(0, 0, 255)), QStringLiteral("old.png"))});
+        window->N8Click();
+        QCOMPARE(MapArray.size(), size_t(4));
+        if (saved) {
+            const QString name = dir.filePath(QStringLiteral("map.bin"));
+            QTimer answering;
+            connect(&answering, &QTimer::timeout, window.get(), [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                    edit->setText(name);
+                    QTest::keyClick(edit, Qt::Key_Return);
+                } else if (modal) {
+                    modal->close(); // the report
+                }
+            });
+            answering.start(20);
+            window->N4Click();
+            answering.stop();
+            QVERIFY(QFile::exists(name));
+        }
+        const QString next = Save(Filled(64, 48, qRgb(255, 0, 0)), QStringLiteral("new.png"));
+        BoxAnswerer seen(answer == QLatin1String("no") ? QMessageBox::No : QMessageBox::Yes);
+        window->LoadDroppedFiles({next});
+        QTRY_VERIFY(!window->LoadInProgress());
+        QCOMPARE(seen.shown, !answer.isEmpty());
+        if (seen.shown) {
+            QCOMPARE(seen.title, QStringLiteral("Tessellor"));
+            QCOMPARE(seen.text, QCoreApplication::translate(
+                                    "TMainForm", "The map array has not been saved. Loading "
+                                                 "another picture discards it. Load without "
+                                                 "saving it?"));
+            QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        }
+        if (answer == QLatin1String("no")) {
+            // Nothing began: the old picture, its map array and its status stay, still unsaved.
+            QCOMPARE(SourceImage.size(), QSize(40, 30));
+            QCOMPARE(MapArray.size(), size_t(4));
+            QCOMPARE(Panel(0), QString::fromUtf8("変換終了"));
+            QVERIFY(MapArrayUnsaved);
+            return;
+        }
+        QCOMPARE(SourceImage.size(), QSize(64, 48));
+        QVERIFY(MapArray.empty());
     }
 
     void newestLoadWins()
