@@ -4,6 +4,7 @@
 #include "conversion/mapPicture.h"
 #include "output/resultWindow.h"
 #include "output/saveCommands.h"
+#include "settings/fileNames.h"
 #include "settings/settingWindow.h"
 #include "settings/translations.h"
 #include "settings/uiFont.h"
@@ -67,8 +68,11 @@ int main(int argc, char *argv[])
         resultForm = new TresultForm(MainForm);
         MainForm->show();
         // Pictures handed over by a file manager ("Open with", the desktop entry's %F) load as
-        // if they had been dropped on the window.
-        const QStringList fileNames = QApplication::arguments().mid(1);
+        // if they had been dropped on the window. Their names keep their own bytes (Qt's
+        // arguments() loses those that are not UTF-8); Qt has taken its own options out of argv.
+        QStringList fileNames;
+        for (int i = 1; i < argc; ++i)
+            fileNames << FileNameFromBytes(QByteArray(argv[i]));
         if (!fileNames.isEmpty())
             MainForm->LoadDroppedFiles(fileNames);
         app.exec();

@@ -8,6 +8,7 @@
 #include "output/dialogFilters.h"
 #include "output/saveCommands.h"
 #include "settings/appSettings.h"
+#include "settings/fileNames.h"
 #include "settings/uiFont.h"
 #include "ui_mainWindow.h"
 
@@ -37,6 +38,8 @@
 #include <cstdarg>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 // The icons are compiled into the static window library, whose resource initialiser the linker
 // would otherwise drop.
@@ -115,6 +118,37 @@ bool AskSafely(QWidget *parent, const QString &text)
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+// Qt's dialog looks for the chosen file under its decoded name, which a file whose name has bytes
+// that are not UTF-8 does not have: such a file is accepted when it is there under its own bytes.
+class TOpenPictureDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        struct stat status;
+        if (chosen.size() == 1 && FileNameOnDisk(chosen.first()) != chosen.first() &&
+            ::stat(FileNameBytes(FileNameOnDisk(chosen.first())).constData(), &status) == 0 &&
+            !S_ISDIR(status.st_mode)) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+// A dropped file's name with its own bytes: toLocalFile reads the URL's bytes as UTF-8 and loses
+// the others.
+QString DroppedFileName(const QUrl &url)
+{
+    if (!url.host().isEmpty())
+        return url.toLocalFile();
+    return FileNameFromBytes(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 } // namespace
@@ -256,7 +290,7 @@ TMainForm::TMainForm(QWidget *parent)
             FormResize();
     };
 
-    OpenPictureDialog1 = new QFileDialog(this);
+    OpenPictureDialog1 = new TOpenPictureDialog(this);
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
     OpenPictureDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenPictureDialog1->setFileMode(QFileDialog::ExistingFile);
@@ -299,6 +333,11 @@ TMainForm::TMainForm(QWidget *parent)
     addAction(d->CancelLoadAction);
     connect(d->CancelLoadAction, &QAction::triggered, this, &TMainForm::CancelLoad);
     connect(&d->Loader, &PictureLoader::Finished, this, &TMainForm::LoadFinished);
+    connect(&d->Loader, &PictureLoader::Progress, this, [this](int permille) {
+        // A run's progress keeps the bar while it runs.
+        if (d->Loading && !ConversionRunning)
+            ui->ProgressBar1->setValue(permille);
+    });
 
     resize(ClientWidth, ClientHeight + ui->MainMenu1->sizeHint().height());
     FitToScreen(this);
@@ -368,7 +407,7 @@ void TMainForm::N1Click()
         return;
     const QStringList chosen = OpenPictureDialog1->selectedFiles();
     if (!chosen.isEmpty())
-        BeginLoad({chosen.first()});
+        BeginLoad({FileNameOnDisk(chosen.first())});
 }
 
 void TMainForm::LoadDroppedFiles(const QStringList &fileNames)
@@ -385,15 +424,23 @@ void TMainForm::BeginLoad(const QStringList &fileNames)
 {
     if (fileNames.isEmpty())
         return;
+    // A new picture drops the map array, which belongs to the old one: not unasked when it has not
+    // been saved. Asked once, before a load begins (a newer load replacing it has the answer).
+    if (!d->Loading && !ConversionRunning && MapArrayUnsaved && !MapArray.empty() &&
+        !AskSafely(this, QCoreApplication::translate(
+                             "TMainForm", "The map array has not been saved. Loading another "
+                                          "picture discards it. Load without saving it?")))
+        return;
     if (!d->Loading)
         d->PanelBeforeLoad = d->Panels[0]->text();
     d->Loading = true;
     d->ReadyLoad.reset();
     d->Loader.Start(fileNames);
-    // Seen at once: "読込中" and a busy bar, while the old picture and results stay in place.
+    // Seen at once: "読込中" and the load's progress, while the old picture and results stay.
     d->Panels[0]->setText(QString::fromUtf8(LoadingText));
     if (!ConversionRunning) {
-        ui->ProgressBar1->setRange(0, 0);
+        ui->ProgressBar1->setRange(0, 1000);
+        ui->ProgressBar1->setValue(0);
         SetIdleState(true);
     }
     d->CancelLoadAction->setEnabled(true);
@@ -825,7 +872,7 @@ void TMainForm::dropEvent(QDropEvent *event)
     QStringList fileNames;
     for (const QUrl &url : event->mimeData()->urls()) {
         if (url.isLocalFile())
-            fileNames << url.toLocalFile();
+            fileNames << DroppedFileName(url);
     }
     if (fileNames.isEmpty())
         return;

@@ -5,48 +5,46 @@
 #include <QMetaObject>
 
 #include <algorithm>
-#include <mutex>
 
 namespace tessellor {
 
-namespace {
-
-// One picture is decoded at a time: the loader catches what decoders print by redirecting the
-// process's standard error while it reads, which two reads at once would undo in the wrong order.
-// A superseded load gives up before its next file.
-std::mutex LoadLock;
-
-} // namespace
-
 PictureLoader::PictureLoader(QObject *parent)
     : QObject(parent)
-{}
+{
+    progressTimer.setInterval(100);
+    connect(&progressTimer, &QTimer::timeout, this, &PictureLoader::ReportProgress);
+}
 
 PictureLoader::~PictureLoader()
 {
+    // Cancelled first, so that closing the window does not wait for a big decode to end.
+    for (Worker &worker : workers)
+        worker.State->Control.Cancelled.store(true);
     for (Worker &worker : workers)
         worker.Thread.join();
 }
 
 void PictureLoader::Start(const QStringList &fileNames)
 {
+    Cancel();
     JoinFinishedWorkers();
-    const uint64_t job = ++generation;
-    latest.store(job);
+    const uint64_t job = generation;
     busy = true;
+    current = std::make_shared<Job>();
+    current->Files = std::max<int>(int(fileNames.size()), 1);
+    shownPermille = 0;
+    progressTimer.start();
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, job, fileNames, done] {
+    std::thread thread([this, job, fileNames, state = current, done] {
         TPictureLoadResult result;
         for (const QString &fileName : fileNames) {
-            if (job != latest.load())
+            if (state->Control.Cancelled.load())
                 break;
             QImage picture;
             QString error;
-            std::unique_lock lock(LoadLock);
-            if (job != latest.load())
+            const LoadResult loaded = LoadMapPicture(picture, fileName, &error, &state->Control);
+            if (state->Control.Cancelled.load())
                 break;
-            const LoadResult loaded = LoadMapPicture(picture, fileName, &error);
-            lock.unlock();
             if (loaded == LoadResult::Failed) {
                 result.Error = error;
                 break;
@@ -55,7 +53,12 @@ void PictureLoader::Start(const QStringList &fileNames)
                 result.Picture = std::move(picture);
                 result.FileName = fileName;
             }
+            state->Control.Permille.store(0);
+            state->File.fetch_add(1);
         }
+        // A cancelled load's picture is freed here, on its own thread.
+        if (state->Control.Cancelled.load())
+            result = TPictureLoadResult();
         // Queued to this object: dropped by Qt if it is gone, and by the check if superseded.
         QMetaObject::invokeMethod(
             this,
@@ -63,18 +66,37 @@ void PictureLoader::Start(const QStringList &fileNames)
                 if (job != generation || !busy)
                     return;
                 busy = false;
+                progressTimer.stop();
                 emit Finished(result);
             },
             Qt::QueuedConnection);
         done->store(true);
     });
-    workers.push_back({std::move(thread), std::move(done)});
+    workers.push_back({std::move(thread), current, std::move(done)});
 }
 
 void PictureLoader::Cancel()
 {
+    if (current)
+        current->Control.Cancelled.store(true);
+    current.reset();
     busy = false;
-    latest.store(++generation);
+    progressTimer.stop();
+    ++generation;
+}
+
+void PictureLoader::ReportProgress()
+{
+    if (!current)
+        return;
+    const int files = current->Files;
+    const int file = std::min(current->File.load(), files - 1);
+    const int permille = (file * 1000 + current->Control.Permille.load()) / files;
+    // Never backwards, even while a step to the next file is seen half done.
+    if (permille <= shownPermille)
+        return;
+    shownPermille = permille;
+    emit Progress(permille);
 }
 
 void PictureLoader::JoinFinishedWorkers()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "conversion/loadControl.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>
@@ -24,15 +27,15 @@ struct TPictureLoadResult
 
 // Reads map pictures with LoadMapPicture on a worker thread, so a big map never freezes the window.
 // Files are read in order and only the last picture is kept; an unreadable file ends the list. A
-// new Start supersedes the load under way, and a cancelled or superseded load never reports: its
-// worker finishes in the background and its picture is dropped.
+// new Start supersedes the load under way; a cancelled or superseded load stops its decode soon,
+// frees its memory and never reports.
 class PictureLoader : public QObject
 {
     Q_OBJECT
 
 public:
     explicit PictureLoader(QObject *parent = nullptr);
-    ~PictureLoader() override; // waits for the workers still decoding
+    ~PictureLoader() override; // stops the loads under way and waits for them to end
 
     void Start(const QStringList &fileNames);
     void Cancel();
@@ -41,19 +44,31 @@ public:
 signals:
     // On the thread of this object, for the newest load only.
     void Finished(const tessellor::TPictureLoadResult &result);
+    // How far the newest load is, 0 to 1000, over all its files; a few times a second.
+    void Progress(int permille);
 
 private:
+    struct Job
+    {
+        TLoadControl Control; // of the file being read; its progress starts again at each file
+        std::atomic<int> File{0};
+        int Files = 1;
+    };
     struct Worker
     {
         std::thread Thread;
+        std::shared_ptr<Job> State;
         std::shared_ptr<std::atomic<bool>> Done;
     };
     void JoinFinishedWorkers();
+    void ReportProgress();
 
     std::vector<Worker> workers;
+    std::shared_ptr<Job> current;
     uint64_t generation = 0;
-    std::atomic<uint64_t> latest{0}; // generation, for the workers to see they are superseded
     bool busy = false;
+    int shownPermille = 0;
+    QTimer progressTimer;
 };
 
 } // namespace tessellor

@@ -2,6 +2,8 @@
 
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
+#include "conversion/pictureFile.h"
+#include "settings/fileNames.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,7 +12,6 @@
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -68,27 +69,52 @@ PicturePreview ReadPicturePreview(const QString &path, QSize box)
         return preview;
     }
 
-    QImageReader reader(&file, format);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) {
+    // The size the header claims, shown even when the pixels turn out damaged.
+    TPictureHeader header;
+    const QString damage = CheckPictureData(file, format, file.size(), &header);
+    if (header.Width > 0 && header.Height > 0 && header.Width <= INT32_MAX &&
+        header.Height <= INT32_MAX)
+        preview.Size = QSize(int(header.Width), int(header.Height));
+    if (!damage.isEmpty() || !preview.Size.isValid()) {
         preview.Reason = Damaged();
         return preview;
     }
-    preview.Size = size;
-    // A JPEG decodes at an eighth of its size and less; the others are decoded whole.
-    const int64_t shrink = format == "jpeg" ? 8 : 1;
-    if (((int64_t(size.width()) + shrink - 1) / shrink) *
-            ((int64_t(size.height()) + shrink - 1) / shrink) * 4 >
-        MaxPreviewDecodeBytes) {
-        preview.Reason = QCoreApplication::translate("PicturePreviewPanel", "too large to preview");
-        return preview;
-    }
-
+    const QSize size = preview.Size;
     QSize scaled = size.width() <= box.width() && size.height() <= box.height()
                        ? size
                        : size.scaled(box, Qt::KeepAspectRatio);
     scaled = scaled.expandedTo(QSize(1, 1));
+
+    const bool decodedWhole = int64_t(size.width()) * size.height() * 4 <= MaxPreviewDecodeBytes;
+    // A JPEG too big to decode whole is decoded at an eighth of its size and less, by the same
+    // decoder the loader uses; every other picture is decoded by the loader itself, so that the
+    // thumbnail is what a load gives.
+    if (!decodedWhole && format != "jpeg") {
+        preview.Reason = QCoreApplication::translate("PicturePreviewPanel", "too large to preview");
+        return preview;
+    }
+    if (decodedWhole) {
+        file.close();
+        QImage picture;
+        if (ReadPictureFile(picture, path, nullptr) != LoadResult::Loaded) {
+            preview.Reason = Damaged();
+            return preview;
+        }
+        preview.Size = picture.size();
+        // As Qt's readers scale a picture they cannot scale themselves.
+        preview.Thumbnail = picture.size() == scaled ? picture
+                                                     : picture.scaled(scaled, Qt::IgnoreAspectRatio,
+                                                                      Qt::SmoothTransformation);
+        return preview;
+    }
+    if (((int64_t(size.width()) + 7) / 8) * ((int64_t(size.height()) + 7) / 8) * 4 >
+        MaxPreviewDecodeBytes) {
+        preview.Reason = QCoreApplication::translate("PicturePreviewPanel", "too large to preview");
+        return preview;
+    }
+    file.seek(0);
+    QImageReader reader(&file, format);
+    reader.setAutoTransform(false);
     reader.setScaledSize(scaled);
     QImage decoded;
     QStringList warnings;
@@ -101,13 +127,7 @@ PicturePreview ReadPicturePreview(const QString &path, QSize box)
         preview.Reason = Damaged();
         return preview;
     }
-    // Laid over white, as the loader does, so that a transparent map looks as it will convert.
-    QImage thumbnail(decoded.size(), QImage::Format_RGB32);
-    thumbnail.fill(Qt::white);
-    QPainter painter(&thumbnail);
-    painter.drawImage(0, 0, decoded);
-    painter.end();
-    preview.Thumbnail = thumbnail;
+    preview.Thumbnail = decoded.convertToFormat(QImage::Format_RGB32);
     return preview;
 }
 
@@ -156,8 +176,10 @@ void PicturePreviewPanel::AttachTo(QFileDialog *dialog)
     connect(dialog, &QDialog::finished, this, [this] { ShowPreviewOf(QString()); });
 }
 
-void PicturePreviewPanel::ShowPreviewOf(const QString &path)
+void PicturePreviewPanel::ShowPreviewOf(const QString &shownPath)
 {
+    // The dialog's name for a file whose name has bytes that are not UTF-8 leads nowhere.
+    const QString path = FileNameOnDisk(shownPath);
     const uint64_t generation = ++latestGeneration;
     thumbnail->clear();
     sizeText->clear();

@@ -28,8 +28,9 @@ struct PicturePreview
 inline constexpr int64_t MaxPreviewDecodeBytes = int64_t(64) << 20;
 
 // Reads the file's header and, when the picture is small enough, decodes a thumbnail that fits in
-// box. A JPEG of any size is decoded straight at a small scale; a decoder's warning (a damaged
-// file) gives no thumbnail rather than a garbled one. Never opens anything but a regular file (a
+// box, through the map picture loader: the thumbnail shows what a load gives. A JPEG too big for
+// that is decoded straight at a small scale; a decoder's warning (a damaged file) gives no
+// thumbnail rather than a garbled one. Never opens anything but a regular file (a
 // FIFO would block the reader forever); safe on any thread.
 PicturePreview ReadPicturePreview(const QString &path, QSize box);
 

@@ -1,5 +1,7 @@
 #include "conversion/bmpPicture.h"
 
+#include "conversion/loadControl.h"
+
 #include <QCoreApplication>
 #include <QImage>
 
@@ -90,9 +92,15 @@ QString MissingColour(uint32_t index, size_t tableSize)
         .arg(tableSize);
 }
 
+// The decode's share of a load's progress once row of height rows is done.
+int RowPermille(int64_t row, int64_t height)
+{
+    return ReadingPermille + int(row * (1000 - ReadingPermille) / height);
+}
+
 } // namespace
 
-QString DecodeBmp(const QByteArray &bytes, QImage *picture)
+QString DecodeBmp(const QByteArray &bytes, QImage *picture, TLoadControl *control)
 {
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     const int64_t size = bytes.size();
@@ -246,6 +254,9 @@ QString DecodeBmp(const QByteArray &bytes, QImage *picture)
             } else if (code == 0) {
                 x = 0;
                 ++y;
+                if (LoadCancelled(control))
+                    return CancelledReason();
+                ReportLoadProgress(control, RowPermille(y, height));
             } else if (code == 1) {
                 break;
             } else if (code == 2) {
@@ -299,6 +310,11 @@ QString DecodeBmp(const QByteArray &bytes, QImage *picture)
             MakeChannel(0xFF000000u, &alpha);
     }
     for (int64_t row = 0; row < height; ++row) {
+        if (row % 64 == 0) {
+            if (LoadCancelled(control))
+                return CancelledReason();
+            ReportLoadProgress(control, RowPermille(row, height));
+        }
         const uchar *p = pixels + row * rowBytes;
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(int(topDown ? row : height - 1 - row)));
         if (bits <= 8) {

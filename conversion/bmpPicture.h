@@ -13,7 +13,9 @@ namespace tessellor {
 // Channels narrower or wider than 8 bits are scaled as v * 255 / max, rounded; pixels with an
 // alpha field are laid over white. A colour table ends where the pixel data begins. Whatever the
 // file does not define exactly (a pixel naming a colour the table lacks, a run past its padded row)
-// is refused as damage. Returns the reason, or an empty text with picture filled.
-QString DecodeBmp(const QByteArray &bytes, QImage *picture);
+// is refused as damage. Returns the reason, or an empty text with picture filled. control, when
+// given, gets the rows' progress and can stop the decode.
+struct TLoadControl;
+QString DecodeBmp(const QByteArray &bytes, QImage *picture, TLoadControl *control = nullptr);
 
 } // namespace tessellor

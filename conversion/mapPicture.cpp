@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <mutex>
 #include <optional>
 
 #include <cerrno>
@@ -91,12 +92,17 @@ private:
     QStringList *previous;
 };
 
+// Standard error is the process's: one capture at a time, or two reads at once would put it back
+// in the wrong order and leave it pointing at a closed capture.
+std::mutex StandardErrorLock;
+
 // What a decoding library prints straight to standard error (libpng does, for its errors and
 // warnings) is taken in while a picture is read: it explains a failure, and is never shown raw.
 class StandardErrorCapture
 {
 public:
     StandardErrorCapture()
+        : lock(StandardErrorLock)
     {
         std::fflush(stderr);
         saved = ::dup(STDERR_FILENO);
@@ -114,6 +120,8 @@ public:
         QStringList lines;
         if (saved < 0 || capture < 0) {
             Close();
+            if (lock.owns_lock())
+                lock.unlock();
             return lines;
         }
         std::fflush(stderr);
@@ -124,6 +132,7 @@ public:
         for (ssize_t n; (n = ::read(capture, block, sizeof block)) > 0 && text.size() < 65536;)
             text.append(block, n);
         Close();
+        lock.unlock();
         for (const QByteArray &line : text.split('\n')) {
             if (!line.trimmed().isEmpty())
                 lines << QString::fromLocal8Bit(line.trimmed());
@@ -141,8 +150,42 @@ private:
         saved = capture = -1;
     }
 
+    std::unique_lock<std::mutex> lock;
     int saved = -1;
     int capture = -1;
+};
+
+// The picture's bytes for Qt's readers, as a device that reports how far the decoder has read and
+// gives it no more once the load is cancelled (libpng then stops at once; libjpeg ends the
+// picture early). Not a QBuffer: Qt's JPEG reader takes a QBuffer's bytes in one go.
+class WatchedBytes : public QIODevice
+{
+public:
+    WatchedBytes(const QByteArray &bytes, TLoadControl *control)
+        : bytes(bytes)
+        , control(control)
+    {}
+    qint64 size() const override { return bytes.size(); }
+    bool isSequential() const override { return false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (LoadCancelled(control))
+            return -1;
+        const qint64 at = pos();
+        const qint64 n = std::clamp<qint64>(bytes.size() - at, 0, maxSize);
+        std::memcpy(data, bytes.constData() + at, size_t(n));
+        if (!bytes.isEmpty())
+            ReportLoadProgress(
+                control, ReadingPermille + int((at + n) * (1000 - ReadingPermille) / bytes.size()));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray &bytes;
+    TLoadControl *control;
 };
 
 QString SystemReason(int error)
@@ -219,7 +262,8 @@ void FlattenOverWhite(QImage &image)
 
 // The whole of an opened file, read in one go from its descriptor. A file that another program
 // changes meanwhile is refused: its bytes could be half old and half new.
-QString ReadWholeFile(QFile &file, const QString &fileName, QByteArray *bytes)
+QString ReadWholeFile(QFile &file, const QString &fileName, QByteArray *bytes,
+                      TLoadControl *control)
 {
     const int fd = file.handle();
     struct stat before, after;
@@ -237,8 +281,9 @@ QString ReadWholeFile(QFile &file, const QString &fileName, QByteArray *bytes)
         for (;;) {
             if (filled == bytes->size())
                 bytes->resize(filled + (1 << 16));
-            const ssize_t n =
-                ::pread(fd, bytes->data() + filled, size_t(bytes->size() - filled), off_t(filled));
+            // In steps, so that a cancel is seen and progress shown while a big file is read.
+            const size_t step = size_t(std::min<qsizetype>(bytes->size() - filled, 8 << 20));
+            const ssize_t n = ::pread(fd, bytes->data() + filled, step, off_t(filled));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -246,6 +291,13 @@ QString ReadWholeFile(QFile &file, const QString &fileName, QByteArray *bytes)
             if (n == 0)
                 break;
             filled += n;
+            if (LoadCancelled(control)) {
+                *bytes = QByteArray();
+                return CancelledReason();
+            }
+            if (before.st_size > 0)
+                ReportLoadProgress(control, int(std::min<int64_t>(filled, before.st_size) *
+                                                ReadingPermille / before.st_size));
         }
         bytes->resize(filled);
     } catch (const std::bad_alloc &) {
@@ -314,6 +366,11 @@ std::optional<QRgba64> TakeWideColourKey(QByteArray &bytes)
 }
 } // namespace
 
+QString CancelledReason()
+{
+    return QCoreApplication::translate("MapPicture", "the load was cancelled.");
+}
+
 QByteArray PictureFormatFor(const QString &fileName)
 {
     const QString extension = FileExtension(fileName);
@@ -365,7 +422,8 @@ QSize PictureHeaderSize(const QString &fileName)
     return reader.size();
 }
 
-LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *error)
+LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *error,
+                           TLoadControl *control)
 {
     const QByteArray format = PictureFormatFor(fileName);
     if (format.isEmpty())
@@ -383,7 +441,7 @@ LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *err
         return fail(reason);
     // Read once: the checks and the decoder see the same bytes.
     QByteArray bytes;
-    reason = ReadWholeFile(file, fileName, &bytes);
+    reason = ReadWholeFile(file, fileName, &bytes, control);
     file.close();
     if (!reason.isEmpty())
         return fail(reason);
@@ -413,9 +471,10 @@ LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *err
 
     QImage picture;
     if (format == "bmp") {
-        reason = DecodeBmp(bytes, &picture);
+        reason = DecodeBmp(bytes, &picture, control);
         if (!reason.isEmpty())
             return fail(reason);
+        ReportLoadProgress(control, 1000);
         target = std::move(picture);
         return LoadResult::Loaded;
     }
@@ -424,9 +483,9 @@ LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *err
     // key, and the key's pixels are made transparent here.
     std::optional<QRgba64> key = TakeWideColourKey(bytes);
 
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+    WatchedBytes device(bytes, control);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device, format);
     reader.setAutoTransform(false);
     const QString notReadable =
         QCoreApplication::translate("MapPicture", "it is not a readable %1 picture (%2).");
@@ -455,11 +514,21 @@ LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *err
                         .arg(size.width())
                         .arg(size.height()));
             }
-            picture.fill(0);
+            // Cleared in bands, so that a cancel need not wait for a big picture's whole clear.
+            for (int y = 0; y < picture.height(); ++y) {
+                if (y % 256 == 0 && LoadCancelled(control)) {
+                    collect();
+                    return fail(CancelledReason());
+                }
+                std::memset(picture.scanLine(y), 0, size_t(picture.bytesPerLine()));
+            }
         }
         read = reader.read(&picture);
         collect();
     }
+    // Whatever a cancelled read left (an error, or a picture ended early) is dropped.
+    if (LoadCancelled(control))
+        return fail(CancelledReason());
     if (!read) {
         // The library's own words say more than the reader's "Unable to read image data".
         reason = reader.errorString();
@@ -489,14 +558,16 @@ LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *err
     if (picture.isNull())
         return fail(QCoreApplication::translate(
             "MapPicture", "there is not enough memory for a picture of this size."));
+    ReportLoadProgress(control, 1000);
     target = std::move(picture);
     return LoadResult::Loaded;
 }
 
-LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *error)
+LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *error,
+                          TLoadControl *control)
 {
     QString reason;
-    const LoadResult result = ReadPictureFile(target, fileName, &reason);
+    const LoadResult result = ReadPictureFile(target, fileName, &reason, control);
     if (result == LoadResult::Failed && error)
         *error = QCoreApplication::translate("MapPicture", "Cannot read the map picture \"%1\": %2")
                      .arg(AbsoluteFileName(fileName), reason);

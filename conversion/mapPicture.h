@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/loadControl.h"
+
 #include <QByteArray>
 #include <QSize>
 #include <QString>
@@ -41,11 +43,15 @@ extern std::function<void(const QString &fileName)> PictureBytesRead;
 // more pixels than the file can hold or than memory allows is an error, found before pixel memory
 // is allocated wherever the header tells. target is replaced only once the new picture has been
 // read completely. error gets "Cannot read the map picture" with the file's name and the reason.
-LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *error = nullptr);
+// control, when given, follows the load from another thread and can stop it (then Failed, target
+// unchanged). Any number of threads may load at once.
+LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *error = nullptr,
+                          TLoadControl *control = nullptr);
 
 // LoadMapPicture for any picture the caller names itself (a chip sheet): reason gets only why
 // the file cannot be read.
-LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *reason);
+LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *reason,
+                           TLoadControl *control = nullptr);
 
 // The reader's format for a map picture by its name's extension: "bmp", "jpeg" or "png", empty for
 // any other name.

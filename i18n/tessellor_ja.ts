@@ -604,6 +604,10 @@
         <translation>ファイルを読み込むためのメモリが足りません。</translation>
     </message>
     <message>
+        <source>the load was cancelled.</source>
+        <translation>読み込みは中止されました。</translation>
+    </message>
+    <message>
         <source>the file changed while it was being read; try again once it is saved.</source>
         <translation>読み込み中にファイルが変更されました。保存が終わってからもう一度試してください。</translation>
     </message>
@@ -1053,6 +1057,10 @@
     <message>
         <source>The converted map chips or map array have not been saved. Quit without saving them?</source>
         <translation>変換したマップチップまたはマップ配列が保存されていません。保存せずに終了しますか？</translation>
+    </message>
+    <message>
+        <source>The map array has not been saved. Loading another picture discards it. Load without saving it?</source>
+        <translation>マップ配列が保存されていません。別の画像を読み込むと破棄されます。保存せずに読み込みますか？</translation>
     </message>
 </context>
 <context>

@@ -4,8 +4,12 @@
 
 #include <QDir>
 
+#include <QFile>
+
 #include <climits>
+#include <dirent.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessellor {
@@ -125,6 +129,40 @@ QString AbsoluteFileName(const QString &path)
     if (!::getcwd(folder, sizeof folder))
         return path;
     return QDir::cleanPath(FileNameFromBytes(QByteArray(folder)) + QLatin1Char('/') + path);
+}
+
+QString FileNameOnDisk(const QString &name)
+{
+    struct stat status;
+    if (!name.contains(QChar::ReplacementCharacter) ||
+        ::lstat(FileNameBytes(name).constData(), &status) == 0)
+        return name;
+    // Component by component: a folder's name may have lost bytes too.
+    QByteArray found = name.startsWith(QLatin1Char('/')) ? QByteArray("/") : QByteArray();
+    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        QByteArray next = found + FileNameBytes(part);
+        if (part.contains(QChar::ReplacementCharacter) && ::lstat(next.constData(), &status) != 0) {
+            DIR *folder = ::opendir(found.isEmpty() ? "." : found.constData());
+            if (!folder)
+                return name;
+            int matches = 0;
+            while (const dirent *entry = ::readdir(folder)) {
+                const QByteArray entryName(entry->d_name);
+                if (QFile::decodeName(entryName) == part) {
+                    next = found + entryName;
+                    ++matches;
+                }
+            }
+            ::closedir(folder);
+            // Two names that read the same once their bytes are lost cannot be told apart.
+            if (matches != 1)
+                return name;
+        }
+        found = next + '/';
+    }
+    found.chop(1);
+    return FileNameFromBytes(found);
 }
 
 } // namespace tessellor

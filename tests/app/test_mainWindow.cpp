@@ -5,6 +5,7 @@
 #include "conversion/mapPicture.h"
 #include "output/dialogFilters.h"
 #include "settings/appSettings.h"
+#include "settings/fileNames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstdio>
 #include <memory>
 
 using namespace tessellor;
@@ -649,6 +651,7 @@ private slots:
         Load({Save(Filled(40, 30, qRgb(0, 0, 255)), QStringLiteral("old.png"))});
         window->N8Click();
         QCOMPARE(Panel(0), QString::fromUtf8("変換終了"));
+        MapArrayUnsaved = false; // as if saved: the load asks nothing
         QString path = Save(Filled(64, 48, qRgb(255, 0, 0)), QStringLiteral("map.png"));
         if (!readable) {
             QFile broken(path);
@@ -663,7 +666,8 @@ private slots:
         auto *progress = Child<QProgressBar>("ProgressBar1");
         QVERIFY(window->LoadInProgress());
         QCOMPARE(Panel(0), QString::fromUtf8("読込中"));
-        QCOMPARE(progress->maximum(), 0); // a busy bar
+        QCOMPARE(progress->maximum(), 1000); // the load's progress, from its start
+        QCOMPARE(progress->value(), 0);
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(SourceImage.size(), QSize(40, 30));
         QVERIFY(!MapArray.empty());
@@ -709,6 +713,7 @@ private slots:
         QApplication::setActiveWindow(window.get());
         Load({Save(Filled(40, 30, qRgb(0, 0, 255)), QStringLiteral("old.png"))});
         window->N8Click();
+        MapArrayUnsaved = false; // as if saved: the load asks nothing
         const QString next = Save(Filled(64, 48, qRgb(255, 0, 0)), QStringLiteral("new.png"));
         window->LoadDroppedFiles({next});
         if (how == QLatin1String("Esc"))
@@ -726,6 +731,66 @@ private slots:
         QCOMPARE(Child<TImage>("Image1")->Picture.pixel(0, 0), qRgb(0, 0, 255));
     }
 
+    // A load drops the map array: one not saved yet is dropped only when the user says so.
+    void loadAsksBeforeDroppingUnsavedMapArray_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("answer"); // "yes", "no"; empty: no question expected
+        QTest::newRow("unsaved, load") << false << "yes";
+        QTest::newRow("unsaved, keep it") << false << "no";
+        QTest::newRow("saved") << true << QString();
+    }
+    void loadAsksBeforeDroppingUnsavedMapArray()
+    {
+        QFETCH(bool, saved);
+        QFETCH(QString, answer);
+        ShowWindow();
+        Load({Save(Filled(40, 30, qRgb(0, 0, 255)), QStringLiteral("old.png"))});
+        window->N8Click();
+        QCOMPARE(MapArray.size(), size_t(4));
+        if (saved) {
+            const QString name = dir.filePath(QStringLiteral("map.bin"));
+            QTimer answering;
+            connect(&answering, &QTimer::timeout, window.get(), [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                    edit->setText(name);
+                    QTest::keyClick(edit, Qt::Key_Return);
+                } else if (modal) {
+                    modal->close(); // the report
+                }
+            });
+            answering.start(20);
+            window->N4Click();
+            answering.stop();
+            QVERIFY(QFile::exists(name));
+        }
+        const QString next = Save(Filled(64, 48, qRgb(255, 0, 0)), QStringLiteral("new.png"));
+        BoxAnswerer seen(answer == QLatin1String("no") ? QMessageBox::No : QMessageBox::Yes);
+        window->LoadDroppedFiles({next});
+        QTRY_VERIFY(!window->LoadInProgress());
+        QCOMPARE(seen.shown, !answer.isEmpty());
+        if (seen.shown) {
+            QCOMPARE(seen.title, QStringLiteral("Tessellor"));
+            QCOMPARE(seen.text, QCoreApplication::translate(
+                                    "TMainForm", "The map array has not been saved. Loading "
+                                                 "another picture discards it. Load without "
+                                                 "saving it?"));
+            QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        }
+        if (answer == QLatin1String("no")) {
+            // Nothing began: the old picture, its map array and its status stay, still unsaved.
+            QCOMPARE(SourceImage.size(), QSize(40, 30));
+            QCOMPARE(MapArray.size(), size_t(4));
+            QCOMPARE(Panel(0), QString::fromUtf8("変換終了"));
+            QVERIFY(MapArrayUnsaved);
+            return;
+        }
+        QCOMPARE(SourceImage.size(), QSize(64, 48));
+        QVERIFY(MapArray.empty());
+    }
+
     void newestLoadWins()
     {
         ShowWindow();
@@ -738,6 +803,33 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(SourceImage.size(), QSize(30, 20));
         QCOMPARE(SourceFileName, second);
+    }
+
+    // A big load shows how far it is, rising, and ends with the bar left for the new picture.
+    void loadShowsProgress()
+    {
+        ShowWindow();
+        QImage noise(3000, 3000, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x)
+                row[x] = 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
+        }
+        const QString path = Save(noise, QStringLiteral("noise.png"));
+        auto *progress = Child<QProgressBar>("ProgressBar1");
+        QList<int> values;
+        connect(progress, &QProgressBar::valueChanged, this, [&](int value) {
+            // The reset to 0 for the picture once in place aside.
+            if (window->LoadInProgress() && value > 0)
+                values << value;
+        });
+        Load({path});
+        QCOMPARE(SourceImage.size(), QSize(3000, 3000));
+        QVERIFY2(std::any_of(values.begin(), values.end(), [](int value) { return value < 1000; }),
+                 qPrintable(QString::number(values.size())));
+        QVERIFY(std::is_sorted(values.begin(), values.end()));
+        QCOMPARE(progress->value(), 0);
     }
 
     void transparentPngLoadsWhite()
@@ -1003,6 +1095,55 @@ private slots:
         window->N8Click();
         QCOMPARE(ChipSheet.pixel(0, 0), SourceImage.pixel(0, 0));
         QCOMPARE(MapArray.size(), size_t((loaded.height() + 7) / 8));
+    }
+
+    // A file whose name is not UTF-8 opens by the dialog and by a drop, under its own bytes.
+    void namesOfAnyBytes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("drop") << "drop";
+        QTest::newRow("open dialog") << "dialog";
+    }
+    void namesOfAnyBytes()
+    {
+        QFETCH(QString, how);
+        const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+        QVERIFY(::rename(QFile::encodeName(
+                             Save(Filled(24, 16, qRgb(9, 99, 199)), QStringLiteral("plain.png")))
+                             .constData(),
+                         raw.constData()) == 0);
+        ShowWindow();
+        BoxAnswerer seen(QMessageBox::Ok);
+        if (how == QLatin1String("drop")) {
+            QMimeData mime;
+            mime.setUrls({QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))});
+            const QPoint at = window->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.get(), &enter);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.get(), &drop);
+            QTRY_VERIFY(SourceImage.size() == QSize(24, 16) || seen.shown);
+        } else {
+            QFileDialog *dialog = window->OpenPictureDialog1;
+            QTimer::singleShot(0, dialog, [dialog, raw] {
+                // The name as Qt's dialog has it, its byte 0xE9 turned into U+FFFD.
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (!name) {
+                    dialog->reject();
+                    return;
+                }
+                name->setText(QFile::decodeName(raw));
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            window->N1Click();
+            QVERIFY(!dialog->isVisible());
+        }
+        QTRY_VERIFY(!window->LoadInProgress());
+        QVERIFY2(!seen.shown, qPrintable(seen.text));
+        QCOMPARE(SourceImage.size(), QSize(24, 16));
+        QCOMPARE(SourceImage.pixel(0, 0), qRgb(9, 99, 199));
+        QCOMPARE(FileNameBytes(SourceFileName), raw);
+        QCOMPARE(::unlink(raw.constData()), 0); // QTemporaryDir knows no such name
     }
 
     void previewRect_data()

@@ -1,5 +1,6 @@
 #include "app/mainWindow.h"
 #include "app/picturePreviewPanel.h"
+#include "conversion/mapPicture.h"
 #include "settings/appSettings.h"
 
 #include <QApplication>
@@ -14,9 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "pictureBytes.h"
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 using namespace tessellor;
@@ -166,6 +171,94 @@ private slots:
             QVERIFY(shown.width() <= PicturePreviewPanel::ThumbnailBox.width());
             QVERIFY(shown.height() <= PicturePreviewPanel::ThumbnailBox.height());
         }
+    }
+
+    // Pictures that Qt's own readers decode otherwise than the loader: the thumbnail is the
+    // loaded picture, scaled as the panel scales.
+    void thumbnailIsWhatLoads_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+
+        TBmpSpec shortTable; // 8 colours stored, colour count 0: the pixels follow at once
+        shortTable.Table = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF,
+                            0xFFFF00, 0x00FFFF, 0xFF00FF, 0x808080};
+        for (int y = 0; y < 6; ++y) {
+            shortTable.Rows.append(QList<quint32>());
+            for (int x = 0; x < 10; ++x)
+                shortTable.Rows.last().append(quint32((x + y) % 8));
+        }
+        QTest::newRow("BMP with a short colour table") << "short.bmp" << BuiltBmp(shortTable);
+        TBmpSpec wideTable = shortTable; // big enough to be scaled down
+        wideTable.Rows.clear();
+        for (int y = 0; y < 300; ++y) {
+            wideTable.Rows.append(QList<quint32>());
+            for (int x = 0; x < 420; ++x)
+                wideTable.Rows.last().append(quint32((x / 7 + y / 5) % 8));
+        }
+        QTest::newRow("big BMP with a short colour table, scaled")
+            << "wide.bmp" << BuiltBmp(wideTable);
+        TBmpSpec x565;
+        x565.Bits = 16;
+        x565.Compression = 3;
+        x565.Masks = {0xF800, 0x07E0, 0x001F};
+        x565.Rows = {{0xFFFF, 1u << 11 | 1u << 5 | 1u, 16u << 11 | 32u << 5 | 3u, 0x07E0}};
+        QTest::newRow("16-bit BMP 5-6-5") << "565.bmp" << BuiltBmp(x565);
+        TBmpSpec argb;
+        argb.HeaderSize = 124;
+        argb.Bits = 32;
+        argb.Compression = 3;
+        argb.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+        argb.Rows = {{0x00FF0000, 0x000000FF, 0xFF102030, 0x80000000}};
+        QTest::newRow("32-bit BMP with an alpha mask") << "alpha.bmp" << BuiltBmp(argb);
+        QTest::newRow("16-bit RGB PNG with a key colour")
+            << "key.png"
+            << WideRgbPng(
+                   {{{1000, 2000, 3000}, {65535, 0, 0}}, {{1000, 2000, 3000}, {0, 0, 65535}}},
+                   {1000, 2000, 3000});
+    }
+    void thumbnailIsWhatLoads()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const QString path = Write(name, bytes);
+        QImage loaded;
+        QString error;
+        QCOMPARE(LoadMapPicture(loaded, path, &error), LoadResult::Loaded);
+        Preview(path);
+        QVERIFY(HasThumbnail());
+        const QImage shown =
+            Label("PreviewThumbnail")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(SizeText(),
+                 QStringLiteral("%1 x %2 pixels").arg(loaded.width()).arg(loaded.height()));
+        const QImage expected =
+            shown.size() == loaded.size()
+                ? loaded
+                : loaded.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY(shown.width() <= PicturePreviewPanel::ThumbnailBox.width());
+        QCOMPARE(shown, expected.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The dialog names a file whose name is not UTF-8 with U+FFFD for the lost byte: the
+    // thumbnail is still the file's.
+    void nameOfAnyBytes()
+    {
+        QImage map(16, 8, QImage::Format_RGB32);
+        map.fill(qRgb(10, 200, 30));
+        const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+        const QByteArray bytes = Encoded(map, "png");
+        QFile file;
+        QVERIFY(file.open(::fopen(raw.constData(), "wb"), QIODevice::WriteOnly,
+                          QFileDevice::AutoCloseHandle));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        QSignalSpy shown(panel.get(), &PicturePreviewPanel::PreviewShown);
+        panel->ShowPreviewOf(QFile::decodeName(raw));
+        QVERIFY(shown.wait(10000));
+        const bool thumbnail = HasThumbnail();
+        ::unlink(raw.constData()); // QTemporaryDir knows no such name
+        QVERIFY2(thumbnail, qPrintable(Label("PreviewThumbnail")->text()));
+        QCOMPARE(Label("PreviewThumbnail")->pixmap().toImage().pixel(4, 4), qRgb(10, 200, 30));
     }
 
     void bigPictureThumbnailFitsTheBox()

@@ -1,5 +1,7 @@
 #include "conversion/mapPicture.h"
 
+#include "pictureBytes.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
@@ -7,6 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,86 +83,6 @@ QByteArray WithClaimedSize(QByteArray data, quint32 width, quint32 height)
     return data;
 }
 
-// A BMP built byte by byte. Rows are given top row first as the values each pixel stores (an
-// index, or a 16/24/32-bit value); they are packed and stored bottom-up unless topDown.
-struct TBmpSpec
-{
-    int HeaderSize = 40; // 12 for OS/2 1.x (3-byte colour entries)
-    int Bits = 8;
-    quint32 Compression = 0;
-    quint32 ColoursUsed = 0;
-    QList<QRgb> Table;
-    QList<quint32> Masks; // stored after a 40-byte header, or inside a larger one
-    bool TopDown = false;
-    QList<QList<quint32>> Rows;
-    QByteArray Packed; // stored as it is instead of Rows (RLE)
-    int Width = 0;     // with Packed
-    int Height = 0;
-};
-
-QByteArray BuiltBmp(const TBmpSpec &spec)
-{
-    const int width = spec.Packed.isEmpty() ? int(spec.Rows.first().size()) : spec.Width;
-    const int height = spec.Packed.isEmpty() ? int(spec.Rows.size()) : spec.Height;
-    QByteArray info(spec.HeaderSize, '\0');
-    const auto put16 = [](QByteArray &b, int at, quint32 v) {
-        qToLittleEndian(quint16(v), b.data() + at);
-    };
-    const auto put32 = [](QByteArray &b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); };
-    put32(info, 0, quint32(spec.HeaderSize));
-    if (spec.HeaderSize == 12) {
-        put16(info, 4, quint32(width));
-        put16(info, 6, quint32(height));
-        put16(info, 8, 1);
-        put16(info, 10, quint32(spec.Bits));
-    } else {
-        put32(info, 4, quint32(width));
-        put32(info, 8, quint32(spec.TopDown ? -height : height));
-        put16(info, 12, 1);
-        put16(info, 14, quint32(spec.Bits));
-        put32(info, 16, spec.Compression);
-        put32(info, 32, spec.ColoursUsed);
-    }
-    QByteArray extra;
-    for (int i = 0; i < spec.Masks.size(); ++i) {
-        if (spec.HeaderSize >= 40 + 4 * (i + 1))
-            put32(info, 40 + 4 * i, spec.Masks[i]);
-        else
-            extra.append(QByteArray(4, '\0')), put32(extra, int(extra.size()) - 4, spec.Masks[i]);
-    }
-    for (const QRgb colour : spec.Table) {
-        extra.append(char(qBlue(colour))).append(char(qGreen(colour))).append(char(qRed(colour)));
-        if (spec.HeaderSize != 12)
-            extra.append('\0');
-    }
-    QByteArray pixels = spec.Packed;
-    if (pixels.isEmpty()) {
-        const int rowBytes = (width * spec.Bits + 31) / 32 * 4;
-        for (int r = 0; r < height; ++r) {
-            const QList<quint32> &row = spec.Rows[spec.TopDown ? r : height - 1 - r];
-            QByteArray bytes(rowBytes, '\0');
-            for (int x = 0; x < width; ++x) {
-                if (spec.Bits < 8) {
-                    const int bit = x * spec.Bits;
-                    bytes[bit / 8] =
-                        char(uchar(bytes[bit / 8]) | row[x] << (8 - spec.Bits - bit % 8));
-                } else {
-                    for (int i = 0; i < spec.Bits / 8; ++i)
-                        bytes[x * spec.Bits / 8 + i] = char(row[x] >> (8 * i));
-                }
-            }
-            pixels += bytes;
-        }
-    }
-    QByteArray file(14, '\0');
-    file[0] = 'B';
-    file[1] = 'M';
-    const quint32 offset = quint32(14 + info.size() + extra.size());
-    put32(file, 2, quint32(offset + pixels.size()));
-    put32(file, 10, offset);
-    return file + info + extra + pixels;
-}
-
 // The expected picture, top row first, from 0xRRGGBB values.
 QImage Pixels(const QList<QList<QRgb>> &rows)
 {
@@ -164,50 +91,6 @@ QImage Pixels(const QList<QList<QRgb>> &rows)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, 0xFF000000u | rows[y][x]);
     return image;
-}
-
-quint32 Crc32(const QByteArray &data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= uchar(c);
-        for (int k = 0; k < 8; ++k)
-            crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    }
-    return ~crc;
-}
-
-QByteArray PngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray chunk(4, '\0');
-    qToBigEndian(quint32(data.size()), chunk.data());
-    const QByteArray body = QByteArray(type) + data;
-    QByteArray crc(4, '\0');
-    qToBigEndian(Crc32(body), crc.data());
-    return chunk + body + crc;
-}
-
-// A 16-bit RGB PNG of (r, g, b) values, top row first, with a tRNS key colour when key is given.
-QByteArray WideRgbPng(const QList<QList<QList<quint16>>> &rows, const QList<quint16> &key)
-{
-    QByteArray header(13, '\0');
-    qToBigEndian(quint32(rows.first().size()), header.data());
-    qToBigEndian(quint32(rows.size()), header.data() + 4);
-    header[8] = 16;
-    header[9] = 2;
-    QByteArray raw;
-    for (const auto &row : rows) {
-        raw.append('\0');
-        for (const auto &px : row)
-            for (const quint16 v : px)
-                raw.append(char(v >> 8)).append(char(v));
-    }
-    QByteArray trns;
-    for (const quint16 v : key)
-        trns.append(char(v >> 8)).append(char(v));
-    return QByteArray("\x89PNG\r\n\x1A\n") + PngChunk("IHDR", header) +
-           (key.isEmpty() ? QByteArray() : PngChunk("tRNS", trns)) +
-           PngChunk("IDAT", qCompress(raw).mid(4)) + PngChunk("IEND", QByteArray());
 }
 
 } // namespace
@@ -229,6 +112,11 @@ private slots:
     void specialFilesAreRefused();
     void memoryLimit();
     void changedWhileRead();
+    void progressAndCancel_data();
+    void progressAndCancel();
+    void cancelledWhileDecoding_data();
+    void cancelledWhileDecoding();
+    void readsAtOnceKeepStandardError();
 
 private:
     QString write(const QString &name, const QByteArray &data);
@@ -582,6 +470,136 @@ void TestMapPicture::changedWhileRead()
     QCOMPARE(LoadMapPicture(target, path, &error), LoadResult::Loaded);
     PictureBytesRead = nullptr;
     QCOMPARE(target, first);
+}
+
+void TestMapPicture::progressAndCancel_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    const QImage picture = Gradient(300, 200);
+    QTest::newRow("BMP") << "p.bmp" << Encoded(picture, "BMP");
+    QTest::newRow("RLE8 BMP") << "r.bmp"
+                              << Rle8Bmp(4, 2, QByteArray("\x04\x05\x00\x00\x04\x06\x00\x01", 8));
+    QTest::newRow("PNG") << "p.png" << Encoded(picture, "PNG");
+    QTest::newRow("JPEG") << "p.jpg" << Encoded(picture, "JPEG", 90);
+}
+
+void TestMapPicture::progressAndCancel()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    const QString path = write(name, data);
+    QImage plain;
+    QCOMPARE(LoadMapPicture(plain, path), LoadResult::Loaded);
+
+    // Followed: the same picture, the reading's share once the bytes are in, all of it at the end.
+    TLoadControl control;
+    int afterReading = -1;
+    PictureBytesRead = [&](const QString &) { afterReading = control.Permille.load(); };
+    QImage followed;
+    QCOMPARE(LoadMapPicture(followed, path, nullptr, &control), LoadResult::Loaded);
+    QCOMPARE(afterReading, ReadingPermille);
+    QCOMPARE(control.Permille.load(), 1000);
+    QCOMPARE(followed, plain);
+
+    // Cancelled once the bytes are read: the decoder stops, and the target stays as it was.
+    TLoadControl cancelled;
+    PictureBytesRead = [&](const QString &) { cancelled.Cancelled.store(true); };
+    QImage target = Gradient(3, 3);
+    const QImage before = target;
+    QString error;
+    QCOMPARE(LoadMapPicture(target, path, &error, &cancelled), LoadResult::Failed);
+    QVERIFY2(error.endsWith(CancelledReason()), qPrintable(error));
+    QCOMPARE(target, before);
+    QVERIFY(cancelled.Permille.load() < 1000);
+
+    // Cancelled before it begins: not even the bytes are kept.
+    PictureBytesRead = nullptr;
+    QCOMPARE(LoadMapPicture(target, path, &error, &cancelled), LoadResult::Failed);
+    QVERIFY2(error.endsWith(CancelledReason()), qPrintable(error));
+    QCOMPARE(target, before);
+}
+
+void TestMapPicture::cancelledWhileDecoding_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    // Big enough that its decode takes far longer than the watcher below needs to see it begin.
+    QImage noise(2000, 2000, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            row[x] = 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
+    }
+    QTest::newRow("BMP") << "n.bmp" << Encoded(noise, "BMP");
+    QTest::newRow("PNG") << "n.png" << Encoded(noise, "PNG");
+    QTest::newRow("JPEG") << "n.jpg" << Encoded(noise, "JPEG", 95);
+}
+
+// A cancel that comes while the rows are being decoded ends the load there.
+void TestMapPicture::cancelledWhileDecoding()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    const QString path = write(name, data);
+    TLoadControl control;
+    int seen = 0;
+    std::thread watcher([&control, &seen] {
+        while ((seen = control.Permille.load()) <= ReadingPermille + 10)
+            std::this_thread::yield();
+        control.Cancelled.store(true);
+    });
+    QImage target;
+    QString error;
+    const LoadResult result = LoadMapPicture(target, path, &error, &control);
+    watcher.join();
+    QCOMPARE(result, LoadResult::Failed);
+    QVERIFY2(error.endsWith(CancelledReason()), qPrintable(error));
+    QVERIFY(target.isNull());
+    QVERIFY2(seen < 1000, qPrintable(QString::number(seen)));
+}
+
+// What libpng prints is caught for each read, and standard error is the process's own again
+// afterwards, however the reads of several threads overlap.
+void TestMapPicture::readsAtOnceKeepStandardError()
+{
+    QByteArray png = Encoded(Gradient(64, 48), "PNG");
+    const qsizetype idat = png.indexOf("IDAT");
+    QVERIFY(idat > 0);
+    png[idat + 6] = char(png[idat + 6] ^ 0x55); // damaged inside the compressed data
+    const QString broken = write(QStringLiteral("crc.png"), png);
+    const QString good = write(QStringLiteral("good.png"), Encoded(Gradient(64, 48), "PNG"));
+
+    struct stat own;
+    QVERIFY(::fstat(STDERR_FILENO, &own) == 0);
+    std::atomic<int> wrong{0};
+    QString firstWrong;
+    std::once_flag noted;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 100; ++i) {
+                QImage target;
+                QString error;
+                const bool damaged = (i + t) % 2 == 0;
+                const LoadResult result = LoadMapPicture(target, damaged ? broken : good, &error);
+                if (damaged ? result != LoadResult::Failed ||
+                                  !error.contains(QStringLiteral("libpng error"))
+                            : result != LoadResult::Loaded) {
+                    ++wrong;
+                    std::call_once(noted, [&] { firstWrong = error; });
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QVERIFY2(wrong.load() == 0, qPrintable(firstWrong));
+    struct stat now;
+    QVERIFY(::fstat(STDERR_FILENO, &now) == 0);
+    QCOMPARE(now.st_dev, own.st_dev);
+    QCOMPARE(now.st_ino, own.st_ino);
 }
 
 QTEST_MAIN(TestMapPicture)

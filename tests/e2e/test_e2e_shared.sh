@@ -25,7 +25,8 @@ main=$(wait_for_window '^Tessellor$')
 window_geometry "$main"
 left_pane="440x$((WINDOW_HEIGHT - 110))+$((WINDOW_X + 20))+$((WINDOW_Y + 70))"
 
-# File > load, the first item; the picture loads in the background, so wait for it to show.
+# File > load, the first item; the picture loads in the background, so wait for it to show. With
+# "asks", the load first asks whether to drop the unsaved map array of the picture before: yes.
 load_map() {
     focus_window "$main"
     region_shot "$left_pane" "$E2E_TMP/left-before.png"
@@ -35,6 +36,7 @@ load_map() {
     type_path "$1"
     key Return
     wait_for_no_window '^開く$'
+    [ "${2:-}" != asks ] || answer_yes "$main"
     wait_for_change "$left_pane" "$E2E_TMP/left-before.png" "$(basename "$1") in the left preview"
     focus_window "$main"
     key Escape
@@ -64,7 +66,8 @@ key Return
 sleep 5
 screenshot "$E2E_TMP/map1-converted.png"
 
-load_map "$E2E_TMP/map2.png"
+# Map 1's array is not needed: the window asks before the load drops it.
+load_map "$E2E_TMP/map2.png" asks
 # Edit > convert, keeping the chip sheet: the item after start / stop.
 open_menu alt+e
 key Down Return

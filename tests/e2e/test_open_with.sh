@@ -2,7 +2,8 @@
 # End to end: a file manager's "Open with" hands pictures to tessellor on its command line. The
 # last readable picture shows in the left preview; a file of another type is passed over. With an
 # unreadable file among them, the error box names it, and then the window shows the picture read
-# before it, the one the start command converts, and not a later one.
+# before it, the one the start command converts, and not a later one. A name that is not UTF-8
+# opens too.
 # Usage: test_open_with.sh path/to/tessellor
 set -euo pipefail
 app=${1:?usage: $0 path/to/tessellor}
@@ -64,6 +65,18 @@ screenshot "$E2E_TMP/after-error.png"
     e2e_fail "a picture after the unreadable one was loaded"
 main=$(wait_for_window '^Tessellor$')
 focus_window "$main"
+open_menu alt+f
+key Up Return
+wait_for_exit
+
+# A name that is not UTF-8 (a Latin-1 "café") opens as any other name does.
+latin1="$E2E_TMP/caf"$'\xe9'".png"
+cp "$E2E_TMP/red.png" "$latin1"
+start_app "$app" "$latin1"
+main=$(wait_for_window '^Tessellor$')
+focus_window "$main"
+wait_until 10 "the picture with a Latin-1 name in the left preview" shows_red
+no_error_box || e2e_fail "the picture with a Latin-1 name was not loaded"
 open_menu alt+f
 key Up Return
 wait_for_exit
