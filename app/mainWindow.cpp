@@ -70,7 +70,6 @@ constexpr qint64 PumpInterval = 1000000; // nanoseconds
 // a millisecond in eight.
 constexpr int ClockStride = 8;
 
-const char *const OpenPictureFilter = "画像ファイル|*.bmp;*jpg;*.jpeg;*.png|全てのファイル|*.*";
 const char *const StartCaption = "データ変換開始";
 const char *const StopCaption = "データ変換中止";
 const char *const LoadingText = "読込中";
@@ -253,7 +252,7 @@ TMainForm::TMainForm(QWidget *parent)
     OpenPictureDialog1->setOptions(QFileDialog::DontUseNativeDialog |
                                    QFileDialog::HideNameFilterDetails);
     OpenPictureDialog1->setNameFilters(
-        NameFiltersFromFilterText(QString::fromUtf8(OpenPictureFilter)));
+        NameFiltersFromFilterText(QString::fromUtf8(PictureFilterText)));
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);

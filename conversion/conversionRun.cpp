@@ -273,7 +273,7 @@ bool RunFlaggedConversion(ConversionHost &host, bool keepSheet)
         TRunningFlag() { ConversionRunning = true; }
         ~TRunningFlag() { ConversionRunning = false; }
     } const flag;
-    return Run(host, keepSheet);
+    return keepSheet ? RunConversionKeepingSheet(host) : RunConversion(host);
 }
 
 } // namespace tessellor

@@ -754,7 +754,7 @@ private slots:
     {
         QFileDialog *dialog = window->OpenPictureDialog1;
         QCOMPARE(dialog->nameFilters(),
-                 QStringList({QString::fromUtf8("画像ファイル (*.bmp *jpg *.jpeg *.png)"),
+                 QStringList({QString::fromUtf8("画像ファイル (*.bmp *.jpg *.jpeg *.png)"),
                               QString::fromUtf8("全てのファイル (*)")}));
         QCOMPARE(dialog->selectedNameFilter(), QString::fromUtf8("画像ファイル")); // details hidden
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);

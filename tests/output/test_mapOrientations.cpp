@@ -289,7 +289,7 @@ private slots:
         const QString path = dir->filePath(name);
         QString error;
         QVERIFY2(SaveAllData(path, &error), qPrintable(error));
-        const TSaveAllPaths paths = SaveAllDataPaths(path);
+        const TSaveAllPaths paths = SaveAllDataPaths(path, AppSettings);
         TRebuildResult result = VerifySavedFiles(paths.SheetPath, paths.MapPath);
         QVERIFY2(result.Ok(), qPrintable(result.Message));
 
