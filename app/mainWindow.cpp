@@ -69,12 +69,7 @@ constexpr int ToolBarHeight = 29;
 constexpr int ClientWidth = 833; // below the menu bar
 constexpr int ClientHeight = 588;
 constexpr int LeftPaneWidth = 481;
-constexpr qint64 PumpInterval = 1000000; // nanoseconds
-// Cells between two looks at the clock: even slow cells (big chips, a full sheet) come well under
-// a millisecond in eight.
-constexpr int ClockStride = 8;
 
-const char *const OpenPictureFilter = "画像ファイル|*.bmp;*jpg;*.jpeg;*.png|全てのファイル|*.*";
 const char *const StartCaption = "データ変換開始";
 const char *const StopCaption = "データ変換中止";
 const char *const LoadingText = "読込中";
@@ -155,47 +150,23 @@ QString DroppedFileName(const QUrl &url)
 
 struct TMainForm::Private
 {
+    explicit Private(TRunScreen &screen)
+        : Host(screen)
+    {}
+
     std::array<QIcon, GlyphCount> ImageList1;
     std::array<QLabel *, PanelCount> Panels{};
 
-    // What the run has set since the last frame. The run changes these after every cell; the
-    // screen follows at the display's frame rate (FlushDisplay), and always at the end of a run.
-    struct PendingText
-    {
-        const char *Format = nullptr; // the run passes string literals
-        int32_t Values[2] = {0, 0};
-        bool Dirty = false;
-    };
-    std::array<PendingText, PanelCount> Texts;
-    int32_t ProgressMaximum = 0;
-    int32_t ProgressPosition = 0;
-    bool ProgressDirty = false;
-    bool PreviewsDirty = false;
-    QRgb PenColour = qRgb(0, 0, 0);
-    bool LineShown = false;
-    QRgb LineColour = qRgb(255, 0, 0);
-    QLine Line;
-
-    QElapsedTimer LastFrame;
-    qint64 FrameInterval = 1000000000 / 60; // nanoseconds
+    // What the run sets reaches the screen through the host, at the display's frame rate.
+    TWindowHost Host;
     bool RunOnStack = false;
     DrawnPreview DrawnMap;
     DrawnPreview DrawnSheet;
-    QSize FitClient; // the sizes FitRect was worked out for
-    QSize FitPicture;
-    TRect FitRect;
     std::optional<QLine> LinePainted; // on the left preview's bitmap as last drawn
 
-    // The run asks for the event pump after every cell, and a pump costs microseconds, many times
-    // a cell's conversion; so the window pumps at most about once a millisecond, still far
-    // quicker than a stop, a drop or a menu can tell. Invalid: the next request pumps. Even the
-    // clock costs a fair share of a cell, so it is read only every ClockStride requests.
-    QElapsedTimer LastPump;
-    int CellsUntilClock = 0;
     // When the current run started: a stop from the tool button this soon after is the second
     // half of a double click.
     QElapsedTimer RunStart;
-    bool RunRefused = false; // the run said why it could not start; the results are the old ones
 
     PictureLoader Loader;
     bool Loading = false; // from the start of a load until its picture is in place
@@ -228,7 +199,7 @@ void SetStatusText(TMainForm *window, int panel, const char *format, ...)
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TMainForm>())
-    , d(std::make_unique<Private>())
+    , d(std::make_unique<Private>(*this))
 {
     InitIconResources();
     MainForm = this;
@@ -285,7 +256,7 @@ TMainForm::TMainForm(QWidget *parent)
     // During a run the new view waits for the next frame, however many wheel steps come first.
     d->Navigator->OnViewChanged = [this] {
         if (d->RunOnStack)
-            d->PreviewsDirty = true;
+            d->Host.PreviewsChanged();
         else
             FormResize();
     };
@@ -297,7 +268,7 @@ TMainForm::TMainForm(QWidget *parent)
     OpenPictureDialog1->setOptions(QFileDialog::DontUseNativeDialog |
                                    QFileDialog::HideNameFilterDetails);
     OpenPictureDialog1->setNameFilters(
-        NameFiltersFromFilterText(QString::fromUtf8(OpenPictureFilter)));
+        NameFiltersFromFilterText(QString::fromUtf8(PictureFilterText)));
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -456,8 +427,7 @@ void TMainForm::CancelLoad()
     d->CancelLoadAction->setEnabled(false);
     d->Panels[0]->setText(d->PanelBeforeLoad);
     if (!ConversionRunning) {
-        ui->ProgressBar1->setRange(0, std::max(d->ProgressMaximum, 1));
-        ui->ProgressBar1->setValue(d->ProgressPosition);
+        ShowProgress(d->Host.ProgressMaximum(), d->Host.ProgressPosition());
         SetIdleState(true);
     }
 }
@@ -491,8 +461,7 @@ void TMainForm::CommitLoad()
         ShowNotConverted();
     } else {
         d->Panels[0]->setText(d->PanelBeforeLoad);
-        ui->ProgressBar1->setRange(0, std::max(d->ProgressMaximum, 1));
-        ui->ProgressBar1->setValue(d->ProgressPosition);
+        ShowProgress(d->Host.ProgressMaximum(), d->Host.ProgressPosition());
     }
     // What the window shows is what a conversion converts, also after an unreadable file.
     FormResize();
@@ -509,10 +478,8 @@ void TMainForm::ShowNotConverted()
 {
     d->Panels[0]->setText(QCoreApplication::translate("TMainForm", "Not converted"));
     d->Panels[2]->clear();
-    d->ProgressMaximum = 0;
-    d->ProgressPosition = 0;
-    ui->ProgressBar1->setRange(0, 1);
-    ui->ProgressBar1->setValue(0);
+    d->Host.ClearProgress();
+    ShowProgress(0, 0);
 }
 
 void TMainForm::ShowSheetState()
@@ -536,14 +503,16 @@ void TMainForm::FormResize()
     const bool mapKept = d->Navigator->DrawMap(SourceImage, SourcePreviewRect, d->DrawnMap);
     const bool sheetKept = d->Navigator->DrawSheet(ChipSheet, d->DrawnSheet);
     // A running conversion's progress line belongs to the left preview until the next redraw.
-    std::optional<QLine> line;
-    if (d->LineShown && !ui->Image1->Picture.isNull()) {
+    std::optional<QLine> line = d->Host.ProgressLine();
+    if (ui->Image1->Picture.isNull())
+        line.reset();
+    if (line) {
         QPainter painter(&ui->Image1->Picture);
-        painter.setPen(QColor::fromRgb(d->LineColour));
-        line = d->Navigator->MapLine(d->Line);
+        painter.setPen(QColor::fromRgb(d->Host.LineColour()));
+        line = d->Navigator->MapLine(*line);
         painter.drawLine(*line);
     }
-    d->PreviewsDirty = false;
+    d->Host.PreviewsShown();
     // Most frames of a run move only the line, or nothing: only that much goes to the screen.
     if (mapKept) {
         for (const std::optional<QLine> &drawn : {d->LinePainted, line}) {
@@ -649,13 +618,9 @@ void TMainForm::StartConversion(bool keepSheet)
 {
     SetIdleState(false);
     d->RunOnStack = true;
-    d->LastFrame.invalidate();
-    d->LastPump.invalidate();
-    d->CellsUntilClock = 0;
     d->RunStart.start();
-    if (const QScreen *display = screen(); display && display->refreshRate() >= 1)
-        d->FrameInterval = qint64(1e9 / std::clamp(display->refreshRate(), 24.0, 240.0));
-    d->RunRefused = false;
+    const QScreen *display = screen();
+    d->Host.BeginRun(display ? display->refreshRate() : 0);
     // Restores the idle state also when the run throws (out of memory), so the window can close.
     struct RunEnd
     {
@@ -665,7 +630,7 @@ void TMainForm::StartConversion(bool keepSheet)
         {
             Private &d = *form->d;
             d.RunOnStack = false;
-            if (!d.RunRefused) {
+            if (!d.Host.RunRefused()) {
                 SheetUnsaved = ChipCount > 0;
                 MapArrayUnsaved = !MapArray.empty();
                 if (!keepSheet) {
@@ -676,7 +641,7 @@ void TMainForm::StartConversion(bool keepSheet)
                 }
             }
             form->SetIdleState(true);
-            form->FlushDisplay();
+            d.Host.Flush();
             form->ShowSheetState();
             if (d.CloseAfterRun) {
                 d.CloseConfirmed = true;
@@ -684,7 +649,7 @@ void TMainForm::StartConversion(bool keepSheet)
             }
         }
     } runEnd{this, keepSheet};
-    RunFlaggedConversion(*this, keepSheet);
+    RunFlaggedConversion(RunHost(), keepSheet);
 }
 
 void TMainForm::ToolButton2Click()
@@ -728,112 +693,45 @@ bool TMainForm::FormCloseQuery()
     return true;
 }
 
-void TMainForm::FlushDisplay()
+TWindowHost &TMainForm::Host()
 {
-    for (int panel = 0; panel < PanelCount; ++panel) {
-        Private::PendingText &text = d->Texts[size_t(panel)];
-        if (text.Dirty && text.Format) {
-            tessellor::SetStatusText(this, panel, text.Format, text.Values[0], text.Values[1]);
-            text.Dirty = false;
-        }
-    }
-    if (d->ProgressDirty) {
-        // A range of 0..0 would make Qt's bar a busy indicator; an empty grid shows an empty bar.
-        ui->ProgressBar1->setRange(0, std::max(d->ProgressMaximum, 1));
-        ui->ProgressBar1->setValue(d->ProgressPosition);
-        d->ProgressDirty = false;
-    }
-    if (d->PreviewsDirty)
-        FormResize();
-    d->LastFrame.start();
+    return d->Host;
 }
 
-const QImage &TMainForm::MapPicture()
+ConversionHost &TMainForm::RunHost()
 {
-    return SourceImage;
+    return d->Host;
 }
 
-void TMainForm::SetStatusText(int panel, const char *format, std::span<const int32_t> values)
+void TMainForm::ShowStatusText(int panel, const char *format, int32_t first, int32_t second)
 {
-    if (panel < 0 || panel >= PanelCount)
-        return;
-    Private::PendingText &text = d->Texts[size_t(panel)];
-    text.Format = format;
-    text.Values[0] = values.size() > 0 ? values[0] : 0;
-    text.Values[1] = values.size() > 1 ? values[1] : 0;
-    text.Dirty = true;
+    tessellor::SetStatusText(this, panel, format, first, second);
 }
 
-void TMainForm::SetProgressMaximum(int32_t maximum)
+void TMainForm::ShowProgress(int32_t maximum, int32_t position)
 {
-    d->ProgressMaximum = maximum;
-    d->ProgressDirty = true;
+    // A range of 0..0 would make Qt's bar a busy indicator; an empty grid shows an empty bar.
+    ui->ProgressBar1->setRange(0, std::max(maximum, 1));
+    ui->ProgressBar1->setValue(position);
 }
 
-void TMainForm::SetProgressPosition(int32_t position)
+void TMainForm::ShowPreviews()
 {
-    d->ProgressPosition = position;
-    d->ProgressDirty = true;
+    FormResize();
 }
 
-void TMainForm::RedrawPreviews()
+QSize TMainForm::PreviewClientSize()
 {
-    // Only the rectangle now; the pictures are scaled when the next frame is painted. The run
-    // asks after every cell, so the rectangle is worked out again only when a size has changed.
-    const QSize client = ui->Image1->size();
-    const QSize picture = SourceImage.size();
-    if (picture.height() > 0 && client.height() > 0) {
-        if (client != d->FitClient || picture != d->FitPicture) {
-            d->FitRect =
-                FitPictureRect(client.width(), client.height(), picture.width(), picture.height());
-            d->FitClient = client;
-            d->FitPicture = picture;
-        }
-        SourcePreviewRect = d->FitRect;
-    }
-    d->LineShown = false;
-    d->PreviewsDirty = true;
+    return ui->Image1->size();
 }
 
-int32_t TMainForm::PreviewBottom()
+void TMainForm::PumpEvents()
 {
-    return SourcePreviewRect.Bottom;
-}
-
-int32_t TMainForm::PreviewClientWidth()
-{
-    return ui->Image1->width();
-}
-
-void TMainForm::SetPenColour(QRgb colour)
-{
-    d->PenColour = colour;
-}
-
-void TMainForm::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
-{
-    d->Line = QLine(x0, y0, x1, y1);
-    d->LineColour = d->PenColour;
-    d->LineShown = true;
-    d->PreviewsDirty = true;
-}
-
-void TMainForm::ProcessEvents()
-{
-    if (--d->CellsUntilClock > 0)
-        return;
-    d->CellsUntilClock = ClockStride;
-    if (d->LastPump.isValid() && d->LastPump.nsecsElapsed() < PumpInterval)
-        return;
-    if (!d->LastFrame.isValid() || d->LastFrame.nsecsElapsed() >= d->FrameInterval)
-        FlushDisplay();
     QCoreApplication::processEvents();
-    d->LastPump.start();
 }
 
 bool TMainForm::AskYesNo(const QString &title, const QString &text)
 {
-    FlushDisplay(); // the question is about what the window shows
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
@@ -841,7 +739,6 @@ bool TMainForm::AskYesNo(const QString &title, const QString &text)
 
 void TMainForm::ShowError(const QString &text)
 {
-    d->RunRefused = true;
     ShowStandardError(this, text);
 }
 

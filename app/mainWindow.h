@@ -2,6 +2,7 @@
 
 #include "app/mainControls.h"
 #include "app/pictureLoader.h"
+#include "app/windowHost.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 
@@ -39,7 +40,7 @@ extern bool MapArrayUnsaved;
 // Puts a printf-style text (UTF-8 format, %d fields) into panel 0 or 2 of the status bar.
 void SetStatusText(TMainForm *window, int panel, const char *format, ...);
 
-class TMainForm : public QMainWindow, public ConversionHost
+class TMainForm : public QMainWindow, public TRunScreen
 {
     Q_OBJECT
 
@@ -80,17 +81,17 @@ public:
     bool LoadInProgress() const;
     void CancelLoad();
 
-    // ConversionHost
-    const QImage &MapPicture() override;
-    void SetStatusText(int panel, const char *format, std::span<const int32_t> values) override;
-    void SetProgressMaximum(int32_t maximum) override;
-    void SetProgressPosition(int32_t position) override;
-    void RedrawPreviews() override;
-    int32_t PreviewBottom() override;
-    int32_t PreviewClientWidth() override;
-    void SetPenColour(QRgb colour) override;
-    void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override;
-    void ProcessEvents() override;
+    // The conversion host of the window's runs (app/windowHost.h).
+    TWindowHost &Host();
+    // The host the start commands run with: Host(), or one that wraps it (a benchmark's).
+    virtual ConversionHost &RunHost();
+
+    // TRunScreen
+    void ShowStatusText(int panel, const char *format, int32_t first, int32_t second) override;
+    void ShowProgress(int32_t maximum, int32_t position) override;
+    void ShowPreviews() override;
+    QSize PreviewClientSize() override;
+    void PumpEvents() override;
     bool AskYesNo(const QString &title, const QString &text) override;
     void ShowError(const QString &text) override;
 
@@ -115,8 +116,6 @@ private:
     bool HasUnsavedResults() const;
     // Starts a run from an empty sheet, or keeping the current one.
     void StartConversion(bool keepSheet);
-    // Puts what the run last set (texts, progress, previews, line) on the screen.
-    void FlushDisplay();
 
     std::unique_ptr<Ui::TMainForm> ui;
     struct Private;

@@ -36,12 +36,14 @@ using namespace tessellor;
 
 namespace {
 
-// The main window with the time spent in its event pump (frames painted there included). Timing
-// reads the clock twice a cell, as much as the window's own pump costs, so it is kept to a second
-// run and the first one gives the run time.
-class TimedForm : public TMainForm
+// The window's host with the time spent in its event pump (frames painted there included).
+// Timing reads the clock twice a cell, as much as the window's own pump costs, so it is kept to a
+// second run and the first one gives the run time.
+class TimedHost : public ForwardingHost
 {
 public:
+    using ForwardingHost::ForwardingHost;
+
     bool Timing = false;
     qint64 PumpNanoseconds = 0;
     qint64 Pumps = 0;
@@ -49,15 +51,24 @@ public:
     void ProcessEvents() override
     {
         if (!Timing) {
-            TMainForm::ProcessEvents();
+            ForwardingHost::ProcessEvents();
             return;
         }
         QElapsedTimer timer;
         timer.start();
-        TMainForm::ProcessEvents();
+        ForwardingHost::ProcessEvents();
         PumpNanoseconds += timer.nsecsElapsed();
         ++Pumps;
     }
+};
+
+// The main window, its runs going through a TimedHost.
+class TimedForm : public TMainForm
+{
+public:
+    TimedHost Timed{Host()};
+
+    ConversionHost &RunHost() override { return Timed; }
 };
 
 double Seconds(const QElapsedTimer &timer)
@@ -155,16 +166,18 @@ int Window(const QString &fileName, bool zoomed)
     form.N8Click();
     const double run = Seconds(timer);
     const bool done = MapArray.size() == size_t(GridRows) && ChipCount > 0;
-    form.Timing = true;
+    form.Timed.Timing = true;
     form.N8Click();
     looking.stop();
-    std::printf("%s  %dx%d  load %.3f s  run %.3f s  chips %d  pump %.2f us/cell over %lld "
-                "cells (rerun)  [%s]%s\n",
-                zoomed ? "zoomed  " : "window  ", SourceImage.width(), SourceImage.height(), load,
-                run, ChipCount,
-                form.Pumps ? double(form.PumpNanoseconds) / 1e3 / double(form.Pumps) : 0.0,
-                static_cast<long long>(form.Pumps), qPrintable(QGuiApplication::platformName()),
-                zoomed ? qPrintable(QStringLiteral("  view changes %1").arg(step)) : "");
+    std::printf(
+        "%s  %dx%d  load %.3f s  run %.3f s  chips %d  pump %.2f us/cell over %lld "
+        "cells (rerun)  [%s]%s\n",
+        zoomed ? "zoomed  " : "window  ", SourceImage.width(), SourceImage.height(), load, run,
+        ChipCount,
+        form.Timed.Pumps ? double(form.Timed.PumpNanoseconds) / 1e3 / double(form.Timed.Pumps)
+                         : 0.0,
+        static_cast<long long>(form.Timed.Pumps), qPrintable(QGuiApplication::platformName()),
+        zoomed ? qPrintable(QStringLiteral("  view changes %1").arg(step)) : "");
     return done ? 0 : 1;
 }
 

@@ -1,7 +1,5 @@
 #include "cli/cliHost.h"
 
-#include "conversion/chipSheet.h"
-
 #include <QCoreApplication>
 #include <algorithm>
 
@@ -41,7 +39,6 @@ void CliHost::SetProgressMaximum(int32_t value)
 
 void CliHost::SetProgressPosition(int32_t value)
 {
-    OverflowCell = Overflowed ? OverflowCell : value;
     position = spanOffset + value;
     // Looking at the clock once every 4096 cells keeps the bar's cost out of the run.
     if (showProgress && (value & 0xFFF) == 0 && sinceStart.isValid() &&
@@ -79,13 +76,13 @@ void CliHost::EndProgress()
     }
 }
 
-void CliHost::ProcessEvents()
+TOverflowAnswer CliHost::ChipBeyondSheet(int32_t cell)
 {
-    // The run counts the chip before it calls here; one past the capacity lies off the sheet.
-    if (stopAtOverflow && ChipCount > SheetCapacity && !Overflowed) {
-        Overflowed = true;
-        ConversionRunning = false;
-    }
+    if (!stopAtOverflow)
+        return TOverflowAnswer::GoOn;
+    Overflowed = true;
+    OverflowCell = cell;
+    return TOverflowAnswer::StopAtThisCell;
 }
 
 } // namespace tessellor

@@ -17,7 +17,7 @@ public:
 
     void SetProgressMaximum(int32_t maximum) override;
     void SetProgressPosition(int32_t position) override;
-    void ProcessEvents() override;
+    TOverflowAnswer ChipBeyondSheet(int32_t cell) override;
 
     // Clears the progress bar from the terminal, if one was drawn.
     void EndProgress();

@@ -20,30 +20,6 @@ namespace tessellor {
 
 namespace {
 
-// The file names some writers propose follow AppSettings; they are asked with the options' own.
-class TSettingsInEffect
-{
-public:
-    explicit TSettingsInEffect(const TAppSettings &settings)
-        : saved(AppSettings)
-    {
-        AppSettings = settings;
-    }
-    ~TSettingsInEffect() { AppSettings = saved; }
-    TSettingsInEffect(const TSettingsInEffect &) = delete;
-    TSettingsInEffect &operator=(const TSettingsInEffect &) = delete;
-
-private:
-    TAppSettings saved;
-};
-
-TAppSettings DefaultSettings()
-{
-    const TSettingsInEffect keep(AppSettings);
-    SetDefaultSettings();
-    return AppSettings;
-}
-
 // "WxH" as two numbers; false when the text has another shape or a number is out of range.
 bool ParsePair(const QString &text, int64_t &first, int64_t &second)
 {
@@ -235,7 +211,7 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     if (o.Pictures.isEmpty())
         return Refuse(error, QCoreApplication::translate("Cli", "no map picture given."));
 
-    o.Settings = DefaultSettings();
+    o.Settings = DefaultAppSettings();
     TAppSettings &s = o.Settings;
     int64_t chipWidth = s.ChipWidth, chipHeight = s.ChipHeight;
     int64_t chipsAcross = s.ChipsAcross, chipsDown = s.ChipsDown;
@@ -261,11 +237,11 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     s.CheckChipOverflow = !p.parser.isSet(p.allowOverflow);
     s.MinimumSizeOutput = p.parser.isSet(p.minSize);
     s.OneByteMapData = !p.parser.isSet(p.word);
-    s.MapOutputKind = p.parser.isSet(p.cSource) ? 1 : 0;
-    s.MapArrayOrder = p.parser.isSet(p.columns) ? 1 : 0;
+    s.MapOutputKind = p.parser.isSet(p.cSource) ? MapOutputCSource : MapOutputBinary;
+    s.MapArrayOrder = p.parser.isSet(p.columns) ? MapOrderColumnsFirst : MapOrderRowsFirst;
     if (p.parser.isSet(p.format)) {
         const QString name = p.parser.value(p.format).toLower();
-        int index = name == QLatin1String("jpeg") ? 1 : -1;
+        int index = name == QLatin1String("jpeg") ? ImageFormatJpg : -1;
         for (int i = 0; i < int(std::size(ImageFormatNames)) && index < 0; ++i) {
             if (name == QString::fromLatin1(ImageFormatNames[i]).toLower())
                 index = i;
@@ -430,7 +406,6 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
                                          "Cli", "--verify needs the shared chip sheet and the map "
                                                 "arrays to read back: use --sheet with --map."));
         } else {
-            const TSettingsInEffect settings(o.Settings);
             const TVerifyPaths paths = SinglePictureVerifyPaths(o);
             verifySheet = paths.SheetPath;
             verifyMap = paths.MapPath;
@@ -450,10 +425,9 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
 
 QString SharedMapPath(const TCliOptions &options, const QString &picture)
 {
-    const QString suffix =
-        options.Settings.MapOutputKind == 1 ? QStringLiteral(".c") : QStringLiteral(".bin");
     return QDir(options.Map.value_or(QString()))
-        .filePath(QFileInfo(picture).completeBaseName() + suffix);
+        .filePath(QFileInfo(picture).completeBaseName() + QLatin1Char('.') +
+                  DefaultMapArraySuffix(options.Settings));
 }
 
 QString SharedTmxPath(const TCliOptions &options, const QString &picture)
@@ -464,10 +438,9 @@ QString SharedTmxPath(const TCliOptions &options, const QString &picture)
 
 TVerifyPaths SinglePictureVerifyPaths(const TCliOptions &options)
 {
-    const TSettingsInEffect settings(options.Settings);
     TVerifyPaths paths;
     if (options.Output) {
-        const TSaveAllPaths all = SaveAllDataPaths(*options.Output);
+        const TSaveAllPaths all = SaveAllDataPaths(*options.Output, options.Settings);
         paths.SheetPath = all.SheetPath;
         paths.MapPath = all.MapPath;
     }
@@ -480,13 +453,12 @@ TVerifyPaths SinglePictureVerifyPaths(const TCliOptions &options)
 
 QStringList CliOutputTargets(const TCliOptions &options)
 {
-    const TSettingsInEffect settings(options.Settings);
     // The orientations go beside every binary map array, as the writer will find after the run.
     const bool attr =
         options.Settings.FlipMode != FlipNone && options.Settings.MapEntryForm == MapEntryPlain;
     QStringList targets;
     if (options.Output) {
-        const TSaveAllPaths paths = SaveAllDataPaths(*options.Output);
+        const TSaveAllPaths paths = SaveAllDataPaths(*options.Output, options.Settings);
         targets << paths.SheetPath << MapArrayFileTargets(paths.MapPath, attr);
     }
     if (options.Sheet)

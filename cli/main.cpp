@@ -106,28 +106,23 @@ int64_t HeaderCells(const QString &path)
 }
 
 // Writes the files of several pictures sharing one sheet, all of them or none.
-int WriteShared(const TCliOptions &options, std::vector<TConvertedMap> &maps)
+int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &maps)
 {
     TOutputBatch batch;
     QString error;
     bool staged = !options.Sheet || StageChipSheet(batch, *options.Sheet, &error);
     if (staged && options.Tiled)
         staged = StageSharedTileset(batch, *options.Sheet, &error);
-    for (TConvertedMap &map : maps) {
+    for (const TConvertedMap &map : maps) {
         if (!staged)
             break;
-        // The writers read MapArray: each map takes its turn there.
-        MapArray.swap(map.Map);
-        MapAttr.swap(map.Attr);
+        const TMapToWrite written{map.Map, map.Attr, map.Columns, map.Rows};
         if (options.Map)
-            staged = StageMapArrayFile(batch, SharedMapPath(options, map.Picture), map.Columns,
-                                       map.Rows, &error);
+            staged = StageMapArrayFile(batch, SharedMapPath(options, map.Picture), written, &error);
         if (staged && options.Tiled)
             staged = StageTiledMapWithTileset(
                 batch, SharedTmxPath(options, map.Picture), *options.Sheet,
-                QFileInfo(map.Picture).completeBaseName(), map.Columns, map.Rows, &error);
-        MapArray.swap(map.Map);
-        MapAttr.swap(map.Attr);
+                QFileInfo(map.Picture).completeBaseName(), written, &error);
     }
     if (!staged || !batch.Commit(&error)) {
         PrintError(error.isEmpty() ? QCoreApplication::translate("Cli", "cannot save the files.")

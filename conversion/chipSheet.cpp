@@ -15,6 +15,12 @@ std::vector<MapAttrRow> MapAttr;
 int32_t MapFlipMode = 0;
 bool MapBlankChip = false;
 
+TMapToWrite CurrentMap()
+{
+    return {MapArray, MapAttr, GridColumnsFor(SourceImage.width()),
+            GridRowsFor(SourceImage.height())};
+}
+
 int32_t GridColumnsFor(int32_t pictureWidth)
 {
     return CellsCovering(pictureWidth, AppSettings.ChipWidth);

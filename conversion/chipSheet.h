@@ -26,11 +26,15 @@ extern int32_t ChipCount;
 // chip, kept beside MapArray by the run. A cell it lacks takes its chip as it is.
 using MapAttrRow = std::vector<uint8_t>;
 extern std::vector<MapAttrRow> MapAttr;
+inline uint8_t CellOrientation(const std::vector<MapAttrRow> &attr, int32_t c, int32_t r)
+{
+    if (r < 0 || size_t(r) >= attr.size() || c < 0 || size_t(c) >= attr[size_t(r)].size())
+        return 0;
+    return attr[size_t(r)][size_t(c)];
+}
 inline uint8_t CellOrientation(int32_t c, int32_t r)
 {
-    if (r < 0 || size_t(r) >= MapAttr.size() || c < 0 || size_t(c) >= MapAttr[size_t(r)].size())
-        return 0;
-    return MapAttr[size_t(r)][size_t(c)];
+    return CellOrientation(MapAttr, c, r);
 }
 // The flip mode and blank chip of the run that made MapArray: the writers add the orientations
 // and Tiled's empty cells only for a map converted with them.
@@ -64,6 +68,20 @@ int32_t GridColumnsFor(int32_t pictureWidth);
 int32_t GridRowsFor(int32_t pictureHeight);
 int32_t UsedRowsFor(int32_t chipCount);
 QPoint SlotPosition(int32_t k);
+
+// A converted map as the writers take it: its chip numbers and orientations, read as a grid of
+// Columns x Rows. CurrentMap() is the last conversion's, on the grid of the loaded picture; the
+// CLI hands the writers each of several maps in turn.
+struct TMapToWrite
+{
+    const std::vector<MapRow> &Map;
+    const std::vector<MapAttrRow> &Attr;
+    int32_t Columns = 0;
+    int32_t Rows = 0;
+
+    uint8_t Orientation(int32_t c, int32_t r) const { return CellOrientation(Attr, c, r); }
+};
+TMapToWrite CurrentMap();
 
 // Pixel-read rule: the RGB colour with the top 8 bits clear, or InvalidColour outside the picture.
 inline uint32_t ReadPixel(const QImage &image, int x, int y)

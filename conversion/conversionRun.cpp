@@ -13,6 +13,11 @@ namespace tessellor {
 
 ConversionHost::~ConversionHost() = default;
 
+TOverflowAnswer ConversionHost::ChipBeyondSheet(int32_t)
+{
+    return TOverflowAnswer::GoOn;
+}
+
 bool ConversionRunning = false;
 int32_t GridColumns = 0;
 int32_t GridRows = 0;
@@ -149,6 +154,7 @@ bool Run(ConversionHost &host, bool keepSheet)
 
     SheetCapacity = AppSettings.ChipsAcross * AppSettings.ChipsDown;
     bool askOnOverflow = AppSettings.CheckChipOverflow;
+    bool beyondAnswered = false;
     host.SetStatusText(0, StatusConverting, {});
     GridColumns = columns;
     GridRows = rows;
@@ -238,6 +244,11 @@ bool Run(ConversionHost &host, bool keepSheet)
             host.ProcessEvents();
             if (!ConversionRunning)
                 return EndInterrupted(host);
+            if (!beyondAnswered && ChipCount > SheetCapacity) {
+                beyondAnswered = true;
+                if (host.ChipBeyondSheet(r * GridColumns + c) == TOverflowAnswer::StopAtThisCell)
+                    return EndInterrupted(host);
+            }
             if (askOnOverflow && ChipCount >= SheetCapacity) {
                 if (host.AskYesNo(QString::fromUtf8(OverflowTitle),
                                   QString::fromUtf8(OverflowText)))
@@ -273,7 +284,7 @@ bool RunFlaggedConversion(ConversionHost &host, bool keepSheet)
         TRunningFlag() { ConversionRunning = true; }
         ~TRunningFlag() { ConversionRunning = false; }
     } const flag;
-    return Run(host, keepSheet);
+    return keepSheet ? RunConversionKeepingSheet(host) : RunConversion(host);
 }
 
 } // namespace tessellor

@@ -10,6 +10,12 @@ class QImage;
 
 namespace tessellor {
 
+// The host's answer when a chip finds no slot left on the sheet.
+enum class TOverflowAnswer {
+    GoOn,           // count the chip without storing it, as the window does
+    StopAtThisCell, // end the run, interrupted, at the cell whose chip did not fit
+};
+
 // Everything the run needs from outside. The main window is one host, the CLI another, the tests
 // a recording third. Every operation is called on the thread that runs the conversion.
 class ConversionHost
@@ -36,6 +42,10 @@ public:
     virtual bool AskYesNo(const QString &title, const QString &text) = 0;
     // The run refuses to start (impossible settings, a sheet that cannot be allocated).
     virtual void ShowError(const QString &text) = 0;
+    // Asked once a run, after the first cell whose chip found the sheet full (ChipCount passed
+    // SheetCapacity); cell is that cell's number in scan order, row * GridColumns + column. The
+    // question of CheckChipOverflow, asked as the sheet fills, is another matter. GoOn by default.
+    virtual TOverflowAnswer ChipBeyondSheet(int32_t cell);
 };
 
 // True while a run is under way; the stop command clears it during ProcessEvents.

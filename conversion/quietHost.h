@@ -28,4 +28,39 @@ public:
     void ShowError(const QString &text) override { Errors.append(text); }
 };
 
+// A host that passes every call on to another: derive from it to watch or time some of them.
+class ForwardingHost : public ConversionHost
+{
+public:
+    explicit ForwardingHost(ConversionHost &next)
+        : next(next)
+    {}
+
+    const QImage &MapPicture() override { return next.MapPicture(); }
+    void SetStatusText(int panel, const char *format, std::span<const int32_t> values) override
+    {
+        next.SetStatusText(panel, format, values);
+    }
+    void SetProgressMaximum(int32_t maximum) override { next.SetProgressMaximum(maximum); }
+    void SetProgressPosition(int32_t position) override { next.SetProgressPosition(position); }
+    void RedrawPreviews() override { next.RedrawPreviews(); }
+    int32_t PreviewBottom() override { return next.PreviewBottom(); }
+    int32_t PreviewClientWidth() override { return next.PreviewClientWidth(); }
+    void SetPenColour(QRgb colour) override { next.SetPenColour(colour); }
+    void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override
+    {
+        next.DrawLine(x0, y0, x1, y1);
+    }
+    void ProcessEvents() override { next.ProcessEvents(); }
+    bool AskYesNo(const QString &title, const QString &text) override
+    {
+        return next.AskYesNo(title, text);
+    }
+    void ShowError(const QString &text) override { next.ShowError(text); }
+    TOverflowAnswer ChipBeyondSheet(int32_t cell) override { return next.ChipBeyondSheet(cell); }
+
+private:
+    ConversionHost &next;
+};
+
 } // namespace tessellor

@@ -374,12 +374,8 @@
         <translation>マップ配列ファイル &quot;%1&quot; を書き込めません: %2</translation>
     </message>
     <message>
-        <source>the map array has %1 rows but the map picture has %2; convert the map again.</source>
-        <translation>マップ配列は %1 行ですが、マップ画像は %2 行です。マップを変換し直してください。</translation>
-    </message>
-    <message>
-        <source>row %1 of the map array has %2 cells but the map picture has %3 columns; convert the map again.</source>
-        <translation>マップ配列の %1 行目は %2 セルですが、マップ画像は %3 列です。マップを変換し直してください。</translation>
+        <source>the map array lacks cell (%1, %2) of the current %3 x %4 grid; convert the map again.</source>
+        <translation>マップ配列に現在の %3 × %4 グリッドのセル (%1, %2) がありません。マップを変換し直してください。</translation>
     </message>
     <message>
         <source>the map holds chip indices that one-byte entries cannot hold (%1 at column %2, row %3); convert the map again.</source>
@@ -1226,10 +1222,6 @@
     <message>
         <source>the last conversion found %1 chips; Tiled&apos;s tile ids end at %2.</source>
         <translation>前回の変換ではチップが %1 個見つかりましたが、Tiled のタイル ID は %2 までです。</translation>
-    </message>
-    <message>
-        <source>the map array lacks cell (%1, %2) of the current %3 x %4 grid; convert the map again.</source>
-        <translation>マップ配列に現在の %3 × %4 グリッドのセル (%1, %2) がありません。マップを変換し直してください。</translation>
     </message>
     <message>
         <source>cell (%1, %2) holds chip %3, but the chip sheet holds chips 0 to %4 only; convert the map again.</source>

@@ -5,6 +5,23 @@
 
 namespace tessellor {
 
+// The file dialogs' filters, in the "description|patterns|..." form below. The picture entry
+// names the types PictureExtensions reads and writes, each pattern with its dot: a name that
+// merely ends in "jpg" is no picture to this program.
+#define TESSELLOR_PICTURE_FILTER_ENTRY "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png"
+#define TESSELLOR_ALL_FILES_FILTER_ENTRY "全てのファイル|*.*"
+// The open dialog's and the chip sheet save command's.
+inline constexpr const char *PictureFilterText =
+    TESSELLOR_PICTURE_FILTER_ENTRY "|" TESSELLOR_ALL_FILES_FILTER_ENTRY;
+inline constexpr const char *MapArrayFilterText =
+    "マップ配列ファイル|*.bin;*.c|" TESSELLOR_ALL_FILES_FILTER_ENTRY;
+inline constexpr const char *AllDataFilterText = TESSELLOR_PICTURE_FILTER_ENTRY
+    "|マップ配列ファイル|*.bin;*.c|" TESSELLOR_ALL_FILES_FILTER_ENTRY;
+inline constexpr const char *TiledFilterText =
+    "Tiledマップ|*.tmx|" TESSELLOR_ALL_FILES_FILTER_ENTRY;
+#undef TESSELLOR_PICTURE_FILTER_ENTRY
+#undef TESSELLOR_ALL_FILES_FILTER_ENTRY
+
 // Turns a filter text of the form "description|patterns|description|patterns" into the name
 // filters of QFileDialog; "*.*" becomes "*" so that "all files" also shows names without a dot.
 QStringList NameFiltersFromFilterText(const QString &filterText);

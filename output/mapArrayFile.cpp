@@ -118,6 +118,22 @@ QString MapAttrPath(const QString &mapPath, bool withOrientations)
     return ReplaceExtension(mapPath, QStringLiteral(".att"));
 }
 
+QString MapGridGap(const std::vector<MapRow> &map, int32_t columns, int32_t rows)
+{
+    for (int32_t r = 0; r < rows; ++r) {
+        const size_t have = size_t(r) < map.size() ? map[size_t(r)].size() : 0;
+        if (have < size_t(columns))
+            return QCoreApplication::translate(
+                       "MapArrayFile", "the map array lacks cell (%1, %2) of the current %3 x %4 "
+                                       "grid; convert the map again.")
+                .arg(qsizetype(have))
+                .arg(r)
+                .arg(columns)
+                .arg(rows);
+    }
+    return {};
+}
+
 QStringList MapArrayFileTargets(const QString &mapPath, bool withOrientations)
 {
     const QString attr = MapAttrPath(mapPath, withOrientations);
@@ -126,16 +142,17 @@ QStringList MapArrayFileTargets(const QString &mapPath, bool withOrientations)
 
 bool StageMapArrayFile(TOutputBatch &batch, const QString &path, QString *error)
 {
-    return StageMapArrayFile(batch, path, GridColumnsFor(SourceImage.width()),
-                             GridRowsFor(SourceImage.height()), error);
+    return StageMapArrayFile(batch, path, CurrentMap(), error);
 }
 
-bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns, int32_t rows,
+bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWrite &map,
                        QString *error)
 {
+    const int32_t columns = map.Columns;
+    const int32_t rows = map.Rows;
     const TPackedEntry *packed = PackedEntryFor(AppSettings.MapEntryForm);
-    const bool oneByte = !packed && AppSettings.OneByteMapData && ChipCount <= 256;
-    const bool columnsFirst = AppSettings.MapArrayOrder == 1;
+    const bool oneByte = MapEntryBytes(AppSettings, ChipCount) == 1;
+    const bool columnsFirst = AppSettings.MapArrayOrder == MapOrderColumnsFirst;
     const bool cSource = IsCSourceName(path);
     const bool withAttr = MapArrayHasOrientations();
 
@@ -150,32 +167,17 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns
                           .arg(packed->Chips));
 
     // Everything that would make the file wrong is refused before the file is touched.
-    if (MapArray.size() < size_t(rows)) {
+    const QString gap = MapGridGap(map.Map, columns, rows);
+    if (!gap.isEmpty()) {
         if (error)
-            *error = CannotWrite(path, QCoreApplication::translate(
-                                           "MapArrayFile", "the map array has %1 rows but the map "
-                                                           "picture has %2; convert the map again.")
-                                           .arg(MapArray.size())
-                                           .arg(rows));
+            *error = CannotWrite(path, gap);
         return false;
     }
     const uint32_t largest = packed ? packed->Chips - 1 : oneByte ? 0xFFu : 0xFFFFu;
     for (int32_t r = 0; r < rows; ++r) {
-        const MapRow &row = MapArray[size_t(r)];
-        if (row.size() < size_t(columns)) {
-            if (error)
-                *error =
-                    CannotWrite(path, QCoreApplication::translate(
-                                          "MapArrayFile", "row %1 of the map array has %2 cells "
-                                                          "but the map picture has %3 columns; "
-                                                          "convert the map again.")
-                                          .arg(r)
-                                          .arg(row.size())
-                                          .arg(columns));
-            return false;
-        }
+        const MapRow &row = map.Map[size_t(r)];
         for (int32_t c = 0; c < columns; ++c) {
-            if (packed && (CellOrientation(c, r) & OrientD))
+            if (packed && (map.Orientation(c, r) & OrientD))
                 return Refuse(error, path,
                               QCoreApplication::translate(
                                   "MapArrayFile",
@@ -228,11 +230,11 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns
     BlockWriter out(file);
     const int32_t outer = columnsFirst ? columns : rows;
     const int32_t inner = columnsFirst ? rows : columns;
-    const auto entry = [columnsFirst](int32_t o, int32_t i) {
-        return columnsFirst ? MapArray[size_t(i)][size_t(o)] : MapArray[size_t(o)][size_t(i)];
+    const auto entry = [&map, columnsFirst](int32_t o, int32_t i) {
+        return columnsFirst ? map.Map[size_t(i)][size_t(o)] : map.Map[size_t(o)][size_t(i)];
     };
-    const auto attr = [columnsFirst](int32_t o, int32_t i) -> uint32_t {
-        return columnsFirst ? CellOrientation(o, i) : CellOrientation(i, o);
+    const auto attr = [&map, columnsFirst](int32_t o, int32_t i) -> uint32_t {
+        return columnsFirst ? map.Orientation(o, i) : map.Orientation(i, o);
     };
     // A packed entry carries the chip and its flags in the console's bits.
     const auto value = [&](int32_t o, int32_t i) -> uint32_t {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/chipSheet.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +11,13 @@ namespace tessellor {
 
 class TOutputBatch;
 
+// Why map does not cover the grid of columns x rows (a stopped run, or another picture loaded
+// since): names the first cell it lacks. An empty text when it covers the grid. Nothing is
+// written from a map array that does not.
+QString MapGridGap(const std::vector<MapRow> &map, int32_t columns, int32_t rows);
+
 // Writes MapArray to path, C source for ".c"/".cpp", binary otherwise, and appends its five report
-// lines. Entries are one byte when OneByteMapData is on and ChipCount is at most 256, else two.
+// lines. Entries are as wide as MapEntryBytes gives for AppSettings and ChipCount.
 // False with an error (naming the file and the reason) when the file cannot be written, when
 // MapArray lacks a cell of the current grid (convert again), or when an index does not fit its
 // entry; in the last two cases nothing is created, and an old file of that name is always kept.
@@ -35,9 +42,9 @@ QStringList MapArrayFileTargets(const QString &mapPath,
 // batch is committed. The caller checks the target.
 bool StageMapArrayFile(TOutputBatch &batch, const QString &path, QString *error);
 
-// The same for a grid of columns x rows given by the caller instead of SourceImage's, for a map
-// whose picture is no longer loaded (one of several sharing a chip sheet).
-bool StageMapArrayFile(TOutputBatch &batch, const QString &path, int32_t columns, int32_t rows,
+// The same for a map given by the caller instead of CurrentMap(), for a map whose picture is no
+// longer loaded (one of several sharing a chip sheet).
+bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWrite &map,
                        QString *error);
 
 } // namespace tessellor

@@ -25,8 +25,8 @@ bool Fail(QString *error, const QString &text)
 // Entry number of cell (c, r) in a file's entry order.
 size_t EntryNumber(int32_t c, int32_t r, int32_t columns, int32_t rows, int32_t order)
 {
-    return order == 0 ? size_t(r) * size_t(columns) + size_t(c)
-                      : size_t(c) * size_t(rows) + size_t(r);
+    return order == MapOrderRowsFirst ? size_t(r) * size_t(columns) + size_t(c)
+                                      : size_t(c) * size_t(rows) + size_t(r);
 }
 
 bool ReadBinary(const QString &path, const QByteArray &bytes, const TMapFileLayout &layout,
@@ -34,7 +34,7 @@ bool ReadBinary(const QString &path, const QByteArray &bytes, const TMapFileLayo
 {
     if (layout.Columns <= 0 || layout.Rows <= 0 ||
         (layout.EntryBytes != 1 && layout.EntryBytes != 2) ||
-        (layout.Order != 0 && layout.Order != 1))
+        (layout.Order != MapOrderRowsFirst && layout.Order != MapOrderColumnsFirst))
         return Fail(error,
                     QCoreApplication::translate(
                         "MapArrayReader", "\"%1\" is a binary map array file: its grid, entry "
@@ -237,23 +237,23 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
                             "MapArrayReader", "\"%1\" declares a square map, which does not tell "
                                               "its order: give the order.")
                             .arg(path));
-        order = rowsFirst ? 0 : 1;
-    } else if (order != 0 && order != 1) {
+        order = rowsFirst ? MapOrderRowsFirst : MapOrderColumnsFirst;
+    } else if (order != MapOrderRowsFirst && order != MapOrderColumnsFirst) {
         return Fail(error, QCoreApplication::translate("MapArrayReader",
                                                        "Map array order %1 is neither 0 nor 1.")
                                .arg(order));
-    } else if (!(order == 0 ? rowsFirst : columnsFirst)) {
-        return Fail(
-            error,
-            QCoreApplication::translate("MapArrayReader",
-                                        "\"%1\" declares mapData[%2][%3], which is not the "
-                                        "order %4 for a %5 x %6 map.")
-                .arg(path)
-                .arg(outer)
-                .arg(inner)
-                .arg(order == 0 ? QString::fromUtf8("[縦][横]") : QString::fromUtf8("[横][縦]"))
-                .arg(columns)
-                .arg(rows));
+    } else if (!(order == MapOrderRowsFirst ? rowsFirst : columnsFirst)) {
+        return Fail(error,
+                    QCoreApplication::translate("MapArrayReader",
+                                                "\"%1\" declares mapData[%2][%3], which is not the "
+                                                "order %4 for a %5 x %6 map.")
+                        .arg(path)
+                        .arg(outer)
+                        .arg(inner)
+                        .arg(order == MapOrderRowsFirst ? QString::fromUtf8("[縦][横]")
+                                                        : QString::fromUtf8("[横][縦]"))
+                        .arg(columns)
+                        .arg(rows));
     }
     if (layout.EntryBytes != 0 && layout.EntryBytes != entryBytes)
         return Fail(error, QCoreApplication::translate("MapArrayReader",

@@ -16,8 +16,8 @@ struct TMapFileLayout
     int32_t Columns = 0;    // GridColumns
     int32_t Rows = 0;       // GridRows
     int32_t EntryBytes = 0; // 1 (BYTE) or 2 (WORD)
-    int32_t Order = -1;    // MapArrayOrder: 0 "[縦][横]" rows first, 1 "[横][縦]" columns first
-    int32_t EntryForm = 0; // TMapEntryForm: a packed form has two-byte entries with flags
+    int32_t Order = -1;     // a TMapArrayOrder
+    int32_t EntryForm = 0;  // TMapEntryForm: a packed form has two-byte entries with flags
     // The orientations go with the map: the ".att" file beside a binary file, or mapAttr after
     // mapData in C source.
     bool Orientations = false;

@@ -32,6 +32,16 @@ inline const TPackedEntry *PackedEntryFor(int32_t form)
     return &Forms[form - MapEntryGba];
 }
 
+// The width in bytes of the entries of a map array file written under settings for chipCount
+// chips: two for a packed form; plain entries are one byte when OneByteMapData is on and the chip
+// numbers fit (256 chips at most), else two.
+inline int32_t MapEntryBytes(const TAppSettings &settings, int32_t chipCount)
+{
+    if (PackedEntryFor(settings.MapEntryForm))
+        return 2;
+    return settings.OneByteMapData && chipCount <= 256 ? 1 : 2;
+}
+
 inline uint16_t PackEntry(const TPackedEntry &form, uint32_t chip, uint8_t orientation)
 {
     uint32_t value = chip & (form.Chips - 1);

@@ -3,6 +3,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
 #include "output/mapArrayFile.h"
+#include "output/mapEntries.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
 
@@ -76,11 +77,9 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
 TMapFileLayout SavedMapFileLayout()
 {
     TMapFileLayout layout;
-    layout.EntryBytes = AppSettings.OneByteMapData && ChipCount <= 256 ? 1 : 2;
+    layout.EntryBytes = MapEntryBytes(AppSettings, ChipCount);
     layout.Order = AppSettings.MapArrayOrder;
     layout.EntryForm = AppSettings.MapEntryForm;
-    if (layout.EntryForm != MapEntryPlain)
-        layout.EntryBytes = 2;
     layout.Orientations = MapArrayHasOrientations();
     return layout;
 }

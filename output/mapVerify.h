@@ -17,13 +17,12 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
                                 const QImage &picture, const TChipLayout &chips,
                                 const TMapFileLayout &layout);
 
-// VerifyWrittenMap for files the writers have just written from the last conversion: the
-// picture is SourceImage, chips and order come from AppSettings, the entry width from the
-// writer's rule (BYTE when OneByteMapData is on and ChipCount is at most 256).
-// The layout the writers give the map array files of the last conversion: entry width and form,
-// order, and whether the orientations go with it.
+// The layout the writers give the map array files of the last conversion: entry width (the
+// writer's rule, MapEntryBytes) and form, order, and whether the orientations go with it.
 TMapFileLayout SavedMapFileLayout();
 
+// VerifyWrittenMap for files the writers have just written from the last conversion: the
+// picture is SourceImage, chips and order come from AppSettings.
 TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath);
 
 } // namespace tessellor

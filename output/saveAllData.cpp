@@ -3,20 +3,21 @@
 #include "output/chipSheetExport.h"
 #include "output/mapArrayFile.h"
 #include "output/outputBatch.h"
+#include "settings/appSettings.h"
 #include "settings/fileNames.h"
 
 namespace tessellor {
 
-TSaveAllPaths SaveAllDataPaths(const QString &path)
+TSaveAllPaths SaveAllDataPaths(const QString &path, const TAppSettings &settings)
 {
     if (IsPictureExtension(FileExtension(path)))
-        return {path, ReplaceExtension(path, QLatin1Char('.') + DefaultMapArraySuffix())};
-    return {ReplaceExtension(path, QLatin1Char('.') + DefaultPictureSuffix()), path};
+        return {path, ReplaceExtension(path, QLatin1Char('.') + DefaultMapArraySuffix(settings))};
+    return {ReplaceExtension(path, QLatin1Char('.') + DefaultPictureSuffix(settings)), path};
 }
 
 bool StageAllData(TOutputBatch &batch, const QString &path, QString *error)
 {
-    const TSaveAllPaths paths = SaveAllDataPaths(path);
+    const TSaveAllPaths paths = SaveAllDataPaths(path, AppSettings);
     if (paths.SheetPath == path)
         return StageChipSheet(batch, paths.SheetPath, error) &&
                StageMapArrayFile(batch, paths.MapPath, error);
@@ -27,7 +28,7 @@ bool StageAllData(TOutputBatch &batch, const QString &path, QString *error)
 bool SaveAllData(const QString &path, QString *error)
 {
     // Both files or neither: a new sheet beside an old map array would not rebuild the map.
-    const TSaveAllPaths paths = SaveAllDataPaths(path);
+    const TSaveAllPaths paths = SaveAllDataPaths(path, AppSettings);
     return SaveTogether(
         QStringList{paths.SheetPath} + MapArrayFileTargets(paths.MapPath),
         [&](TOutputBatch &batch, QString *e) { return StageAllData(batch, path, e); }, error);

@@ -4,6 +4,8 @@
 
 namespace tessellor {
 
+struct TAppSettings;
+
 // Writes the chip sheet picture and the map array file under names that differ only in their
 // extension. A picture name (PictureExtensions) writes the picture there first, then the map array
 // beside it as ".c" or ".bin" by MapOutputKind; any other name writes the map array there first,
@@ -17,12 +19,12 @@ class TOutputBatch;
 // targets and commits.
 bool StageAllData(TOutputBatch &batch, const QString &path, QString *error);
 
-// The two names SaveAllData writes for path.
+// The two names SaveAllData writes for path under settings.
 struct TSaveAllPaths
 {
     QString SheetPath;
     QString MapPath;
 };
-TSaveAllPaths SaveAllDataPaths(const QString &path);
+TSaveAllPaths SaveAllDataPaths(const QString &path, const TAppSettings &settings);
 
 } // namespace tessellor

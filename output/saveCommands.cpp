@@ -9,6 +9,7 @@
 #include "output/resultWindow.h"
 #include "output/saveAllData.h"
 #include "output/tiledExport.h"
+#include "settings/appSettings.h"
 #include "settings/fileNames.h"
 
 #include <QCoreApplication>
@@ -101,13 +102,6 @@ QString ChipSheetNameRefusal(const QString &path)
         .arg(QFileInfo(path).fileName());
 }
 
-constexpr const char *PictureFilterText =
-    "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png|全てのファイル|*.*";
-constexpr const char *MapArrayFilterText = "マップ配列ファイル|*.bin;*.c|全てのファイル|*.*";
-constexpr const char *AllDataFilterText =
-    "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png|マップ配列ファイル|*.bin;*.c|全てのファイル|*.*";
-constexpr const char *TiledFilterText = "Tiledマップ|*.tmx|全てのファイル|*.*";
-
 // The map's layer takes the name of the picture it was cut from.
 bool SaveTiledMap(const QString &path, QString *error)
 {
@@ -121,12 +115,13 @@ bool RunSaveCommand(QWidget *parent, QFileDialog *dialog, TSaveCommand command)
     switch (command) {
     case TSaveCommand::ChipSheet:
         return RunSaveDialog(parent, dialog, ChipCount >= 1,
-                             {"マップチップ保存", PictureFilterText, DefaultPictureSuffix(),
-                              ExportChipSheet, ChipSheetNameRefusal});
+                             {"マップチップ保存", PictureFilterText,
+                              DefaultPictureSuffix(AppSettings), ExportChipSheet,
+                              ChipSheetNameRefusal});
     case TSaveCommand::MapArray:
-        return RunSaveDialog(
-            parent, dialog, !MapArray.empty(),
-            {"マップデータ保存", MapArrayFilterText, DefaultMapArraySuffix(), WriteMapArrayFile});
+        return RunSaveDialog(parent, dialog, !MapArray.empty(),
+                             {"マップデータ保存", MapArrayFilterText,
+                              DefaultMapArraySuffix(AppSettings), WriteMapArrayFile});
     case TSaveCommand::AllData:
         return RunSaveDialog(parent, dialog, ChipCount >= 1 && !MapArray.empty(),
                              {"データ保存", AllDataFilterText, QString(), SaveAllData});

@@ -4,6 +4,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "output/chipSheetExport.h"
+#include "output/mapArrayFile.h"
 #include "output/outputBatch.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
@@ -82,21 +83,18 @@ QString SheetRefusal()
 }
 
 // The reason MapArray cannot be exported as a map of columns x rows tiles, or an empty text.
-QString MapRefusal(int32_t columns, int32_t rows)
+QString MapRefusal(const TMapToWrite &map)
 {
-    if (MapArray.empty() || columns <= 0 || rows <= 0)
+    const int32_t columns = map.Columns;
+    const int32_t rows = map.Rows;
+    if (map.Map.empty() || columns <= 0 || rows <= 0)
         return QCoreApplication::translate("TiledExport",
                                            "nothing has been converted; convert the map first.");
+    const QString gap = MapGridGap(map.Map, columns, rows);
+    if (!gap.isEmpty())
+        return gap;
     for (int32_t r = 0; r < rows; ++r) {
-        const MapRow *row = size_t(r) < MapArray.size() ? &MapArray[size_t(r)] : nullptr;
-        if (!row || row->size() < size_t(columns))
-            return QCoreApplication::translate(
-                       "TiledExport", "the map array lacks cell (%1, %2) of the current %3 x %4 "
-                                      "grid; convert the map again.")
-                .arg(row ? qsizetype(row->size()) : 0)
-                .arg(r)
-                .arg(columns)
-                .arg(rows);
+        const MapRow *row = &map.Map[size_t(r)];
         for (int32_t c = 0; c < columns; ++c) {
             const uint32_t index = (*row)[size_t(c)];
             if (index >= uint32_t(ChipCount))
@@ -113,13 +111,13 @@ QString MapRefusal(int32_t columns, int32_t rows)
 }
 
 // The reason the last conversion cannot be exported as it stands, or an empty text.
-QString RefusalReason(int32_t columns, int32_t rows)
+QString RefusalReason(const TMapToWrite &map)
 {
-    if (ChipCount <= 0 || MapArray.empty() || columns <= 0 || rows <= 0)
+    if (ChipCount <= 0 || map.Map.empty() || map.Columns <= 0 || map.Rows <= 0)
         return QCoreApplication::translate("TiledExport",
                                            "nothing has been converted; convert the map first.");
     const QString sheet = SheetRefusal();
-    return sheet.isEmpty() ? MapRefusal(columns, rows) : sheet;
+    return sheet.isEmpty() ? MapRefusal(map) : sheet;
 }
 
 QString CannotWrite(const QString &path, const QString &reason)
@@ -130,18 +128,20 @@ QString CannotWrite(const QString &path, const QString &reason)
 
 // The tile id of a cell: chip index + 1 with Tiled's flags for its orientation, or 0 (no tile)
 // for a blank cell.
-uint32_t TileGid(uint32_t index, int32_t c, int32_t r)
+uint32_t TileGid(const TMapToWrite &map, uint32_t index, int32_t c, int32_t r)
 {
     if (MapBlankChip && index == 0)
         return 0;
-    const uint8_t o = CellOrientation(c, r);
+    const uint8_t o = map.Orientation(c, r);
     return (index + 1u) | ((o & OrientH) ? 0x80000000u : 0u) | ((o & OrientV) ? 0x40000000u : 0u) |
            ((o & OrientD) ? 0x20000000u : 0u);
 }
 
-void WriteTmx(QIODevice &file, const QString &tsxName, const QString &layerName, int32_t columns,
-              int32_t rows)
+void WriteTmx(QIODevice &file, const QString &tsxName, const QString &layerName,
+              const TMapToWrite &map)
 {
+    const int32_t columns = map.Columns;
+    const int32_t rows = map.Rows;
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(1);
@@ -174,11 +174,11 @@ void WriteTmx(QIODevice &file, const QString &tsxName, const QString &layerName,
     for (int32_t r = 0; r < rows; ++r) {
         line.clear();
         line += QLatin1Char('\n');
-        const MapRow &row = MapArray[size_t(r)];
+        const MapRow &row = map.Map[size_t(r)];
         for (int32_t c = 0; c < columns; ++c) {
             if (c > 0)
                 line += QLatin1Char(',');
-            line += QString::number(TileGid(row[size_t(c)], c, r));
+            line += QString::number(TileGid(map, row[size_t(c)], c, r));
         }
         if (r + 1 < rows)
             line += QLatin1Char(',');
@@ -246,9 +246,10 @@ bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &l
         return Fail(error, CannotWrite(tmxPath, QCoreApplication::translate(
                                                     "TiledExport", "the name must end in .tmx.")));
 
-    const int32_t columns = GridColumnsFor(SourceImage.width());
-    const int32_t rows = GridRowsFor(SourceImage.height());
-    const QString refusal = RefusalReason(columns, rows);
+    const TMapToWrite map = CurrentMap();
+    const int32_t columns = map.Columns;
+    const int32_t rows = map.Rows;
+    const QString refusal = RefusalReason(map);
     if (!refusal.isEmpty())
         return Fail(error, CannotWrite(tmxPath, refusal));
 
@@ -283,7 +284,7 @@ bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &l
         QBuffer buffer(&contents[2]);
         buffer.open(QIODevice::WriteOnly);
         WriteTmx(buffer, QFileInfo(paths.TsxPath).fileName(),
-                 layerName.isEmpty() ? baseName : layerName, columns, rows);
+                 layerName.isEmpty() ? baseName : layerName, map);
     }
     const std::array<QString, 3> names = {paths.PngPath, paths.TsxPath, paths.TmxPath};
     for (size_t i = 0; i < names.size(); ++i) {
@@ -352,15 +353,16 @@ bool StageSharedTileset(TOutputBatch &batch, const QString &sheetPath, QString *
 }
 
 bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const QString &sheetPath,
-                              const QString &layerName, int32_t columns, int32_t rows,
-                              QString *error)
+                              const QString &layerName, const TMapToWrite &map, QString *error)
 {
+    const int32_t columns = map.Columns;
+    const int32_t rows = map.Rows;
     if (FileExtension(tmxPath) != QLatin1String(".tmx"))
         return Fail(error, CannotWrite(tmxPath, QCoreApplication::translate(
                                                     "TiledExport", "the name must end in .tmx.")));
     QString refusal = SheetRefusal();
     if (refusal.isEmpty())
-        refusal = MapRefusal(columns, rows);
+        refusal = MapRefusal(map);
     if (!refusal.isEmpty())
         return Fail(error, CannotWrite(tmxPath, refusal));
 
@@ -372,8 +374,7 @@ bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const
     QBuffer buffer(&contents);
     buffer.open(QIODevice::WriteOnly);
     WriteTmx(buffer, tsxReference,
-             layerName.isEmpty() ? QFileInfo(tmxPath).completeBaseName() : layerName, columns,
-             rows);
+             layerName.isEmpty() ? QFileInfo(tmxPath).completeBaseName() : layerName, map);
     if (!StageBytes(batch, tmxPath, contents, error))
         return false;
     AppendReport(batch, {tmxPath, tsxPath, sheetPath}, columns, rows);

@@ -7,6 +7,7 @@
 namespace tessellor {
 
 class TOutputBatch;
+struct TMapToWrite;
 
 // Writes the last conversion for the Tiled map editor: NAME.tmx (an orthogonal map of
 // GridColumns x GridRows tiles of ChipWidth x ChipHeight, one tile layer in CSV, tile id = chip
@@ -52,10 +53,9 @@ QString SharedTilesetPath(const QString &sheetPath);
 QString SharedTilesetRefusal(const QString &sheetPath);
 // Stages the tileset for the current ChipSheet and ChipCount; the caller stages the sheet itself.
 bool StageSharedTileset(TOutputBatch &batch, const QString &sheetPath, QString *error);
-// Stages tmxPath for MapArray taken as a grid of columns x rows, using the tileset of sheetPath,
-// with its report block. The caller checks the targets.
+// Stages tmxPath for map, using the tileset of sheetPath, with its report block. The caller
+// checks the targets.
 bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const QString &sheetPath,
-                              const QString &layerName, int32_t columns, int32_t rows,
-                              QString *error);
+                              const QString &layerName, const TMapToWrite &map, QString *error);
 
 } // namespace tessellor

@@ -6,22 +6,29 @@ namespace tessellor {
 
 TAppSettings AppSettings = {};
 
+TAppSettings DefaultAppSettings()
+{
+    TAppSettings s;
+    s.ChipWidth = 8;
+    s.ChipHeight = 8;
+    s.ChipsAcross = 32;
+    s.ChipsDown = 64;
+    s.CheckChipOverflow = true;
+    s.MinimumSizeOutput = false;
+    s.DefaultImageFormat = ImageFormatBmp;
+    s.OneByteMapData = true;
+    s.MapOutputKind = MapOutputBinary;
+    s.MapArrayOrder = MapOrderRowsFirst;
+    s.FlipMode = FlipNone;
+    s.BlankChip = false;
+    s.BlankColour = 0;
+    s.MapEntryForm = MapEntryPlain;
+    return s;
+}
+
 void SetDefaultSettings()
 {
-    AppSettings.ChipWidth = 8;
-    AppSettings.ChipHeight = 8;
-    AppSettings.ChipsAcross = 32;
-    AppSettings.ChipsDown = 64;
-    AppSettings.CheckChipOverflow = true;
-    AppSettings.MinimumSizeOutput = false;
-    AppSettings.DefaultImageFormat = 0;
-    AppSettings.OneByteMapData = true;
-    AppSettings.MapOutputKind = 0;
-    AppSettings.MapArrayOrder = 0;
-    AppSettings.FlipMode = FlipNone;
-    AppSettings.BlankChip = false;
-    AppSettings.BlankColour = 0;
-    AppSettings.MapEntryForm = MapEntryPlain;
+    AppSettings = DefaultAppSettings();
 }
 
 QString GeometryError(int64_t chipWidth, int64_t chipHeight, int64_t chipsAcross, int64_t chipsDown)

@@ -15,10 +15,10 @@ struct TAppSettings
     int32_t ChipsDown;
     bool CheckChipOverflow;
     bool MinimumSizeOutput;
-    int32_t DefaultImageFormat; // 0 "BMP", 1 "JPG", 2 "PNG"
+    int32_t DefaultImageFormat; // a TImageFormat
     bool OneByteMapData;
-    int32_t MapOutputKind; // 0 binary file, 1 C source
-    int32_t MapArrayOrder; // 0 "[縦][横]", 1 "[横][縦]"
+    int32_t MapOutputKind; // a TMapOutputKind
+    int32_t MapArrayOrder; // a TMapArrayOrder
     // Added after the ten; their defaults keep the conversion and the files as they were.
     int32_t FlipMode;     // FlipNone, FlipMirror or FlipAll
     bool BlankChip;       // chip 0 is the blank chip of BlankColour
@@ -27,6 +27,18 @@ struct TAppSettings
 
     bool operator==(const TAppSettings &) const = default;
 };
+
+// DefaultImageFormat: the chip sheet picture's type the save commands propose, an index into
+// ImageFormatNames.
+enum TImageFormat : int32_t { ImageFormatBmp = 0, ImageFormatJpg = 1, ImageFormatPng = 2 };
+
+// MapOutputKind: the kind of map array file the save commands propose (".bin" or ".c"); the file
+// written is of the kind its own name's extension gives.
+enum TMapOutputKind : int32_t { MapOutputBinary = 0, MapOutputCSource = 1 };
+
+// MapArrayOrder: "[縦][横]", the first index the grid row (the entries row by row), or "[横][縦]",
+// the first index the grid column (column by column).
+enum TMapArrayOrder : int32_t { MapOrderRowsFirst = 0, MapOrderColumnsFirst = 1 };
 
 // Which orientations of a stored chip a cell may reuse: as it is only, also mirrored
 // horizontally and vertically, or also turned by 90, 180 and 270 degrees (square chips only).
@@ -45,9 +57,12 @@ enum TMapEntryForm : int32_t {
 // Zero until SetDefaultSettings runs, like any other process-wide value.
 extern TAppSettings AppSettings;
 
+// The record of every field's default; SetDefaultSettings puts it in AppSettings.
+TAppSettings DefaultAppSettings();
 void SetDefaultSettings();
 
-// The texts of DefaultImageFormat, also the items of the settings dialog's format list.
+// The texts of DefaultImageFormat by TImageFormat, also the items of the settings dialog's format
+// list.
 inline constexpr const char *ImageFormatNames[] = {"BMP", "JPG", "PNG"};
 
 // Largest chip sheet side and area we agree to allocate. Within them every product the engine

@@ -53,16 +53,17 @@ bool IsPictureExtension(const QString &extension)
     return PictureExtensions.contains(extension);
 }
 
-QString DefaultPictureSuffix()
+QString DefaultPictureSuffix(const TAppSettings &settings)
 {
-    const int32_t format = AppSettings.DefaultImageFormat;
-    const int32_t index = format >= 0 && format < int32_t(std::size(ImageFormatNames)) ? format : 0;
+    const int32_t format = settings.DefaultImageFormat;
+    const int32_t index =
+        format >= 0 && format < int32_t(std::size(ImageFormatNames)) ? format : ImageFormatBmp;
     return QString::fromLatin1(ImageFormatNames[index]).toLower();
 }
 
-QString DefaultMapArraySuffix()
+QString DefaultMapArraySuffix(const TAppSettings &settings)
 {
-    return AppSettings.MapOutputKind == 1 ? QStringLiteral("c") : QStringLiteral("bin");
+    return settings.MapOutputKind == MapOutputCSource ? QStringLiteral("c") : QStringLiteral("bin");
 }
 
 QString FileNameFromBytes(const QByteArray &bytes)

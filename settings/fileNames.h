@@ -5,6 +5,8 @@
 
 namespace tessellor {
 
+struct TAppSettings;
+
 // The picture types the program reads and writes, by lower-cased extension.
 extern const QStringList PictureExtensions; // ".bmp", ".jpg", ".jpeg", ".png"
 
@@ -18,10 +20,10 @@ QString ReplaceExtension(const QString &path, const QString &newExtension);
 // True for one of PictureExtensions; extension as FileExtension gives it.
 bool IsPictureExtension(const QString &extension);
 
-// What the settings propose, without the dot: the lower-cased name of DefaultImageFormat ("bmp",
+// What settings propose, without the dot: the lower-cased name of DefaultImageFormat ("bmp",
 // "jpg", "png"), and "c" or "bin" by MapOutputKind.
-QString DefaultPictureSuffix();
-QString DefaultMapArraySuffix();
+QString DefaultPictureSuffix(const TAppSettings &settings);
+QString DefaultMapArraySuffix(const TAppSettings &settings);
 
 // A file name's bytes as text that keeps every byte, whatever the locale: valid UTF-8 is decoded,
 // each other byte becomes one lone surrogate U+DC80..U+DCFF (as Python's "surrogateescape"), so

@@ -143,8 +143,8 @@ void TSettingForm::FormShow()
     ui->CheckBox3->setChecked(AppSettings.MinimumSizeOutput);
     ui->ComboBox1->setCurrentIndex(AppSettings.DefaultImageFormat);
     ui->CheckBox2->setChecked(AppSettings.OneByteMapData);
-    RadioButtonTable[AppSettings.MapOutputKind == 1 ? 1 : 0]->setChecked(true);
-    RadioButtonTable[AppSettings.MapArrayOrder == 1 ? 3 : 2]->setChecked(true);
+    RadioButtonTable[AppSettings.MapOutputKind == MapOutputCSource ? 1 : 0]->setChecked(true);
+    RadioButtonTable[AppSettings.MapArrayOrder == MapOrderColumnsFirst ? 3 : 2]->setChecked(true);
     ui->ComboBox2->setCurrentIndex(std::clamp<int32_t>(AppSettings.FlipMode, FlipNone, FlipAll));
     ui->CheckBox4->setChecked(AppSettings.BlankChip);
     ui->Edit1->setText(BlankColourText(AppSettings.BlankColour));
@@ -223,8 +223,9 @@ void TSettingForm::Button1Click()
     next.MinimumSizeOutput = ui->CheckBox3->isChecked();
     next.DefaultImageFormat = ui->ComboBox1->currentIndex();
     next.OneByteMapData = ui->CheckBox2->isChecked();
-    next.MapOutputKind = RadioButtonTable[0]->isChecked() ? 0 : 1;
-    next.MapArrayOrder = RadioButtonTable[2]->isChecked() ? 0 : 1;
+    next.MapOutputKind = RadioButtonTable[0]->isChecked() ? MapOutputBinary : MapOutputCSource;
+    next.MapArrayOrder =
+        RadioButtonTable[2]->isChecked() ? MapOrderRowsFirst : MapOrderColumnsFirst;
     AppSettings = next;
     accept();
 }

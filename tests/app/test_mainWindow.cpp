@@ -3,6 +3,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
+#include "conversion/quietHost.h"
 #include "output/dialogFilters.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
@@ -101,17 +102,33 @@ public:
     QImage SeenPreview;
     int SeenBottom = -1;
 
-    void ProcessEvents() override
+    ConversionHost &RunHost() override { return watcher; }
+
+private:
+    class Watcher : public ForwardingHost
     {
-        if (Cells++ == WatchCell) {
-            QThread::msleep(50); // past any frame interval, so this pump paints a frame
-            TMainForm::ProcessEvents();
-            SeenPreview = findChild<TImage *>(QStringLiteral("Image1"))->Picture;
-            SeenBottom = PreviewBottom();
-            return;
+    public:
+        explicit Watcher(LineWatchingForm &form)
+            : ForwardingHost(form.Host())
+            , form(form)
+        {}
+
+        void ProcessEvents() override
+        {
+            if (form.Cells++ == form.WatchCell) {
+                QThread::msleep(50); // past any frame interval, so this pump paints a frame
+                ForwardingHost::ProcessEvents();
+                form.SeenPreview = form.findChild<TImage *>(QStringLiteral("Image1"))->Picture;
+                form.SeenBottom = PreviewBottom();
+                return;
+            }
+            ForwardingHost::ProcessEvents();
         }
-        TMainForm::ProcessEvents();
-    }
+
+    private:
+        LineWatchingForm &form;
+    };
+    Watcher watcher{*this};
 };
 
 // Notes what a label showed each time it was painted, and whether the wait cursor was up then.
@@ -846,7 +863,7 @@ private slots:
     {
         QFileDialog *dialog = window->OpenPictureDialog1;
         QCOMPARE(dialog->nameFilters(),
-                 QStringList({QString::fromUtf8("画像ファイル (*.bmp *jpg *.jpeg *.png)"),
+                 QStringList({QString::fromUtf8("画像ファイル (*.bmp *.jpg *.jpeg *.png)"),
                               QString::fromUtf8("全てのファイル (*)")}));
         QCOMPARE(dialog->selectedNameFilter(), QString::fromUtf8("画像ファイル")); // details hidden
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
@@ -1174,8 +1191,8 @@ private slots:
         QCOMPARE(got, expected);
         // The cheap path of the run computes the same rectangle without painting.
         SourcePreviewRect = {};
-        window->RedrawPreviews();
-        QCOMPARE(window->PreviewBottom(), expected.height());
+        window->Host().RedrawPreviews();
+        QCOMPARE(window->Host().PreviewBottom(), expected.height());
         // Drawn one to one in the bitmap: the picture inside the rectangle, silver outside.
         const QImage shown = image1->Picture;
         QCOMPARE(shown.size(), preview);

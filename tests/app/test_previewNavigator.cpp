@@ -346,9 +346,9 @@ private slots:
         QCOMPARE(line.y1(), m.EdgeY(95 * 100 / 500));
         QCOMPARE(line.x2(), 500);
         // Drawn through the window as the run draws it.
-        window->SetPenColour(qRgb(255, 0, 0));
-        window->RedrawPreviews();
-        window->DrawLine(0, 95, 500, 95);
+        window->Host().SetPenColour(qRgb(255, 0, 0));
+        window->Host().RedrawPreviews();
+        window->Host().DrawLine(0, 95, 500, 95);
         window->FormResize();
         QCOMPARE(map->Picture.pixel(250, line.y1()), qRgb(255, 0, 0));
     }

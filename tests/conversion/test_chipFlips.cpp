@@ -1,6 +1,7 @@
 #include "conversion/chipOrientation.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
+#include "memcheck.h"
 #include "recordingHost.h"
 #include "settings/appSettings.h"
 #include "testPictures.h"
@@ -191,7 +192,9 @@ private slots:
         QTest::addColumn<int>("flipMode");
         QTest::addColumn<bool>("blank");
         QTest::addColumn<int>("seed");
-        for (int seed = 1; seed <= 3; ++seed) {
+        // Under valgrind every shape once, with the first seed.
+        const int seeds = UnderMemcheck() ? 1 : 3;
+        for (int seed = 1; seed <= seeds; ++seed) {
             QTest::addRow("8x8 all %d", seed) << 8 << 8 << int(FlipAll) << false << seed;
             QTest::addRow("8x8 mirror %d", seed) << 8 << 8 << int(FlipMirror) << false << seed;
             QTest::addRow("8x8 all blank %d", seed) << 8 << 8 << int(FlipAll) << true << seed;

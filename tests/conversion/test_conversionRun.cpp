@@ -1,5 +1,6 @@
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
+#include "memcheck.h"
 #include "recordingHost.h"
 #include "settings/appSettings.h"
 
@@ -377,7 +378,9 @@ private slots:
     void matchesOrderedScan()
     {
         QRandomGenerator random(20261216);
-        for (int round = 0; round < 3000; ++round) {
+        // Under valgrind the first tenth: every kind of case still comes up many times.
+        const int rounds = UnderMemcheck() ? 300 : 3000;
+        for (int round = 0; round < rounds; ++round) {
             AppSettings.ChipWidth = 1 + random.bounded(4);
             AppSettings.ChipHeight = 1 + random.bounded(4);
             AppSettings.ChipsAcross = 1 + random.bounded(5);

@@ -11,6 +11,9 @@
 #   type_path "$E2E_TMP/map.png"
 #   screenshot "$E2E_TMP/shot.png"
 #   answer_yes "$wid"             # Yes to the program's question box (quit without saving ...)
+#   load_map "$wid" "$E2E_TMP/map.png"   # File > load through the open dialog, until it shows
+#   set_chip_size "$wid" 2 2      # chip width and height through Settings > preferences
+#   wait_for_idle                 # until the program uses no processor time (a run has ended)
 #   wait_for_exit                 # sets APP_STATUS to the program's exit status
 #
 # Every wait is bounded; a timeout fails the test with a message and keeps the last screenshot in
@@ -238,6 +241,111 @@ wait_until() {
         [ "$SECONDS" -le "$deadline" ] || e2e_fail "timed out after ${timeout}s waiting for $what"
         sleep 0.5
     done
+}
+
+# True when a visible window whose title matches the pattern shows within seconds (default 1);
+# unlike wait_for_window, a miss is no failure, for a test that tries something until it works.
+window_appears() {
+    local pattern=$1 deadline=$((SECONDS + ${2:-1}))
+    while :; do
+        xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 && return 0
+        [ "$SECONDS" -le "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# Waits until the program started by start_app has used next to no processor time for three
+# looks in a row, 0.2 s apart: a run or a load has ended, or a modal box holds it.
+wait_for_idle() {
+    local what=${1:-the program to fall idle} timeout=${2:-$E2E_TIMEOUT} deadline last= now quiet=0
+    deadline=$((SECONDS + timeout))
+    while [ "$quiet" -lt 3 ]; do
+        [ "$SECONDS" -le "$deadline" ] || e2e_fail "timed out after ${timeout}s waiting for $what"
+        # utime + stime, in clock ticks; one tick of a timer or a repaint still counts as idle.
+        now=$(awk '{print $14 + $15}' "/proc/$APP_PID/stat" 2>/dev/null) ||
+            e2e_fail "the program ended while waiting for $what"
+        if [ -n "$last" ] && [ $((now - last)) -le 1 ]; then
+            quiet=$((quiet + 1))
+        else
+            quiet=0
+        fi
+        last=$now
+        sleep 0.2
+    done
+}
+
+# Waits until two pictures of a region taken one right after the other are the same: what is
+# drawn there has settled (a text cursor may still blink, hence the two close together).
+wait_for_still() {
+    local region=$1 what=$2 timeout=${3:-$E2E_TIMEOUT}
+    still() {
+        region_shot "$region" "$E2E_TMP/still-1.png"
+        region_shot "$region" "$E2E_TMP/still-2.png"
+        cmp -s "$E2E_TMP/still-1.png" "$E2E_TMP/still-2.png"
+    }
+    wait_until "$timeout" "$what" still
+}
+
+# The regions of the main window (its id the argument) the tests look at: the left preview,
+# where the map picture is shown, and the inside of status panel 0, where the run's state is.
+left_pane_of() {
+    window_geometry "$1"
+    echo "440x$((WINDOW_HEIGHT - 110))+$((WINDOW_X + 20))+$((WINDOW_Y + 70))"
+}
+panel0_of() {
+    window_geometry "$1"
+    echo "94x13+$((WINDOW_X + 2))+$((WINDOW_Y + WINDOW_HEIGHT - 16))"
+}
+
+# Loads a map picture through File > load (the open dialog) into the main window and waits until
+# the left preview shows it: the picture loads in the background, and a start given before it is
+# there would stop the load instead. Ends with Escape in the main window: without a window manager
+# the first key after a dialog closes can go astray. With "asks", the window first asks whether to
+# drop the unsaved map array of the picture before, and the answer is yes.
+#   load_map MAIN PATH [TIMEOUT [asks]]
+load_map() {
+    local main=$1 path=$2 timeout=${3:-$E2E_TIMEOUT} asks=${4:-} pane
+    pane=$(left_pane_of "$main")
+    focus_window "$main"
+    region_shot "$pane" "$E2E_TMP/left-before.png"
+    open_menu alt+f
+    key Return
+    focus_window "$(wait_for_window '^開く$')"
+    type_path "$path"
+    key Return
+    wait_for_no_window '^開く$'
+    [ "$asks" != asks ] || answer_yes "$main"
+    wait_for_change "$pane" "$E2E_TMP/left-before.png" "$(basename "$path") in the left preview" \
+        "$timeout"
+    focus_window "$main"
+    key Escape
+}
+
+# Opens Settings > preferences from the main window and types the chip size: the dialog opens in
+# the chips-across box, and Tab goes on through chips down, chip width and chip height. The dialog
+# stays open, in the chip height box, for more settings; once the test has pressed its OK,
+# close_settings waits for it to go. set_chip_size does all three: OK is five Tabs on from the
+# chip height (the two check boxes, the two radio pairs).
+#   type_chip_size MAIN WIDTH HEIGHT ... close_settings MAIN;  set_chip_size MAIN WIDTH HEIGHT
+type_chip_size() {
+    focus_window "$1"
+    open_menu alt+s
+    key Return
+    focus_window "$(wait_for_window '^環境設定$')"
+    key Tab Tab ctrl+a
+    type_path "$2"
+    key Tab ctrl+a
+    type_path "$3"
+}
+close_settings() {
+    wait_for_no_window '^環境設定$'
+    focus_window "$1"
+    key Escape
+}
+set_chip_size() {
+    type_chip_size "$1" "$2" "$3"
+    key Tab Tab Tab Tab Tab space
+    close_settings "$1"
 }
 
 # Waits for the program started by start_app to end and sets APP_STATUS to its exit status. Not

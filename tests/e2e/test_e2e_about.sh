@@ -85,7 +85,8 @@ e2e_log "help: $(grep help "$E2E_TMP/opened.log")"
 # The status bar was live: mid-run it shows neither the idle state nor (checked below) the end.
 cmp -s "$E2E_TMP/idle.png" "$E2E_TMP/held1.png" &&
     e2e_fail "the status bar did not change while converting"
-sleep 1.5
+# Held: the program falls idle with the about box open, and the status bar stays as it was.
+wait_for_idle "the run to hold while the about box is open"
 status_shot "$E2E_TMP/held2.png"
 cmp -s "$E2E_TMP/held1.png" "$E2E_TMP/held2.png" ||
     e2e_fail "the conversion went on while the about box was open"
@@ -110,8 +111,7 @@ save_dialog_open() {
     xdotool search --onlyvisible --name '^マップデータ保存$' >/dev/null 2>&1 && return 0
     focus_window "$main"
     xdotool key --clearmodifiers ctrl+shift+s
-    sleep 0.5
-    xdotool search --onlyvisible --name '^マップデータ保存$' >/dev/null 2>&1
+    window_appears '^マップデータ保存$'
 }
 wait_until 120 "the conversion to end" save_dialog_open
 status_shot "$E2E_TMP/finished.png"

@@ -25,9 +25,9 @@ focus_window "$dialog"
 
 # The dialog's cancel button, as Qt draws it in Japanese ("キャンセル" with its icon), found in a
 # screenshot of the dialog; the reference was cut from a screenshot of this same dialog.
-sleep 0.5
-screenshot "$E2E_TMP/dialog.png"
 window_geometry "$dialog"
+wait_for_still "${WINDOW_WIDTH}x${WINDOW_HEIGHT}+${WINDOW_X}+${WINDOW_Y}" "the open dialog to be drawn"
+screenshot "$E2E_TMP/dialog.png"
 convert "$E2E_TMP/dialog.png" -crop "${WINDOW_WIDTH}x${WINDOW_HEIGHT}+${WINDOW_X}+${WINDOW_Y}" +repage \
     "$E2E_TMP/dialog-only.png"
 match=$(compare -metric AE -fuzz 10% -subimage-search "$E2E_TMP/dialog-only.png" \

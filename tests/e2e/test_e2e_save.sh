@@ -23,36 +23,15 @@ start_xvfb
 start_app "$app"
 main=$(wait_for_window '^Tessellor$')
 focus_window "$main"
-window_geometry "$main"
-left_pane="440x$((WINDOW_HEIGHT - 110))+$((WINDOW_X + 20))+$((WINDOW_Y + 70))"
-region_shot "$left_pane" "$E2E_TMP/empty-left.png"
+load_map "$main" "$E2E_TMP/map.png"
 
-# Load the map through File > load; it loads in the background: wait for it to show.
-open_menu alt+f
-key Return
-focus_window "$(wait_for_window '^開く$')"
-type_path "$E2E_TMP/map.png"
-key Return
-wait_for_no_window '^開く$'
-wait_for_change "$left_pane" "$E2E_TMP/empty-left.png" "the map in the left preview"
-# The first key after a dialog closes can go astray without a window manager: spend it on Escape.
-focus_window "$main"
-key Escape
-
-# Settings > preferences. The dialog opens in the chips-across box; Tab goes on through chips
-# down, chip width, chip height, the two check boxes and into the binary / C source pair.
-open_menu alt+s
-key Return
-settings=$(wait_for_window '^環境設定$')
-focus_window "$settings"
-key Tab Tab ctrl+a
-type_path 16
-key Tab ctrl+a
-type_path 16
+# Settings > preferences: chips of 16 x 16, and on from the chip height box through the two check
+# boxes into the binary / C source pair.
+type_chip_size "$main" 16 16
 key Tab Tab Tab Right # CheckBox1, CheckBox2, RadioButton1, then RadioButton2 (C source)
 screenshot "$E2E_TMP/settings.png"
 key Tab Tab space # RadioButton3, then OK
-wait_for_no_window '^環境設定$'
+close_settings "$main"
 
 # Edit > start data conversion.
 focus_window "$main"
@@ -68,8 +47,7 @@ save_all_dialog_open() {
     xdotool search --onlyvisible --name '^データ保存$' >/dev/null 2>&1 && return 0
     window_geometry "$main"
     xdotool mousemove $((WINDOW_X + TOOL_X)) $((WINDOW_Y + TOOL_Y)) click 1
-    sleep 0.5
-    xdotool search --onlyvisible --name '^データ保存$' >/dev/null 2>&1
+    window_appears '^データ保存$'
 }
 wait_until 30 "the save all data dialog" save_all_dialog_open
 screenshot "$E2E_TMP/converted.png"

@@ -22,24 +22,19 @@ start_xvfb
 start_app "$app"
 main=$(wait_for_window '^Tessellor$')
 
-window_geometry "$main"
-left_pane="440x$((WINDOW_HEIGHT - 110))+$((WINDOW_X + 20))+$((WINDOW_Y + 70))"
+panel0=$(panel0_of "$main")
 
-# File > load, the first item; the picture loads in the background, so wait for it to show. With
-# "asks", the load first asks whether to drop the unsaved map array of the picture before: yes.
-load_map() {
+# Runs the Edit menu item reached with `downs` Down keys and waits for the run to end: panel 0
+# changes from "not converted" to the run's end, and the program falls idle.
+convert_with() {
+    local downs=$1 keys=()
+    for ((i = 0; i < downs; ++i)); do keys+=(Down); done
+    region_shot "$panel0" "$E2E_TMP/panel0-before.png"
     focus_window "$main"
-    region_shot "$left_pane" "$E2E_TMP/left-before.png"
-    open_menu alt+f
-    key Return
-    focus_window "$(wait_for_window '^開く$')"
-    type_path "$1"
-    key Return
-    wait_for_no_window '^開く$'
-    [ "${2:-}" != asks ] || answer_yes "$main"
-    wait_for_change "$left_pane" "$E2E_TMP/left-before.png" "$(basename "$1") in the left preview"
-    focus_window "$main"
-    key Escape
+    open_menu alt+e
+    key "${keys[@]}" Return
+    wait_for_change "$panel0" "$E2E_TMP/panel0-before.png" "the run's state in status panel 0"
+    wait_for_idle "the run to end"
 }
 
 # Saves through a File menu item reached with `downs` Down keys, then closes the report.
@@ -59,19 +54,15 @@ save_with() {
     wait_for_no_window '^出力結果$'
 }
 
-load_map "$E2E_TMP/map1.png"
-# Edit > start data conversion; 48 cells are done at once.
-open_menu alt+e
-key Return
-sleep 5
+load_map "$main" "$E2E_TMP/map1.png"
+# Edit > start data conversion.
+convert_with 0
 screenshot "$E2E_TMP/map1-converted.png"
 
 # Map 1's array is not needed: the window asks before the load drops it.
-load_map "$E2E_TMP/map2.png" asks
+load_map "$main" "$E2E_TMP/map2.png" "$E2E_TIMEOUT" asks
 # Edit > convert, keeping the chip sheet: the item after start / stop.
-open_menu alt+e
-key Down Return
-sleep 5
+convert_with 1
 screenshot "$E2E_TMP/shared.png"
 
 # File: load, load chip sheet, save chip data, save placement data.

@@ -42,34 +42,10 @@ chip_pixels() {
     echo $((total - silver))
 }
 
-left_pane="440x$((WINDOW_HEIGHT - 110))+$((WINDOW_X + 20))+$((WINDOW_Y + 70))"
 
-# Load the map through the open dialog, and wait for it in the left preview: it loads in the
-# background, and a start given before it is there would stop the load instead.
-region_shot "$left_pane" "$E2E_TMP/empty-left.png"
-open_menu alt+f
-key Return
-focus_window "$(wait_for_window '^開く$')"
-type_path "$E2E_TMP/map.png"
-key Return
-wait_for_no_window '^開く$'
-wait_for_change "$left_pane" "$E2E_TMP/empty-left.png" "the map in the left preview" 60
-focus_window "$main"
-key Escape
-
+load_map "$main" "$E2E_TMP/map.png" 60
 # Settings: chips of 2 x 2 pixels.
-open_menu alt+s
-key Return
-settings=$(wait_for_window '^環境設定$')
-focus_window "$settings"
-key Tab Tab ctrl+a
-type_path 2
-key Tab ctrl+a
-type_path 2
-key Tab Tab Tab Tab Tab space
-wait_for_no_window '^環境設定$'
-focus_window "$main"
-key Escape
+set_chip_size "$main" 2 2
 [ "$(chip_pixels)" -lt 50 ] || e2e_fail "the chip sheet preview shows chips before converting"
 
 # Start from the Edit menu; once panel 0 shows the run, stop it from the same menu.

@@ -1,6 +1,7 @@
 #include "conversion/chipOrientation.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
+#include "memcheck.h"
 #include "output/mapArrayFile.h"
 #include "output/mapArrayReader.h"
 #include "output/mapVerify.h"
@@ -288,7 +289,7 @@ private slots:
         const QString path = dir->filePath(name);
         QString error;
         QVERIFY2(SaveAllData(path, &error), qPrintable(error));
-        const TSaveAllPaths paths = SaveAllDataPaths(path);
+        const TSaveAllPaths paths = SaveAllDataPaths(path, AppSettings);
         TRebuildResult result = VerifySavedFiles(paths.SheetPath, paths.MapPath);
         QVERIFY2(result.Ok(), qPrintable(result.Message));
 
@@ -342,6 +343,8 @@ private slots:
         if (rasterizer.isEmpty())
             QSKIP("tmxrasterizer (Debian package \"tiled\") is not installed; the check with the "
                   "real Tiled needs it.");
+        if (UnderMemcheck())
+            QSKIP("Tiled's rendering only waits under valgrind; the export above is checked.");
         const QString renderPath = dir->filePath(QStringLiteral("render.png"));
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,5 +1,6 @@
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
+#include "memcheck.h"
 #include "output/outputBatch.h"
 #include "output/outputReport.h"
 #include "output/saveAllData.h"
@@ -263,6 +264,8 @@ void TestSaveAllData::syncsBeforeRenames()
 
 void TestSaveAllData::stopSignalWaitsForTheLastRename()
 {
+    if (UnderMemcheck())
+        QSKIP("Waits for a child that saves as the tests above do; not worth valgrind's time.");
     const QString sheetPath = dir->filePath(QStringLiteral("f.png"));
     const QString mapPath = dir->filePath(QStringLiteral("f.bin"));
     QVERIFY(WriteFile(sheetPath, "old"));

@@ -1,3 +1,4 @@
+#include "memcheck.h"
 #include "testPictures.h"
 
 #include "conversion/chipSheet.h"
@@ -341,6 +342,8 @@ void TestTiledExport::rendersInTiledLikeThePicture()
     const QString tmxPath = dir().filePath(fileName);
     QString error;
     QVERIFY2(ExportTiledMap(tmxPath, &error), qPrintable(error));
+    if (UnderMemcheck())
+        QSKIP("Tiled's rendering only waits under valgrind; the export above is checked.");
 
     const QString renderPath = dir().filePath(QStringLiteral("render.png"));
     QProcess process;
