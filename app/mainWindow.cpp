@@ -646,10 +646,27 @@ void TMainForm::StartConversion(bool keepSheet)
             if (d.CloseAfterRun) {
                 d.CloseConfirmed = true;
                 QMetaObject::invokeMethod(form, &QWidget::close, Qt::QueuedConnection);
+            } else if (!d.Host.RunRefused() && MapBlankChip && BlankColourChips > 0) {
+                // Once the run has returned: a box inside its event pump would hold it.
+                QMetaObject::invokeMethod(form, &TMainForm::WarnOfBlankColour,
+                                          Qt::QueuedConnection);
             }
         }
     } runEnd{this, keepSheet};
     RunFlaggedConversion(RunHost(), keepSheet);
+}
+
+void TMainForm::WarnOfBlankColour()
+{
+    QMessageBox::warning(
+        this, QString::fromLatin1(ProgramTitle),
+        QCoreApplication::translate("TMainForm",
+                                    "The blank colour %1 also occurs inside other chips (%2 of "
+                                    "them). Only cells wholly of that colour are blank.")
+            .arg(QStringLiteral("#%1")
+                     .arg(AppSettings.BlankColour & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                     .toUpper())
+            .arg(BlankColourChips));
 }
 
 void TMainForm::ToolButton2Click()

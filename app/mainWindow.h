@@ -116,6 +116,8 @@ private:
     bool HasUnsavedResults() const;
     // Starts a run from an empty sheet, or keeping the current one.
     void StartConversion(bool keepSheet);
+    // Says that the blank colour also stands inside stored chips, which a user may not expect.
+    void WarnOfBlankColour();
 
     std::unique_ptr<Ui::TMainForm> ui;
     struct Private;

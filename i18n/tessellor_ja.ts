@@ -907,6 +907,10 @@
 <context>
     <name>TMainForm</name>
     <message>
+        <source>The blank colour %1 also occurs inside other chips (%2 of them). Only cells wholly of that colour are blank.</source>
+        <translation>空白の色 %1 がほかのチップの中にも使われています（%2 個）。その色だけのマスだけが空白になります。</translation>
+    </message>
+    <message>
         <source>Tessellor</source>
         <translation type="unfinished"></translation>
     </message>

@@ -402,6 +402,45 @@ private slots:
         QCOMPARE(saves, 1);
     }
 
+    // A blank colour that also stands inside stored chips is worth a word after the run; a clean
+    // run or a run without a blank chip says nothing.
+    void blankColourWarning_data()
+    {
+        QTest::addColumn<bool>("blankChip");
+        QTest::addColumn<bool>("speck"); // one blank-coloured pixel inside the red chip
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("speck inside a chip") << true << true << true;
+        QTest::newRow("no chip holds the colour") << true << false << false;
+        QTest::newRow("no blank chip") << false << true << false;
+    }
+    void blankColourWarning()
+    {
+        QFETCH(bool, blankChip);
+        QFETCH(bool, speck);
+        QFETCH(bool, warned);
+        ShowWindow();
+        QImage picture = Filled(16, 8, qRgb(0, 0, 0));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 8; x < 16; ++x)
+                picture.setPixel(x, y, qRgb(255, 0, 0));
+        if (speck)
+            picture.setPixel(12, 4, qRgb(0, 0, 0));
+        Load({Save(picture, QStringLiteral("blank.png"))});
+        AppSettings.BlankChip = blankChip;
+        AppSettings.BlankColour = 0x000000;
+        BoxAnswerer answerer(QMessageBox::Ok);
+        window->N8Click();
+        QCOMPARE(ChipCount, 2); // the blank (or black) chip and the red one
+        QTest::qWait(100);
+        AppSettings.BlankChip = false;
+        QCOMPARE(answerer.shown, warned);
+        if (warned) {
+            QCOMPARE(answerer.title, QStringLiteral("Tessellor"));
+            QCOMPARE(answerer.icon, QMessageBox::Warning);
+            QVERIFY2(answerer.text.contains(QStringLiteral("#000000")), qPrintable(answerer.text));
+        }
+    }
+
     void completeRun()
     {
         ShowWindow();
