@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -266,52 +267,10 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
     map.EntryBytes = entryBytes;
     map.Order = order;
     map.Indices.assign(size_t(columns) * size_t(rows), 0u);
-    const int digits = entryBytes * 2;
-    for (int32_t i = 0; i < outer; ++i) {
-        if (!in.NextLine(line))
-            return Fail(error, in.Error());
-        if (!CSourceReader::Take(line, "\t{"))
-            return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected a tab and \"{\""));
-        for (int32_t j = 0; j < inner; ++j) {
-            uint32_t value = 0;
-            if (j > 0 && !CSourceReader::Take(line, ","))
-                return bad(
-                    QT_TRANSLATE_NOOP("MapArrayReader", "fewer entries than the array declares"));
-            if (!CSourceReader::TakeEntry(line, digits, value))
-                return bad(entryBytes == 1
-                               ? QT_TRANSLATE_NOOP("MapArrayReader",
-                                                   "expected an entry as 0x%02X writes it")
-                               : QT_TRANSLATE_NOOP("MapArrayReader",
-                                                   "expected an entry as 0x%04X writes it"));
-            const int32_t c = order == 0 ? j : i;
-            const int32_t r = order == 0 ? i : j;
-            map.Indices[size_t(r) * size_t(columns) + size_t(c)] = value;
-        }
-        if (!CSourceReader::Take(line, "}"))
-            return bad(QT_TRANSLATE_NOOP("MapArrayReader",
-                                         "more entries than the array declares, or no \"}\""));
-        if (i + 1 < outer ? line != QByteArrayView(",") : !line.isEmpty())
-            return bad(i + 1 < outer
-                           ? QT_TRANSLATE_NOOP("MapArrayReader", "expected \",\" after \"}\"")
-                           : QT_TRANSLATE_NOOP("MapArrayReader", "text after the last \"}\""));
-    }
-    if (!in.NextLine(line))
-        return Fail(error, in.Error());
-    if (line != QByteArrayView("};"))
-        return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected \"};\""));
-    if (layout.Orientations) {
-        // mapAttr: the same dimensions, one "0x%02X" byte a cell.
-        if (!in.NextLine(line))
-            return Fail(error, in.Error());
-        int32_t attrOuter = 0, attrInner = 0;
-        if (!CSourceReader::Take(line, "BYTE mapAttr[") ||
-            !CSourceReader::TakeCount(line, attrOuter) || !CSourceReader::Take(line, "][") ||
-            !CSourceReader::TakeCount(line, attrInner) || !CSourceReader::Take(line, "]={") ||
-            !line.isEmpty() || attrOuter != outer || attrInner != inner)
-            return bad(QT_TRANSLATE_NOOP("MapArrayReader",
-                                         "expected \"BYTE mapAttr[a][b]={\" with mapData's "
-                                         "dimensions"));
-        map.Orientations.assign(size_t(columns) * size_t(rows), 0);
+    // The body of one declared array: a "\t{e,e,...}," line for each outer index, then "};". Each
+    // entry goes to its cell, the same way for mapData and for mapAttr.
+    const auto readBody = [&](int digits, const char *entryProblem, uint32_t maximum,
+                              const auto &store) {
         for (int32_t i = 0; i < outer; ++i) {
             if (!in.NextLine(line))
                 return Fail(error, in.Error());
@@ -322,12 +281,11 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
                 if (j > 0 && !CSourceReader::Take(line, ","))
                     return bad(QT_TRANSLATE_NOOP("MapArrayReader",
                                                  "fewer entries than the array declares"));
-                if (!CSourceReader::TakeEntry(line, 2, value) || value > 7)
-                    return bad(QT_TRANSLATE_NOOP("MapArrayReader",
-                                                 "expected an orientation from 0x00 to 0x07"));
+                if (!CSourceReader::TakeEntry(line, digits, value) || value > maximum)
+                    return bad(entryProblem);
                 const int32_t c = order == 0 ? j : i;
                 const int32_t r = order == 0 ? i : j;
-                map.Orientations[size_t(r) * size_t(columns) + size_t(c)] = uint8_t(value);
+                store(size_t(r) * size_t(columns) + size_t(c), value);
             }
             if (!CSourceReader::Take(line, "}"))
                 return bad(QT_TRANSLATE_NOOP("MapArrayReader",
@@ -341,6 +299,32 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
             return Fail(error, in.Error());
         if (line != QByteArrayView("};"))
             return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected \"};\""));
+        return true;
+    };
+    const char *const entryProblem =
+        entryBytes == 1
+            ? QT_TRANSLATE_NOOP("MapArrayReader", "expected an entry as 0x%02X writes it")
+            : QT_TRANSLATE_NOOP("MapArrayReader", "expected an entry as 0x%04X writes it");
+    if (!readBody(entryBytes * 2, entryProblem, UINT32_MAX,
+                  [&](size_t cell, uint32_t value) { map.Indices[cell] = value; }))
+        return false;
+    if (layout.Orientations) {
+        // mapAttr: the same dimensions, one "0x%02X" byte a cell.
+        if (!in.NextLine(line))
+            return Fail(error, in.Error());
+        int32_t attrOuter = 0, attrInner = 0;
+        if (!CSourceReader::Take(line, "BYTE mapAttr[") ||
+            !CSourceReader::TakeCount(line, attrOuter) || !CSourceReader::Take(line, "][") ||
+            !CSourceReader::TakeCount(line, attrInner) || !CSourceReader::Take(line, "]={") ||
+            !line.isEmpty() || attrOuter != outer || attrInner != inner)
+            return bad(QT_TRANSLATE_NOOP("MapArrayReader",
+                                         "expected \"BYTE mapAttr[a][b]={\" with mapData's "
+                                         "dimensions"));
+        map.Orientations.assign(size_t(columns) * size_t(rows), 0);
+        if (!readBody(
+                2, QT_TRANSLATE_NOOP("MapArrayReader", "expected an orientation from 0x00 to 0x07"),
+                7, [&](size_t cell, uint32_t value) { map.Orientations[cell] = uint8_t(value); }))
+            return false;
     }
     if (!in.AtEnd())
         return bad(QT_TRANSLATE_NOOP("MapArrayReader", "text after \"};\""));
