@@ -5,6 +5,7 @@
 #include "output/mapRebuild.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "tiledRender.h"
 
 #include <QDir>
 #include <QFile>
@@ -438,7 +439,7 @@ void TestCliShared::tiledMapsShareOneTileset()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, sheet);
-    const QString rasterizer = QStandardPaths::findExecutable(QStringLiteral("tmxrasterizer"));
+    const QString rasterizer = TmxRasterizer();
     if (rasterizer.isEmpty())
         QSKIP("tmxrasterizer (Debian package \"tiled\") is not installed; the check with the real "
               "Tiled needs it.");
@@ -464,14 +465,9 @@ void TestCliShared::tiledMapsShareOneTileset()
         const QString tmx = Path(QStringLiteral("tiled/map %1.tmx").arg(i));
         QVERIFY2(ReadAll(tmx).contains("source=\"../chips.tsx\""), ReadAll(tmx).constData());
         const QString render = Path(QStringLiteral("render %1.png").arg(i));
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.start(rasterizer, {QStringLiteral("--no-smoothing"), tmx, render});
-        QVERIFY(process.waitForFinished(60000));
-        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
-        const QImage rendered = QImage(render).convertToFormat(QImage::Format_ARGB32);
+        QString renderError;
+        const QImage rendered = RenderTiledMap(rasterizer, tmx, render, &renderError);
+        QVERIFY2(!rendered.isNull(), qPrintable(renderError));
         const QImage &picture = pictures[i];
         QCOMPARE(rendered.size(), QSize((picture.width() + cw - 1) / cw * cw,
                                         (picture.height() + ch - 1) / ch * ch));

@@ -11,6 +11,7 @@
 #include "settings/appSettings.h"
 #include "testFiles.h"
 #include "testPictures.h"
+#include "tiledRender.h"
 
 #include <QDir>
 #include <QFile>
@@ -339,22 +340,16 @@ private slots:
         QVERIFY(flagged > 0 && empty > 0);
         QVERIFY2(tmx.contains("\n" + lines.join(",\n").toLatin1() + "\n</data>"), tmx.constData());
 
-        const QString rasterizer = QStandardPaths::findExecutable(QStringLiteral("tmxrasterizer"));
+        const QString rasterizer = TmxRasterizer();
         if (rasterizer.isEmpty())
             QSKIP("tmxrasterizer (Debian package \"tiled\") is not installed; the check with the "
                   "real Tiled needs it.");
         if (UnderMemcheck())
             QSKIP("Tiled's rendering only waits under valgrind; the export above is checked.");
         const QString renderPath = dir->filePath(QStringLiteral("render.png"));
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.start(rasterizer, {QStringLiteral("--no-smoothing"), tmxPath, renderPath});
-        QVERIFY2(process.waitForFinished(60000), qPrintable(process.errorString()));
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-                 process.readAllStandardError().constData());
-        const QImage render = QImage(renderPath).convertToFormat(QImage::Format_ARGB32);
+        QString renderError;
+        const QImage render = RenderTiledMap(rasterizer, tmxPath, renderPath, &renderError);
+        QVERIFY2(!render.isNull(), qPrintable(renderError));
         QCOMPARE(render.size(), QSize(GridColumns * 8, GridRows * 8));
         for (int y = 0; y < picture.height(); ++y) {
             for (int x = 0; x < picture.width(); ++x) {

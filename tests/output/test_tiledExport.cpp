@@ -1,5 +1,6 @@
 #include "memcheck.h"
 #include "testPictures.h"
+#include "tiledRender.h"
 
 #include "conversion/chipSheet.h"
 #include "output/outputReport.h"
@@ -329,7 +330,7 @@ void TestTiledExport::rendersInTiledLikeThePicture()
     QFETCH(int, chipsAcross);
     QFETCH(QString, fileName);
 
-    const QString rasterizer = QStandardPaths::findExecutable(QStringLiteral("tmxrasterizer"));
+    const QString rasterizer = TmxRasterizer();
     if (rasterizer.isEmpty())
         QSKIP("tmxrasterizer (Debian package \"tiled\") is not installed; the check with the real "
               "Tiled needs it.");
@@ -346,17 +347,9 @@ void TestTiledExport::rendersInTiledLikeThePicture()
         QSKIP("Tiled's rendering only waits under valgrind; the export above is checked.");
 
     const QString renderPath = dir().filePath(QStringLiteral("render.png"));
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.start(rasterizer, {QStringLiteral("--no-smoothing"), tmxPath, renderPath});
-    QVERIFY2(process.waitForFinished(60000), qPrintable(process.errorString()));
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             process.readAllStandardError().constData());
-
-    const QImage render(renderPath);
-    QVERIFY(!render.isNull());
+    QString renderError;
+    const QImage render = RenderTiledMap(rasterizer, tmxPath, renderPath, &renderError);
+    QVERIFY2(!render.isNull(), qPrintable(renderError));
     QCOMPARE(render.size(), QSize(GridColumns * chipSize.width(), GridRows * chipSize.height()));
     const QString difference = FirstDifference(picture, render);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
