@@ -78,10 +78,12 @@ cleanup() {
     return $status
 }
 
-# Starts Xvfb on a free display (it picks the number itself) and exports DISPLAY.
+# Starts Xvfb on a free display (it picks the number itself) and exports DISPLAY. -noreset: an X
+# server resets itself when its last client leaves, and a program started again right then (a test
+# that runs it twice) cannot connect.
 start_xvfb() {
     local displayFile="$E2E_TMP/display" waited=0
-    Xvfb -displayfd 3 -screen 0 "$XVFB_SCREEN" -nolisten tcp \
+    Xvfb -displayfd 3 -screen 0 "$XVFB_SCREEN" -nolisten tcp -noreset \
         3>"$displayFile" >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     until [ -s "$displayFile" ] && grep -q '^[0-9]' "$displayFile"; do
