@@ -64,15 +64,14 @@ convert "$E2E_TMP/map.ppm" "$E2E_TMP/sample-map.png"
 start_xvfb
 start_app "$app"
 main=$(wait_for_window '^Tessellor$')
-focus_window "$main"
-key alt+f Return
-focus_window "$(wait_for_window '^Open$|画像')"
-type_path "$E2E_TMP/sample-map.png"
+load_map "$main" "$E2E_TMP/sample-map.png"
+# Edit > start data conversion; the shot waits for the run's end in status panel 0.
+panel0=$(panel0_of "$main")
+region_shot "$panel0" "$E2E_TMP/panel0-before.png"
+open_menu alt+e
 key Return
-wait_for_no_window '^Open$'
-focus_window "$main"
-key Escape alt+e Return
-sleep 3
+wait_for_change "$panel0" "$E2E_TMP/panel0-before.png" "the run's end in status panel 0"
+wait_for_idle "the run to end"
 focus_window "$main"
 window_geometry "$main"
 mkdir -p "$here/images"
