@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The shell completion of tessellor-cli, through the completion functions themselves: bash's as
-# bash-completion calls it, zsh's specifications as _arguments gets them. The options come from
+# bash-completion calls it, zsh's argument lines as _arguments gets them. The options come from
 # the program's --help, so every option it prints must complete, and a program with options
 # added later (a stand-in printing more help) completes them and their values without an edit.
 #
@@ -108,37 +108,37 @@ if ! command -v zsh >/dev/null; then
 fi
 zsh -n "$completion_dir/_tessellor-cli" || fail "zsh: the script does not parse"
 
-# The _arguments specifications the completion function makes, one a line.
-zsh_specs() {
+# The _arguments lines the completion function makes, one a line.
+zsh_arguments() {
     PATH="$1:$PATH" zsh -f -c '
         autoload -Uz compinit && compinit -u -D
         source "$1"
-        _tessellor-cli_specs tessellor-cli
+        _tessellor-cli_arguments tessellor-cli
         print -rl -- $reply
     ' zsh "$completion_dir/_tessellor-cli"
 }
 
 expect_zsh() {
-    local specs=$1 pattern=$2
-    grep -qE -- "$pattern" <<<"$specs" || fail "zsh: no specification matches '$pattern'"
+    local arguments=$1 pattern=$2
+    grep -qE -- "$pattern" <<<"$arguments" || fail "zsh: no argument line matches '$pattern'"
 }
 
-specs=$(zsh_specs "$work/real") || true
+arguments=$(zsh_arguments "$work/real") || true
 # Every option --help prints.
 for option in $(help_options "$work/real/tessellor-cli"); do
-    expect_zsh "$specs" "^(\([^)]*\))?$option\["
+    expect_zsh "$arguments" "^(\([^)]*\))?$option\["
 done
-expect_zsh "$specs" '^\(-o --output\)-o\[Save all data.*\]:PATH:_files$'
-expect_zsh "$specs" '^--format\[.*\]:bmp\|jpg\|png:\(bmp jpg png\)$'
-expect_zsh "$specs" '^--base-sheet\[.*\(PNG or BMP\)\\: .*\]:SHEET:_files -g .*\(bmp\|png\)'
-expect_zsh "$specs" '^--columns\[Column-major map array \(\\\[.\\\]\\\[.\\\]\)\.\]$'
-expect_zsh "$specs" '^--chip\[.*\]:WxH: $'
+expect_zsh "$arguments" '^\(-o --output\)-o\[Save all data.*\]:PATH:_files$'
+expect_zsh "$arguments" '^--format\[.*\]:bmp\|jpg\|png:\(bmp jpg png\)$'
+expect_zsh "$arguments" '^--base-sheet\[.*\(PNG or BMP\)\\: .*\]:SHEET:_files -g .*\(bmp\|png\)'
+expect_zsh "$arguments" '^--columns\[Column-major map array \(\\\[.\\\]\\\[.\\\]\)\.\]$'
+expect_zsh "$arguments" '^--chip\[.*\]:WxH: $'
 # A description that --help wraps over several lines is whole.
-expect_zsh "$specs" '^--c-source\[.* by --map with several pictures\.\]$'
-specs=$(zsh_specs "$work/later") || true
-expect_zsh "$specs" '^--dither\[Dither chips\.\]:none\|ordered\|noise:\(none ordered noise\)$'
-expect_zsh "$specs" '^--key\[Key colour\.\]:RRGGBB: $'
-expect_zsh "$specs" '^--out-dir\[Where to write\.\]:DIR:_files$'
+expect_zsh "$arguments" '^--c-source\[.* by --map with several pictures\.\]$'
+arguments=$(zsh_arguments "$work/later") || true
+expect_zsh "$arguments" '^--dither\[Dither chips\.\]:none\|ordered\|noise:\(none ordered noise\)$'
+expect_zsh "$arguments" '^--key\[Key colour\.\]:RRGGBB: $'
+expect_zsh "$arguments" '^--out-dir\[Where to write\.\]:DIR:_files$'
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2

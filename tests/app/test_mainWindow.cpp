@@ -24,10 +24,12 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 #include <cstdio>
 #include <memory>
@@ -190,6 +192,25 @@ private:
             qFatal("cannot save %s", qPrintable(path));
         return path;
     }
+    // Runs a save command: types the name into its file dialog, then closes the report.
+    void SaveWith(const QString &name, const std::function<void()> &command)
+    {
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, window.get(), [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                edit->setText(name);
+                QTest::keyClick(edit, Qt::Key_Return);
+            } else if (modal) {
+                modal->close(); // the report
+            }
+        });
+        answering.start(20);
+        command();
+        answering.stop();
+    }
+
     void ShowWindow()
     {
         window->show();
@@ -595,20 +616,7 @@ private slots:
             const QString name = dir.filePath(
                 QString::fromLatin1(QTest::currentDataTag()) + command +
                 (command == QLatin1String("N4") ? QStringLiteral(".bin") : QStringLiteral(".png")));
-            QTimer answering;
-            connect(&answering, &QTimer::timeout, window.get(), [&] {
-                QWidget *modal = QApplication::activeModalWidget();
-                if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                    edit->setText(name);
-                    QTest::keyClick(edit, Qt::Key_Return);
-                } else if (modal) {
-                    modal->close(); // the report
-                }
-            });
-            answering.start(20);
-            Action(command.toLatin1().constData())->trigger();
-            answering.stop();
+            SaveWith(name, [&] { Action(command.toLatin1().constData())->trigger(); });
             QVERIFY(QFile::exists(name));
         }
         BoxAnswerer seen(answer);
@@ -806,20 +814,7 @@ private slots:
         QCOMPARE(MapArray.size(), size_t(4));
         if (saved) {
             const QString name = dir.filePath(QStringLiteral("map.bin"));
-            QTimer answering;
-            connect(&answering, &QTimer::timeout, window.get(), [&] {
-                QWidget *modal = QApplication::activeModalWidget();
-                if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                    edit->setText(name);
-                    QTest::keyClick(edit, Qt::Key_Return);
-                } else if (modal) {
-                    modal->close(); // the report
-                }
-            });
-            answering.start(20);
-            window->N4Click();
-            answering.stop();
+            SaveWith(name, [&] { window->N4Click(); });
             QVERIFY(QFile::exists(name));
         }
         const QString next = Save(Filled(64, 48, qRgb(255, 0, 0)), QStringLiteral("new.png"));

@@ -180,7 +180,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
 
-        TBmpSpec shortTable; // 8 colours stored, colour count 0: the pixels follow at once
+        TBmpLayout shortTable; // 8 colours stored, colour count 0: the pixels follow at once
         shortTable.Table = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF,
                             0xFFFF00, 0x00FFFF, 0xFF00FF, 0x808080};
         for (int y = 0; y < 6; ++y) {
@@ -189,7 +189,7 @@ private slots:
                 shortTable.Rows.last().append(quint32((x + y) % 8));
         }
         QTest::newRow("BMP with a short colour table") << "short.bmp" << BuiltBmp(shortTable);
-        TBmpSpec wideTable = shortTable; // big enough to be scaled down
+        TBmpLayout wideTable = shortTable; // big enough to be scaled down
         wideTable.Rows.clear();
         for (int y = 0; y < 300; ++y) {
             wideTable.Rows.append(QList<quint32>());
@@ -198,13 +198,13 @@ private slots:
         }
         QTest::newRow("big BMP with a short colour table, scaled")
             << "wide.bmp" << BuiltBmp(wideTable);
-        TBmpSpec x565;
+        TBmpLayout x565;
         x565.Bits = 16;
         x565.Compression = 3;
         x565.Masks = {0xF800, 0x07E0, 0x001F};
         x565.Rows = {{0xFFFF, 1u << 11 | 1u << 5 | 1u, 16u << 11 | 32u << 5 | 3u, 0x07E0}};
         QTest::newRow("16-bit BMP 5-6-5") << "565.bmp" << BuiltBmp(x565);
-        TBmpSpec argb;
+        TBmpLayout argb;
         argb.HeaderSize = 124;
         argb.Bits = 32;
         argb.Compression = 3;

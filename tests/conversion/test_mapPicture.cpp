@@ -207,12 +207,12 @@ void TestMapPicture::damagedPicturesAreErrors_data()
     QTest::newRow("PNG named .bmp") << "n.bmp" << png << "is a PNG file";
     QTest::newRow("BMP named .jpg") << "o.jpg" << bmp << "is a BMP file";
 
-    TBmpSpec missing;
+    TBmpLayout missing;
     missing.Table = {0x000000, 0xFFFFFF};
     missing.Rows = {{0, 1, 9}};
     QTest::newRow("pixel naming a colour the table lacks")
         << "p.bmp" << BuiltBmp(missing) << "colour 9";
-    TBmpSpec overrun;
+    TBmpLayout overrun;
     overrun.Bits = 8;
     overrun.Compression = 1;
     overrun.Table = {0x000000, 0xFFFFFF};
@@ -220,7 +220,7 @@ void TestMapPicture::damagedPicturesAreErrors_data()
     overrun.Height = 1;
     overrun.Packed = QByteArray("\x06\x01\x00\x01", 4);
     QTest::newRow("RLE8 run past its row") << "q.bmp" << BuiltBmp(overrun) << "past the end";
-    TBmpSpec scattered;
+    TBmpLayout scattered;
     scattered.Bits = 16;
     scattered.Compression = 3;
     scattered.Masks = {0xF00F, 0x07E0, 0x001F};
@@ -274,7 +274,7 @@ void TestMapPicture::exactPictures_data()
         for (const quint32 i : row)
             colours.last().append(eight[int(i)]);
     }
-    TBmpSpec shortTable;
+    TBmpLayout shortTable;
     shortTable.Table = eight;
     shortTable.Rows = indices;
     QTest::newRow("8-bit BMP, 8 colours stored, colour count 0")
@@ -288,12 +288,12 @@ void TestMapPicture::exactPictures_data()
         << "v.bmp" << BuiltBmp(shortTable) << Pixels(colours);
 
     // 16-bit channels: v * 255 / 31 (or 63), rounded.
-    TBmpSpec x555;
+    TBmpLayout x555;
     x555.Bits = 16;
     x555.Rows = {{0x7FFF, 0x0000, 1u << 10 | 3u << 5 | 16u, 30u << 10 | 31u}};
     QTest::newRow("16-bit BMP 5-5-5")
         << "a.bmp" << BuiltBmp(x555) << Pixels({{0xFFFFFF, 0x000000, 0x081984, 0xF700FF}});
-    TBmpSpec x565 = x555;
+    TBmpLayout x565 = x555;
     x565.Compression = 3;
     x565.Masks = {0xF800, 0x07E0, 0x001F};
     x565.Rows = {{0xFFFF, 1u << 11 | 1u << 5 | 1u, 16u << 11 | 32u << 5 | 3u}};
@@ -304,7 +304,7 @@ void TestMapPicture::exactPictures_data()
         << "c.bmp" << BuiltBmp(x565) << Pixels({{0xFFFFFF, 0x080408, 0x848219}});
 
     // Alpha laid over white, as a PNG's: hidden colours under full transparency are gone.
-    TBmpSpec argb;
+    TBmpLayout argb;
     argb.HeaderSize = 124;
     argb.Bits = 32;
     argb.Compression = 3;
@@ -312,7 +312,7 @@ void TestMapPicture::exactPictures_data()
     argb.Rows = {{0x00FF0000, 0x000000FF, 0xFF102030, 0x80000000}};
     QTest::newRow("32-bit V5 BMP with an alpha mask")
         << "d.bmp" << BuiltBmp(argb) << Pixels({{0xFFFFFF, 0xFFFFFF, 0x102030, 0x7F7F7F}});
-    TBmpSpec plain32 = argb;
+    TBmpLayout plain32 = argb;
     plain32.Compression = 0;
     plain32.HeaderSize = 40;
     plain32.Masks = {};
@@ -324,14 +324,14 @@ void TestMapPicture::exactPictures_data()
     QTest::newRow("32-bit BMP, fourth byte all 0")
         << "h.bmp" << BuiltBmp(plain32) << Pixels({{0xFF0000, 0x0000FF, 0x102030}});
 
-    TBmpSpec mono;
+    TBmpLayout mono;
     mono.Bits = 1;
     mono.Table = {0x112233, 0xFFEEDD};
     mono.Rows = {{1, 0, 1, 1, 0, 0, 0, 1, 1}};
     QTest::newRow("1-bit BMP") << "f.bmp" << BuiltBmp(mono)
                                << Pixels({{0xFFEEDD, 0x112233, 0xFFEEDD, 0xFFEEDD, 0x112233,
                                            0x112233, 0x112233, 0xFFEEDD, 0xFFEEDD}});
-    TBmpSpec rle4;
+    TBmpLayout rle4;
     rle4.Bits = 4;
     rle4.Compression = 2;
     rle4.Table = {0x000000, 0x0000FF, 0x00FF00};
@@ -345,7 +345,7 @@ void TestMapPicture::exactPictures_data()
                                          {0x0000FF, 0x00FF00, 0x0000FF, 0x00FF00, 0x0000FF}});
 
     // ImageMagick codes the padding of a 3-pixel row too: the fourth pixel is dropped.
-    TBmpSpec padded;
+    TBmpLayout padded;
     padded.Compression = 1;
     padded.Table = {0x000000, 0x0000FF, 0x00FF00};
     padded.ColoursUsed = 3;

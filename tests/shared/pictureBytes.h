@@ -11,7 +11,7 @@
 
 // A BMP built byte by byte. Rows are given top row first as the values each pixel stores (an
 // index, or a 16/24/32-bit value); they are packed and stored bottom-up unless topDown.
-struct TBmpSpec
+struct TBmpLayout
 {
     int HeaderSize = 40; // 12 for OS/2 1.x (3-byte colour entries)
     int Bits = 8;
@@ -26,55 +26,55 @@ struct TBmpSpec
     int Height = 0;
 };
 
-inline QByteArray BuiltBmp(const TBmpSpec &spec)
+inline QByteArray BuiltBmp(const TBmpLayout &layout)
 {
-    const int width = spec.Packed.isEmpty() ? int(spec.Rows.first().size()) : spec.Width;
-    const int height = spec.Packed.isEmpty() ? int(spec.Rows.size()) : spec.Height;
-    QByteArray info(spec.HeaderSize, '\0');
+    const int width = layout.Packed.isEmpty() ? int(layout.Rows.first().size()) : layout.Width;
+    const int height = layout.Packed.isEmpty() ? int(layout.Rows.size()) : layout.Height;
+    QByteArray info(layout.HeaderSize, '\0');
     const auto put16 = [](QByteArray &b, int at, quint32 v) {
         qToLittleEndian(quint16(v), b.data() + at);
     };
     const auto put32 = [](QByteArray &b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); };
-    put32(info, 0, quint32(spec.HeaderSize));
-    if (spec.HeaderSize == 12) {
+    put32(info, 0, quint32(layout.HeaderSize));
+    if (layout.HeaderSize == 12) {
         put16(info, 4, quint32(width));
         put16(info, 6, quint32(height));
         put16(info, 8, 1);
-        put16(info, 10, quint32(spec.Bits));
+        put16(info, 10, quint32(layout.Bits));
     } else {
         put32(info, 4, quint32(width));
-        put32(info, 8, quint32(spec.TopDown ? -height : height));
+        put32(info, 8, quint32(layout.TopDown ? -height : height));
         put16(info, 12, 1);
-        put16(info, 14, quint32(spec.Bits));
-        put32(info, 16, spec.Compression);
-        put32(info, 32, spec.ColoursUsed);
+        put16(info, 14, quint32(layout.Bits));
+        put32(info, 16, layout.Compression);
+        put32(info, 32, layout.ColoursUsed);
     }
     QByteArray extra;
-    for (int i = 0; i < spec.Masks.size(); ++i) {
-        if (spec.HeaderSize >= 40 + 4 * (i + 1))
-            put32(info, 40 + 4 * i, spec.Masks[i]);
+    for (int i = 0; i < layout.Masks.size(); ++i) {
+        if (layout.HeaderSize >= 40 + 4 * (i + 1))
+            put32(info, 40 + 4 * i, layout.Masks[i]);
         else
-            extra.append(QByteArray(4, '\0')), put32(extra, int(extra.size()) - 4, spec.Masks[i]);
+            extra.append(QByteArray(4, '\0')), put32(extra, int(extra.size()) - 4, layout.Masks[i]);
     }
-    for (const QRgb colour : spec.Table) {
+    for (const QRgb colour : layout.Table) {
         extra.append(char(qBlue(colour))).append(char(qGreen(colour))).append(char(qRed(colour)));
-        if (spec.HeaderSize != 12)
+        if (layout.HeaderSize != 12)
             extra.append('\0');
     }
-    QByteArray pixels = spec.Packed;
+    QByteArray pixels = layout.Packed;
     if (pixels.isEmpty()) {
-        const int rowBytes = (width * spec.Bits + 31) / 32 * 4;
+        const int rowBytes = (width * layout.Bits + 31) / 32 * 4;
         for (int r = 0; r < height; ++r) {
-            const QList<quint32> &row = spec.Rows[spec.TopDown ? r : height - 1 - r];
+            const QList<quint32> &row = layout.Rows[layout.TopDown ? r : height - 1 - r];
             QByteArray bytes(rowBytes, '\0');
             for (int x = 0; x < width; ++x) {
-                if (spec.Bits < 8) {
-                    const int bit = x * spec.Bits;
+                if (layout.Bits < 8) {
+                    const int bit = x * layout.Bits;
                     bytes[bit / 8] =
-                        char(uchar(bytes[bit / 8]) | row[x] << (8 - spec.Bits - bit % 8));
+                        char(uchar(bytes[bit / 8]) | row[x] << (8 - layout.Bits - bit % 8));
                 } else {
-                    for (int i = 0; i < spec.Bits / 8; ++i)
-                        bytes[x * spec.Bits / 8 + i] = char(row[x] >> (8 * i));
+                    for (int i = 0; i < layout.Bits / 8; ++i)
+                        bytes[x * layout.Bits / 8 + i] = char(row[x] >> (8 * i));
                 }
             }
             pixels += bytes;
