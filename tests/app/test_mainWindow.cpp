@@ -428,23 +428,23 @@ private slots:
     void blankColourWarning_data()
     {
         QTest::addColumn<bool>("blankChip");
-        QTest::addColumn<bool>("speck"); // one blank-coloured pixel inside the red chip
+        QTest::addColumn<bool>("dot"); // one blank-coloured pixel inside the red chip
         QTest::addColumn<bool>("warned");
-        QTest::newRow("speck inside a chip") << true << true << true;
+        QTest::newRow("a dot inside a chip") << true << true << true;
         QTest::newRow("no chip holds the colour") << true << false << false;
         QTest::newRow("no blank chip") << false << true << false;
     }
     void blankColourWarning()
     {
         QFETCH(bool, blankChip);
-        QFETCH(bool, speck);
+        QFETCH(bool, dot);
         QFETCH(bool, warned);
         ShowWindow();
         QImage picture = Filled(16, 8, qRgb(0, 0, 0));
         for (int y = 0; y < 8; ++y)
             for (int x = 8; x < 16; ++x)
                 picture.setPixel(x, y, qRgb(255, 0, 0));
-        if (speck)
+        if (dot)
             picture.setPixel(12, 4, qRgb(0, 0, 0));
         Load({Save(picture, QStringLiteral("blank.png"))});
         AppSettings.BlankChip = blankChip;
