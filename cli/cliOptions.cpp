@@ -454,8 +454,7 @@ TVerifyPaths SinglePictureVerifyPaths(const TCliOptions &options)
 QStringList CliOutputTargets(const TCliOptions &options)
 {
     // The orientations go beside every binary map array, as the writer will find after the run.
-    const bool attr =
-        options.Settings.FlipMode != FlipNone && options.Settings.MapEntryForm == MapEntryPlain;
+    const bool attr = MapArrayHasOrientations(options.Settings.FlipMode, options.Settings);
     QStringList targets;
     if (options.Output) {
         const TSaveAllPaths paths = SaveAllDataPaths(*options.Output, options.Settings);

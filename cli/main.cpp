@@ -85,7 +85,8 @@ void PrintReport(const QStringList &report)
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
 }
 
-// One converted picture of several: its grid and its map array, kept while the next ones run.
+// One converted picture of several: its grid, its map array and how the run made it, kept while
+// the next ones run.
 struct TConvertedMap
 {
     QString Picture;
@@ -93,6 +94,10 @@ struct TConvertedMap
     int32_t Rows = 0;
     std::vector<MapRow> Map;
     std::vector<MapAttrRow> Attr;
+    int32_t FlipMode = FlipNone;
+    bool BlankChip = false;
+
+    TMapToWrite ToWrite() const { return {Map, Attr, Columns, Rows, FlipMode, BlankChip}; }
 };
 
 // Grid cells of a picture as its header gives them, for a progress bar over all pictures; 0 when
@@ -108,21 +113,24 @@ int64_t HeaderCells(const QString &path)
 // Writes the files of several pictures sharing one sheet, all of them or none.
 int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &maps)
 {
+    const TAppSettings &settings = options.Settings;
+    const TSheetToWrite sheet = CurrentSheet();
     TOutputBatch batch;
     QString error;
-    bool staged = !options.Sheet || StageChipSheet(batch, *options.Sheet, &error);
+    bool staged = !options.Sheet || StageChipSheet(batch, *options.Sheet, sheet, settings, &error);
     if (staged && options.Tiled)
-        staged = StageSharedTileset(batch, *options.Sheet, &error);
+        staged = StageSharedTileset(batch, *options.Sheet, sheet, settings, &error);
     for (const TConvertedMap &map : maps) {
         if (!staged)
             break;
-        const TMapToWrite written{map.Map, map.Attr, map.Columns, map.Rows};
+        const TMapToWrite written = map.ToWrite();
         if (options.Map)
-            staged = StageMapArrayFile(batch, SharedMapPath(options, map.Picture), written, &error);
+            staged = StageMapArrayFile(batch, SharedMapPath(options, map.Picture), written,
+                                       sheet.ChipCount, settings, &error);
         if (staged && options.Tiled)
             staged = StageTiledMapWithTileset(
                 batch, SharedTmxPath(options, map.Picture), *options.Sheet,
-                QFileInfo(map.Picture).completeBaseName(), written, &error);
+                QFileInfo(map.Picture).completeBaseName(), written, sheet, settings, &error);
     }
     if (!staged || !batch.Commit(&error)) {
         PrintError(error.isEmpty() ? QCoreApplication::translate("Cli", "cannot save the files.")
@@ -134,9 +142,9 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
     if (!options.Verify)
         return ExitSuccess;
 
-    const TChipLayout chips{AppSettings.ChipWidth, AppSettings.ChipHeight, AppSettings.ChipsAcross};
-    const TMapFileLayout layout = SavedMapFileLayout();
+    const TChipLayout chips{settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross};
     for (const TConvertedMap &map : maps) {
+        const TMapFileLayout layout = SavedMapFileLayout(map.FlipMode, sheet.ChipCount, settings);
         QImage picture;
         if (LoadMapPicture(picture, map.Picture, &error) != LoadResult::Loaded) {
             PrintError(error);
@@ -158,7 +166,7 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
                           .arg(map.Columns)
                           .arg(map.Rows)
                           .arg(map.Picture)
-                          .arg(ChipCount)
+                          .arg(sheet.ChipCount)
                           .arg(*options.Sheet));
     }
     return ExitSuccess;
@@ -169,15 +177,20 @@ int WriteSingle(const TCliOptions &options)
 {
     // The same writers as the window's save commands, so the files are the same; all files of
     // the command are put in place together, or none.
+    const TAppSettings &settings = options.Settings;
+    const TSheetToWrite sheet = CurrentSheet();
+    const TMapToWrite map{MapArray, MapAttr, GridColumns, GridRows, MapFlipMode, MapBlankChip};
     TOutputBatch batch;
     QString error;
     const bool staged =
-        (!options.Output || StageAllData(batch, *options.Output, &error)) &&
-        (!options.Sheet || StageChipSheet(batch, *options.Sheet, &error)) &&
-        (!options.Map || StageMapArrayFile(batch, *options.Map, &error)) &&
+        (!options.Output || StageAllData(batch, *options.Output, sheet, map, settings, &error)) &&
+        (!options.Sheet || StageChipSheet(batch, *options.Sheet, sheet, settings, &error)) &&
+        (!options.Map ||
+         StageMapArrayFile(batch, *options.Map, map, sheet.ChipCount, settings, &error)) &&
         (!options.Tiled ||
          StageTiledMap(batch, *options.Tiled,
-                       QFileInfo(options.Pictures.constFirst()).completeBaseName(), &error));
+                       QFileInfo(options.Pictures.constFirst()).completeBaseName(), map, sheet,
+                       settings, &error));
     if (!staged || !batch.Commit(&error)) {
         PrintError(error.isEmpty() ? QCoreApplication::translate("Cli", "cannot save the files.")
                                    : error);
@@ -187,7 +200,8 @@ int WriteSingle(const TCliOptions &options)
         PrintReport(batch.Report);
     if (options.Verify) {
         const TVerifyPaths paths = SinglePictureVerifyPaths(options);
-        const TRebuildResult result = VerifySavedFiles(paths.SheetPath, paths.MapPath);
+        const TRebuildResult result = VerifySavedFiles(paths.SheetPath, paths.MapPath, SourceImage,
+                                                       map.FlipMode, sheet.ChipCount, settings);
         if (!result.Ok()) {
             PrintError(result.Message);
             return ExitVerifyFailed;
@@ -212,7 +226,9 @@ int Run(const QStringList &arguments)
         std::printf("tessellor-cli %s\n", TESSELLOR_VERSION);
         return FinishOutput();
     }
-    AppSettings = options.Settings;
+    // The conversion reads the process-wide settings; everything else is given the options'.
+    const TAppSettings &settings = options.Settings;
+    AppSettings = settings;
 
     // Every file this command writes, checked before any picture is even read: none may be a
     // picture it reads, no two may be one file, and only regular files are replaced.
@@ -234,16 +250,16 @@ int Run(const QStringList &arguments)
             PrintError(error);
             return ExitFileError;
         }
-        if (AppSettings.BlankChip && ChipCount > 0 &&
-            !SlotIsBlank(0, AppSettings.BlankColour & 0xFFFFFFu))
+        if (settings.BlankChip && ChipCount > 0 &&
+            !SlotIsBlank(0, settings.BlankColour & 0xFFFFFFu))
             return UsageError(
                 QCoreApplication::translate("Cli", "the base sheet \"%1\" cannot be used with "
                                                    "--blank: %2")
-                    .arg(*options.BaseSheet, NoBlankChipReason(AppSettings.BlankColour)));
+                    .arg(*options.BaseSheet, NoBlankChipReason(settings.BlankColour)));
     }
 
     const bool quietly = options.Quiet;
-    CliHost host(!quietly && isatty(STDERR_FILENO), AppSettings.CheckChipOverflow);
+    CliHost host(!quietly && isatty(STDERR_FILENO), settings.CheckChipOverflow);
     // One bar over the cells of all pictures.
     int64_t totalCells = 0;
     if (options.Several()) {
@@ -293,8 +309,8 @@ int Run(const QStringList &arguments)
                                .arg(host.OverflowCell / GridColumns)
                                .arg(picturePath)
                                .arg(SheetCapacity)
-                               .arg(AppSettings.ChipsAcross)
-                               .arg(AppSettings.ChipsDown)
+                               .arg(settings.ChipsAcross)
+                               .arg(settings.ChipsDown)
                                .arg(takenBy));
                 return ExitSheetFull;
             }
@@ -306,19 +322,19 @@ int Run(const QStringList &arguments)
         }
         cellsDone += int64_t(GridColumns) * GridRows;
         if (options.Several()) {
-            maps.push_back(
-                {picturePath, GridColumns, GridRows, std::move(MapArray), std::move(MapAttr)});
+            maps.push_back({picturePath, GridColumns, GridRows, std::move(MapArray),
+                            std::move(MapAttr), MapFlipMode, MapBlankChip});
             MapArray.clear();
             MapAttr.clear();
             SourceImage = QImage(); // the next picture needs the memory more
         }
     }
     host.EndProgress();
-    if (AppSettings.BlankChip && BlankColourChips > 0)
+    if (settings.BlankChip && BlankColourChips > 0)
         PrintError(QCoreApplication::translate(
                        "Cli", "warning: the blank colour %1 also occurs inside other chips (%2 of "
                               "them); only cells wholly of it are blank.")
-                       .arg(QStringLiteral("#") + QString::number(AppSettings.BlankColour, 16)
+                       .arg(QStringLiteral("#") + QString::number(settings.BlankColour, 16)
                                                       .rightJustified(6, QLatin1Char('0'))
                                                       .toUpper())
                        .arg(BlankColourChips));

@@ -1,6 +1,7 @@
 #include "conversion/chipSheet.h"
 
 #include "conversion/chipIndex.h"
+#include "conversion/conversionRun.h"
 #include "settings/appSettings.h"
 
 #include <algorithm>
@@ -17,8 +18,17 @@ bool MapBlankChip = false;
 
 TMapToWrite CurrentMap()
 {
-    return {MapArray, MapAttr, GridColumnsFor(SourceImage.width()),
-            GridRowsFor(SourceImage.height())};
+    return {MapArray,
+            MapAttr,
+            GridColumnsFor(SourceImage.width()),
+            GridRowsFor(SourceImage.height()),
+            MapFlipMode,
+            MapBlankChip};
+}
+
+TSheetToWrite CurrentSheet()
+{
+    return {ChipSheet, ChipCount, SheetCapacity};
 }
 
 int32_t GridColumnsFor(int32_t pictureWidth)

@@ -70,18 +70,33 @@ int32_t UsedRowsFor(int32_t chipCount);
 QPoint SlotPosition(int32_t k);
 
 // A converted map as the writers take it: its chip numbers and orientations, read as a grid of
-// Columns x Rows. CurrentMap() is the last conversion's, on the grid of the loaded picture; the
-// CLI hands the writers each of several maps in turn.
+// Columns x Rows, and the flip mode and blank chip of the run that made it. CurrentMap() is the
+// last conversion's, on the grid of the loaded picture; the CLI hands the writers each of several
+// maps in turn.
 struct TMapToWrite
 {
     const std::vector<MapRow> &Map;
     const std::vector<MapAttrRow> &Attr;
     int32_t Columns = 0;
     int32_t Rows = 0;
+    int32_t FlipMode = 0; // a TFlipMode
+    bool BlankChip = false;
 
     uint8_t Orientation(int32_t c, int32_t r) const { return CellOrientation(Attr, c, r); }
 };
 TMapToWrite CurrentMap();
+
+// A chip sheet as the writers take it: the picture, the chips handed out on it and the slots the
+// run that filled it had. CurrentSheet() is ChipSheet, ChipCount and SheetCapacity. The writers
+// mark the picture's resolution (metadata only, set before the picture is shared, so that writing
+// it copies no pixels).
+struct TSheetToWrite
+{
+    QImage &Picture;
+    int32_t ChipCount = 0;
+    int32_t Capacity = 0;
+};
+TSheetToWrite CurrentSheet();
 
 // Pixel-read rule: the RGB colour with the top 8 bits clear, or InvalidColour outside the picture.
 inline uint32_t ReadPixel(const QImage &image, int x, int y)

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -18,13 +19,38 @@ namespace {
 
 constexpr int WrittenDotsPerMeter = 3780;
 
-QByteArray WriterFormat(const QString &extension)
+const char *WriterFormat(int32_t format)
+{
+    switch (format) {
+    case ImageFormatBmp:
+        return "bmp";
+    case ImageFormatPng:
+        return "png";
+    default:
+        return "jpeg";
+    }
+}
+
+int32_t ImageFormatOf(const QString &extension)
 {
     if (extension == QLatin1String(".bmp"))
-        return "bmp";
+        return ImageFormatBmp;
     if (extension == QLatin1String(".png"))
-        return "png";
-    return "jpeg";
+        return ImageFormatPng;
+    return ImageFormatJpg;
+}
+
+int64_t WrittenHeight(const TSheetToWrite &sheet, const TAppSettings &settings)
+{
+    return settings.MinimumSizeOutput
+               ? int64_t(CellsCovering(sheet.ChipCount, settings.ChipsAcross)) * settings.ChipHeight
+               : int64_t(sheet.Picture.height());
+}
+
+QString NothingToWrite()
+{
+    return QCoreApplication::translate("ChipSheetExport",
+                                       "there are no chips to write; convert the map first.");
 }
 
 QString CannotWrite(const QString &path, const QString &reason)
@@ -36,31 +62,25 @@ QString CannotWrite(const QString &path, const QString &reason)
 
 } // namespace
 
-QSize ExportedSheetSize()
+QSize ExportedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings)
 {
-    const int64_t height = AppSettings.MinimumSizeOutput
-                               ? int64_t(UsedRowsFor(ChipCount)) * AppSettings.ChipHeight
-                               : int64_t(ChipSheet.height());
-    return QSize(ChipSheet.width(), int(std::min<int64_t>(height, INT32_MAX)));
+    return QSize(sheet.Picture.width(),
+                 int(std::min<int64_t>(WrittenHeight(sheet, settings), INT32_MAX)));
 }
 
-bool StageChipSheet(TOutputBatch &batch, const QString &path, QString *error)
+bool WriteChipSheet(QIODevice &device, int32_t format, const TSheetToWrite &sheet,
+                    const TAppSettings &settings, QString *reason)
 {
-    const QString extension = FileExtension(path);
-    if (!IsPictureExtension(extension))
+    const auto fail = [reason](const QString &text) {
+        if (reason)
+            *reason = text;
         return false;
-
-    const int64_t width = ChipSheet.width();
-    const int64_t height = AppSettings.MinimumSizeOutput
-                               ? int64_t(UsedRowsFor(ChipCount)) * AppSettings.ChipHeight
-                               : int64_t(ChipSheet.height());
-    if (width <= 0 || height <= 0) {
-        if (error)
-            *error = CannotWrite(path, QCoreApplication::translate(
-                                           "ChipSheetExport",
-                                           "there are no chips to write; convert the map first."));
-        return false;
-    }
+    };
+    QImage &whole = sheet.Picture;
+    const int64_t width = whole.width();
+    const int64_t height = WrittenHeight(sheet, settings);
+    if (width <= 0 || height <= 0)
+        return fail(NothingToWrite());
 
     // The sheet itself when nothing is cut or added; otherwise a white picture of the written
     // size with the sheet drawn over its top.
@@ -70,32 +90,26 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, QString *error)
             .arg(width)
             .arg(height);
     QImage picture;
-    if (height == ChipSheet.height()) {
+    if (height == whole.height()) {
         // Marked before it is shared: marking a shared picture copies all its pixels.
-        ChipSheet.setDotsPerMeterX(WrittenDotsPerMeter);
-        ChipSheet.setDotsPerMeterY(WrittenDotsPerMeter);
-        picture = ChipSheet;
+        whole.setDotsPerMeterX(WrittenDotsPerMeter);
+        whole.setDotsPerMeterY(WrittenDotsPerMeter);
+        picture = whole;
     } else {
         if (height <= INT32_MAX)
             picture = QImage(int(width), int(height), QImage::Format_RGB32);
-        if (picture.isNull()) {
-            if (error)
-                *error = CannotWrite(path, noMemory);
-            return false;
-        }
+        if (picture.isNull())
+            return fail(noMemory);
         picture.fill(Qt::white);
-        CopyRect(ChipSheet, 0, 0, picture, 0, 0, int(width), int(height));
+        CopyRect(whole, 0, 0, picture, 0, 0, int(width), int(height));
     }
 
     // A fixed resolution of 96 dpi: by default QImage takes the screen's, which would make the
     // window's files differ from machine to machine and from the command-line tool's.
     picture.setDotsPerMeterX(WrittenDotsPerMeter);
     picture.setDotsPerMeterY(WrittenDotsPerMeter);
-    if (picture.isNull()) {
-        if (error)
-            *error = CannotWrite(path, noMemory);
-        return false;
-    }
+    if (picture.isNull())
+        return fail(noMemory);
 
     // Encoded in memory first: an encoder writing straight to the file loses the system's reason
     // when the disk fills up.
@@ -103,33 +117,42 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, QString *error)
     {
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, WriterFormat(extension));
+        QImageWriter writer(&buffer, WriterFormat(format));
         if (writer.format() == "jpeg")
             writer.setQuality(95); // chips are flat pixel art; the default 75 smears their edges
         // The encoders copy the picture into the layout they write; a copy that finds no memory
         // leaves them an empty picture, which they report as such.
-        if (!writer.write(picture)) {
-            if (error)
-                *error = CannotWrite(path, writer.error() == QImageWriter::InvalidImageError
-                                               ? noMemory
-                                               : writer.errorString());
-            return false;
-        }
+        if (!writer.write(picture))
+            return fail(writer.error() == QImageWriter::InvalidImageError ? noMemory
+                                                                          : writer.errorString());
     }
-    QString reason;
-    if (!batch.Add(path, encoded, &reason)) {
+    if (!WriteAll(device, encoded.constData(), encoded.size()))
+        return fail(WriteFailureReason(device));
+    return true;
+}
+
+bool StageChipSheet(TOutputBatch &batch, const QString &path, const TSheetToWrite &sheet,
+                    const TAppSettings &settings, QString *error)
+{
+    const QString extension = FileExtension(path);
+    if (!IsPictureExtension(extension))
+        return false;
+    const int64_t width = sheet.Picture.width();
+    const int64_t height = WrittenHeight(sheet, settings);
+    // Refused before the file is opened, so that the reason is the map's, not the folder's.
+    QString reason = width <= 0 || height <= 0 ? NothingToWrite() : QString();
+    QSaveFile *file = reason.isEmpty() ? batch.Open(path, &reason) : nullptr;
+    if (!file || !WriteChipSheet(*file, ImageFormatOf(extension), sheet, settings, &reason)) {
         if (error)
             *error = CannotWrite(path, reason);
         return false;
     }
 
-    batch.Report << QStringLiteral("マップチップ出力結果")
-                 << QStringLiteral("ファイル名：\"%1\"").arg(path)
-                 << QStringLiteral("出力サイズ：%1×%2").arg(width).arg(height)
-                 << QStringLiteral("チップサイズ：%1×%2")
-                        .arg(AppSettings.ChipWidth)
-                        .arg(AppSettings.ChipHeight)
-                 << QStringLiteral("\n");
+    batch.Report
+        << QStringLiteral("マップチップ出力結果") << QStringLiteral("ファイル名：\"%1\"").arg(path)
+        << QStringLiteral("出力サイズ：%1×%2").arg(width).arg(height)
+        << QStringLiteral("チップサイズ：%1×%2").arg(settings.ChipWidth).arg(settings.ChipHeight)
+        << QStringLiteral("\n");
     return true;
 }
 
@@ -140,7 +163,10 @@ bool ExportChipSheet(const QString &path, QString *error)
     if (!IsPictureExtension(FileExtension(path)))
         return false;
     return SaveTogether(
-        {path}, [&](TOutputBatch &batch, QString *e) { return StageChipSheet(batch, path, e); },
+        {path},
+        [&](TOutputBatch &batch, QString *e) {
+            return StageChipSheet(batch, path, CurrentSheet(), AppSettings, e);
+        },
         error);
 }
 

@@ -22,19 +22,13 @@ QString CannotWrite(const QString &path, const QString &reason)
         .arg(QFileInfo(path).absoluteFilePath(), reason);
 }
 
-bool IsCSourceName(const QString &path)
-{
-    const QString extension = FileExtension(path);
-    return extension == QLatin1String(".c") || extension == QLatin1String(".cpp");
-}
-
 // Collects the file in memory and hands it to the file in large blocks; the first failed write
 // sticks, and everything after it is dropped.
 class BlockWriter
 {
 public:
-    explicit BlockWriter(QSaveFile &file)
-        : file(file)
+    explicit BlockWriter(QIODevice &device)
+        : device(device)
     {
         buffer.reserve(BlockSize + 64);
     }
@@ -51,14 +45,14 @@ public:
     bool Flush()
     {
         if (ok && !buffer.isEmpty())
-            ok = WriteAll(file, buffer.constData(), buffer.size());
+            ok = WriteAll(device, buffer.constData(), buffer.size());
         buffer.clear();
         return ok;
     }
 
 private:
     static constexpr qsizetype BlockSize = 1 << 20;
-    QSaveFile &file;
+    QIODevice &device;
     QByteArray buffer;
     bool ok = true;
 };
@@ -104,16 +98,96 @@ bool Refuse(QString *error, const QString &path, const QString &reason)
     return false;
 }
 
+bool Fail(QString *reason, const QString &text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+// Reads the map in the order of the file: outer index o, inner index i.
+struct TMapWalk
+{
+    const TMapToWrite &Map;
+    bool ColumnsFirst;
+    int32_t Outer() const { return ColumnsFirst ? Map.Columns : Map.Rows; }
+    int32_t Inner() const { return ColumnsFirst ? Map.Rows : Map.Columns; }
+    uint32_t Entry(int32_t o, int32_t i) const
+    {
+        return ColumnsFirst ? Map.Map[size_t(i)][size_t(o)] : Map.Map[size_t(o)][size_t(i)];
+    }
+    uint32_t Attr(int32_t o, int32_t i) const
+    {
+        return ColumnsFirst ? Map.Orientation(o, i) : Map.Orientation(i, o);
+    }
+};
+
+// The map array's bytes, for a map MapArrayRefusal allows.
+bool WriteAllowedMapArray(QIODevice &device, TMapArrayText text, const TMapToWrite &map,
+                          int32_t chipCount, const TAppSettings &settings, QString *reason)
+{
+    const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
+    const bool oneByte = MapEntryBytes(settings, chipCount) == 1;
+    const TMapWalk walk{map, settings.MapArrayOrder == MapOrderColumnsFirst};
+    const int32_t outer = walk.Outer();
+    const int32_t inner = walk.Inner();
+    // A packed entry carries the chip and its flags in the console's bits.
+    const auto value = [&](int32_t o, int32_t i) -> uint32_t {
+        return packed ? PackEntry(*packed, walk.Entry(o, i), uint8_t(walk.Attr(o, i)))
+                      : walk.Entry(o, i);
+    };
+    BlockWriter out(device);
+    if (text == TMapArrayText::CSource) {
+        const char *type = oneByte ? "BYTE" : "WORD";
+        // Single-byte text with the Shift_JIS multiplication sign, CR LF after every line.
+        out.Append("//MAP SIZE " + QByteArray::number(map.Columns) + "\x81\x7E" +
+                   QByteArray::number(map.Rows) + "\r\n");
+        AppendCArray(out, type, "mapData", outer, inner, oneByte ? 2 : 4, value);
+        if (MapArrayHasOrientations(map.FlipMode, settings))
+            AppendCArray(out, "BYTE", "mapAttr", outer, inner, 2,
+                         [&walk](int32_t o, int32_t i) { return walk.Attr(o, i); });
+    } else {
+        for (int32_t o = 0; o < outer; ++o) {
+            for (int32_t i = 0; i < inner; ++i) {
+                const uint32_t index = value(o, i);
+                if (oneByte) {
+                    out.Append(char(index));
+                } else if (packed && packed->BigEndian) {
+                    const char bytes[2] = {char((index >> 8) & 0xFF), char(index & 0xFF)};
+                    out.Append(bytes, 2);
+                } else {
+                    const char bytes[2] = {char(index & 0xFF), char(index >> 8)};
+                    out.Append(bytes, 2);
+                }
+            }
+        }
+    }
+    return out.Flush() || Fail(reason, WriteFailureReason(device));
+}
+
 } // namespace
+
+bool MapArrayHasOrientations(int32_t flipMode, const TAppSettings &settings)
+{
+    return flipMode != FlipNone && settings.MapEntryForm == MapEntryPlain;
+}
 
 bool MapArrayHasOrientations()
 {
-    return MapFlipMode != FlipNone && AppSettings.MapEntryForm == MapEntryPlain;
+    return MapArrayHasOrientations(MapFlipMode, AppSettings);
+}
+
+TMapArrayText MapArrayTextOf(const QString &path)
+{
+    const QString extension = FileExtension(path);
+    return extension == QLatin1String(".c") || extension == QLatin1String(".cpp")
+               ? TMapArrayText::CSource
+               : TMapArrayText::Binary;
 }
 
 QString MapAttrPath(const QString &mapPath, bool withOrientations)
 {
-    if (!withOrientations || IsCSourceName(mapPath))
+    if (!withOrientations || MapArrayTextOf(mapPath) == TMapArrayText::CSource)
         return {};
     return ReplaceExtension(mapPath, QStringLiteral(".att"));
 }
@@ -140,164 +214,127 @@ QStringList MapArrayFileTargets(const QString &mapPath, bool withOrientations)
     return attr.isEmpty() ? QStringList{mapPath} : QStringList{mapPath, attr};
 }
 
-bool StageMapArrayFile(TOutputBatch &batch, const QString &path, QString *error)
-{
-    return StageMapArrayFile(batch, path, CurrentMap(), error);
-}
-
-bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWrite &map,
-                       QString *error)
+QString MapArrayRefusal(const TMapToWrite &map, int32_t chipCount, const TAppSettings &settings)
 {
     const int32_t columns = map.Columns;
     const int32_t rows = map.Rows;
-    const TPackedEntry *packed = PackedEntryFor(AppSettings.MapEntryForm);
-    const bool oneByte = MapEntryBytes(AppSettings, ChipCount) == 1;
-    const bool columnsFirst = AppSettings.MapArrayOrder == MapOrderColumnsFirst;
-    const bool cSource = IsCSourceName(path);
-    const bool withAttr = MapArrayHasOrientations();
+    const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
+    const bool oneByte = MapEntryBytes(settings, chipCount) == 1;
 
-    if (packed && uint32_t(std::max(ChipCount, 0)) > packed->Chips)
-        return Refuse(error, path,
-                      QCoreApplication::translate("MapArrayFile",
-                                                  "the map uses %1 chips, but %2 entries hold chip "
-                                                  "numbers up to %3 only (%4 chips).")
-                          .arg(ChipCount)
-                          .arg(QLatin1String(packed->Name))
-                          .arg(packed->Chips - 1)
-                          .arg(packed->Chips));
+    if (packed && uint32_t(std::max(chipCount, 0)) > packed->Chips)
+        return QCoreApplication::translate("MapArrayFile",
+                                           "the map uses %1 chips, but %2 entries hold chip "
+                                           "numbers up to %3 only (%4 chips).")
+            .arg(chipCount)
+            .arg(QLatin1String(packed->Name))
+            .arg(packed->Chips - 1)
+            .arg(packed->Chips);
 
-    // Everything that would make the file wrong is refused before the file is touched.
     const QString gap = MapGridGap(map.Map, columns, rows);
-    if (!gap.isEmpty()) {
-        if (error)
-            *error = CannotWrite(path, gap);
-        return false;
-    }
+    if (!gap.isEmpty())
+        return gap;
     const uint32_t largest = packed ? packed->Chips - 1 : oneByte ? 0xFFu : 0xFFFFu;
     for (int32_t r = 0; r < rows; ++r) {
         const MapRow &row = map.Map[size_t(r)];
         for (int32_t c = 0; c < columns; ++c) {
             if (packed && (map.Orientation(c, r) & OrientD))
-                return Refuse(error, path,
-                              QCoreApplication::translate(
-                                  "MapArrayFile",
-                                  "cell (%1, %2) takes its chip turned, which %3 entries cannot "
-                                  "say; convert without turning (--flip mirror).")
-                                  .arg(c)
-                                  .arg(r)
-                                  .arg(QLatin1String(packed->Name)));
+                return QCoreApplication::translate(
+                           "MapArrayFile",
+                           "cell (%1, %2) takes its chip turned, which %3 entries cannot "
+                           "say; convert without turning (--flip mirror).")
+                    .arg(c)
+                    .arg(r)
+                    .arg(QLatin1String(packed->Name));
             if (packed && row[size_t(c)] > largest)
-                return Refuse(error, path,
-                              QCoreApplication::translate(
-                                  "MapArrayFile", "cell (%1, %2) holds chip %3, but %4 entries "
-                                                  "hold chip numbers up to %5 only.")
-                                  .arg(c)
-                                  .arg(r)
-                                  .arg(row[size_t(c)])
-                                  .arg(QLatin1String(packed->Name))
-                                  .arg(largest));
-            if (row[size_t(c)] > largest) {
-                if (error)
-                    *error = CannotWrite(
-                        path,
-                        (oneByte ? QCoreApplication::translate(
-                                       "MapArrayFile",
-                                       "the map holds chip indices that one-byte entries cannot "
-                                       "hold (%1 at column %2, row %3); convert the map again.")
-                                 : QCoreApplication::translate(
-                                       "MapArrayFile",
-                                       "the map holds chip indices that two-byte entries cannot "
-                                       "hold (%1 at column %2, row %3); use larger chips or a map "
-                                       "with fewer distinct chips."))
-                            .arg(row[size_t(c)])
-                            .arg(c)
-                            .arg(r));
-                return false;
-            }
+                return QCoreApplication::translate("MapArrayFile",
+                                                   "cell (%1, %2) holds chip %3, but %4 entries "
+                                                   "hold chip numbers up to %5 only.")
+                    .arg(c)
+                    .arg(r)
+                    .arg(row[size_t(c)])
+                    .arg(QLatin1String(packed->Name))
+                    .arg(largest);
+            if (row[size_t(c)] > largest)
+                return (oneByte ? QCoreApplication::translate(
+                                      "MapArrayFile",
+                                      "the map holds chip indices that one-byte entries cannot "
+                                      "hold (%1 at column %2, row %3); convert the map again.")
+                                : QCoreApplication::translate(
+                                      "MapArrayFile",
+                                      "the map holds chip indices that two-byte entries cannot "
+                                      "hold (%1 at column %2, row %3); use larger chips or a map "
+                                      "with fewer distinct chips."))
+                    .arg(row[size_t(c)])
+                    .arg(c)
+                    .arg(r);
         }
     }
+    return {};
+}
+
+bool WriteMapArray(QIODevice &device, TMapArrayText text, const TMapToWrite &map, int32_t chipCount,
+                   const TAppSettings &settings, QString *reason)
+{
+    const QString refusal = MapArrayRefusal(map, chipCount, settings);
+    if (!refusal.isEmpty())
+        return Fail(reason, refusal);
+    return WriteAllowedMapArray(device, text, map, chipCount, settings, reason);
+}
+
+bool WriteMapAttr(QIODevice &device, const TMapToWrite &map, const TAppSettings &settings,
+                  QString *reason)
+{
+    // One byte a cell in the map array's order: bit 0 H, bit 1 V, bit 2 D.
+    const TMapWalk walk{map, settings.MapArrayOrder == MapOrderColumnsFirst};
+    QByteArray bytes;
+    bytes.reserve(qsizetype(walk.Outer()) * walk.Inner());
+    for (int32_t o = 0; o < walk.Outer(); ++o) {
+        for (int32_t i = 0; i < walk.Inner(); ++i)
+            bytes.append(char(walk.Attr(o, i)));
+    }
+    return WriteAll(device, bytes.constData(), bytes.size()) ||
+           Fail(reason, WriteFailureReason(device));
+}
+
+bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWrite &map,
+                       int32_t chipCount, const TAppSettings &settings, QString *error)
+{
+    // Everything that would make the file wrong is refused before the file is touched.
+    const QString refusal = MapArrayRefusal(map, chipCount, settings);
+    if (!refusal.isEmpty())
+        return Refuse(error, path, refusal);
 
     // Written beside the target and renamed over it only when complete, so a failure keeps the
     // old file and never leaves half a map.
+    const TMapArrayText text = MapArrayTextOf(path);
     QString reason;
-    QSaveFile *opened = batch.Open(path, &reason);
-    if (!opened) {
-        if (error)
-            *error = CannotWrite(path, reason);
-        return false;
-    }
-    QSaveFile &file = *opened;
-    BlockWriter out(file);
-    const int32_t outer = columnsFirst ? columns : rows;
-    const int32_t inner = columnsFirst ? rows : columns;
-    const auto entry = [&map, columnsFirst](int32_t o, int32_t i) {
-        return columnsFirst ? map.Map[size_t(i)][size_t(o)] : map.Map[size_t(o)][size_t(i)];
-    };
-    const auto attr = [&map, columnsFirst](int32_t o, int32_t i) -> uint32_t {
-        return columnsFirst ? map.Orientation(o, i) : map.Orientation(i, o);
-    };
-    // A packed entry carries the chip and its flags in the console's bits.
-    const auto value = [&](int32_t o, int32_t i) -> uint32_t {
-        return packed ? PackEntry(*packed, entry(o, i), uint8_t(attr(o, i))) : entry(o, i);
-    };
-    if (cSource) {
-        const char *type = oneByte ? "BYTE" : "WORD";
-        // Single-byte text with the Shift_JIS multiplication sign, CR LF after every line.
-        out.Append("//MAP SIZE " + QByteArray::number(columns) + "\x81\x7E" +
-                   QByteArray::number(rows) + "\r\n");
-        AppendCArray(out, type, "mapData", outer, inner, oneByte ? 2 : 4, value);
-        if (withAttr)
-            AppendCArray(out, "BYTE", "mapAttr", outer, inner, 2, attr);
-    } else {
-        for (int32_t o = 0; o < outer; ++o) {
-            for (int32_t i = 0; i < inner; ++i) {
-                const uint32_t index = value(o, i);
-                if (oneByte) {
-                    out.Append(char(index));
-                } else if (packed && packed->BigEndian) {
-                    const char bytes[2] = {char((index >> 8) & 0xFF), char(index & 0xFF)};
-                    out.Append(bytes, 2);
-                } else {
-                    const char bytes[2] = {char(index & 0xFF), char(index >> 8)};
-                    out.Append(bytes, 2);
-                }
-            }
-        }
-    }
-    if (!out.Flush()) {
-        if (error)
-            *error = CannotWrite(path, WriteFailureReason(file));
-        return false;
-    }
+    QSaveFile *file = batch.Open(path, &reason);
+    if (!file || !WriteAllowedMapArray(*file, text, map, chipCount, settings, &reason))
+        return Refuse(error, path, reason);
 
+    const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
     batch.Report << QStringLiteral("マップ配列出力結果")
                  << QStringLiteral("ファイル名：\"%1\"").arg(path)
-                 << QStringLiteral("出力サイズ：%1×%2").arg(columns).arg(rows)
-                 << (oneByte ? QStringLiteral("フォーマット：BYTE")
-                             : QStringLiteral("フォーマット：WORD"))
-                 << (columnsFirst ? QStringLiteral("マップ配列：[横][縦]")
-                                  : QStringLiteral("マップ配列：[縦][横]"));
+                 << QStringLiteral("出力サイズ：%1×%2").arg(map.Columns).arg(map.Rows)
+                 << (MapEntryBytes(settings, chipCount) == 1 ? QStringLiteral("フォーマット：BYTE")
+                                                             : QStringLiteral("フォーマット：WORD"))
+                 << (settings.MapArrayOrder == MapOrderColumnsFirst
+                         ? QStringLiteral("マップ配列：[横][縦]")
+                         : QStringLiteral("マップ配列：[縦][横]"));
     if (packed)
         batch.Report << QCoreApplication::translate("MapArrayFile", "Entries: %1")
                             .arg(QLatin1String(packed->Name));
-    if (!withAttr)
+    if (!MapArrayHasOrientations(map.FlipMode, settings))
         return true;
-    if (cSource) {
+    if (text == TMapArrayText::CSource) {
         batch.Report << QCoreApplication::translate("MapArrayFile",
                                                     "Orientations: mapAttr in the same file");
         return true;
     }
-    // One byte a cell in the map array's order: bit 0 H, bit 1 V, bit 2 D.
     const QString attrPath = MapAttrPath(path, true);
-    QByteArray bytes;
-    bytes.reserve(qsizetype(outer) * inner);
-    for (int32_t o = 0; o < outer; ++o) {
-        for (int32_t i = 0; i < inner; ++i)
-            bytes.append(char(attr(o, i)));
-    }
-    QString attrReason;
-    if (!batch.Add(attrPath, bytes, &attrReason))
-        return Refuse(error, attrPath, attrReason);
+    QSaveFile *attrFile = batch.Open(attrPath, &reason);
+    if (!attrFile || !WriteMapAttr(*attrFile, map, settings, &reason))
+        return Refuse(error, attrPath, reason);
     batch.Report
         << QCoreApplication::translate("MapArrayFile", "Orientations: \"%1\"").arg(attrPath);
     return true;
@@ -307,7 +344,10 @@ bool WriteMapArrayFile(const QString &path, QString *error)
 {
     return SaveTogether(
         MapArrayFileTargets(path),
-        [&](TOutputBatch &batch, QString *e) { return StageMapArrayFile(batch, path, e); }, error);
+        [&](TOutputBatch &batch, QString *e) {
+            return StageMapArrayFile(batch, path, CurrentMap(), ChipCount, AppSettings, e);
+        },
+        error);
 }
 
 } // namespace tessellor

@@ -7,9 +7,12 @@
 
 #include <cstdint>
 
+class QIODevice;
+
 namespace tessellor {
 
 class TOutputBatch;
+struct TAppSettings;
 
 // Why map does not cover the grid of columns x rows (a stopped run, or another picture loaded
 // since): names the first cell it lacks. An empty text when it covers the grid. Nothing is
@@ -24,11 +27,13 @@ QString MapGridGap(const std::vector<MapRow> &map, int32_t columns, int32_t rows
 // A target that OutputTargetsError refuses is refused the same way.
 bool WriteMapArrayFile(const QString &path, QString *error = nullptr);
 
-// With a map converted with flips (MapFlipMode) and plain entries, the orientation of every cell
+// With a map converted with flips (its FlipMode) and plain entries, the orientation of every cell
 // goes with the map array, one byte a cell in the same order (bit 0 H, bit 1 V, bit 2 D): beside a
 // binary file in a file of the same name ending in ".att", in C source as a second array mapAttr.
 // With a packed MapEntryForm the entries carry the chip and its mirror flags instead; a chip
 // number beyond the form's field or a turned cell is refused before anything is written.
+bool MapArrayHasOrientations(int32_t flipMode, const TAppSettings &settings);
+// The same for the last conversion (MapFlipMode) under AppSettings.
 bool MapArrayHasOrientations();
 // The attribute file written beside the map array file mapPath, or an empty text for none.
 // withOrientations says whether the map goes with its orientations (by default the last
@@ -38,13 +43,29 @@ QString MapAttrPath(const QString &mapPath, bool withOrientations = MapArrayHasO
 QStringList MapArrayFileTargets(const QString &mapPath,
                                 bool withOrientations = MapArrayHasOrientations());
 
-// The same written into batch, its report lines in batch.Report; nothing is in place until the
-// batch is committed. The caller checks the target.
-bool StageMapArrayFile(TOutputBatch &batch, const QString &path, QString *error);
+// The kinds of map array file: its name's extension chooses (".c" and ".cpp" are C source).
+enum class TMapArrayText { Binary, CSource };
+TMapArrayText MapArrayTextOf(const QString &path);
 
-// The same for a map given by the caller instead of CurrentMap(), for a map whose picture is no
-// longer loaded (one of several sharing a chip sheet).
+// Why map cannot be written for chipCount chips under settings (a cell the grid lacks, an index
+// its entries cannot hold, a turned cell in a packed form), or an empty text.
+QString MapArrayRefusal(const TMapToWrite &map, int32_t chipCount, const TAppSettings &settings);
+
+// The bytes of the map array file of map for chipCount chips under settings, written to device:
+// entries as wide as MapEntryBytes gives, in settings' form and order; C source with the mapAttr
+// array when the orientations go with it. False with the reason, and nothing written, when
+// MapArrayRefusal refuses the map; false with the device's reason when a write fails.
+bool WriteMapArray(QIODevice &device, TMapArrayText text, const TMapToWrite &map, int32_t chipCount,
+                   const TAppSettings &settings, QString *reason);
+// The bytes of the ".att" file beside a binary map array: one byte a cell in the map array's
+// order. False with the device's reason when a write fails.
+bool WriteMapAttr(QIODevice &device, const TMapToWrite &map, const TAppSettings &settings,
+                  QString *reason);
+
+// The files WriteMapArrayFile writes, for map and chipCount under settings, written into batch
+// with their report lines in batch.Report; nothing is in place until the batch is committed. The
+// caller checks the targets.
 bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWrite &map,
-                       QString *error);
+                       int32_t chipCount, const TAppSettings &settings, QString *error);
 
 } // namespace tessellor

@@ -74,20 +74,28 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
     return CompareRebuild(sheet, map, chips, picture);
 }
 
-TMapFileLayout SavedMapFileLayout()
+TMapFileLayout SavedMapFileLayout(int32_t flipMode, int32_t chipCount, const TAppSettings &settings)
 {
     TMapFileLayout layout;
-    layout.EntryBytes = MapEntryBytes(AppSettings, ChipCount);
-    layout.Order = AppSettings.MapArrayOrder;
-    layout.EntryForm = AppSettings.MapEntryForm;
-    layout.Orientations = MapArrayHasOrientations();
+    layout.EntryBytes = MapEntryBytes(settings, chipCount);
+    layout.Order = settings.MapArrayOrder;
+    layout.EntryForm = settings.MapEntryForm;
+    layout.Orientations = MapArrayHasOrientations(flipMode, settings);
     return layout;
+}
+
+TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath,
+                                const QImage &picture, int32_t flipMode, int32_t chipCount,
+                                const TAppSettings &settings)
+{
+    const TChipLayout chips{settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross};
+    return VerifyWrittenMap(sheetPath, mapPath, picture, chips,
+                            SavedMapFileLayout(flipMode, chipCount, settings));
 }
 
 TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath)
 {
-    const TChipLayout chips{AppSettings.ChipWidth, AppSettings.ChipHeight, AppSettings.ChipsAcross};
-    return VerifyWrittenMap(sheetPath, mapPath, SourceImage, chips, SavedMapFileLayout());
+    return VerifySavedFiles(sheetPath, mapPath, SourceImage, MapFlipMode, ChipCount, AppSettings);
 }
 
 } // namespace tessellor

@@ -7,6 +7,8 @@
 
 namespace tessellor {
 
+struct TAppSettings;
+
 // Why a chip sheet written under this name cannot be verified (JPEG changes colours), or an
 // empty text when it can.
 QString VerifyRefusal(const QString &sheetPath);
@@ -17,12 +19,18 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
                                 const QImage &picture, const TChipLayout &chips,
                                 const TMapFileLayout &layout);
 
-// The layout the writers give the map array files of the last conversion: entry width (the
-// writer's rule, MapEntryBytes) and form, order, and whether the orientations go with it.
-TMapFileLayout SavedMapFileLayout();
+// The layout the writers give the map array file of a map converted with flipMode, for chipCount
+// chips under settings: entry width (the writer's rule, MapEntryBytes) and form, order, and
+// whether the orientations go with it.
+TMapFileLayout SavedMapFileLayout(int32_t flipMode, int32_t chipCount,
+                                  const TAppSettings &settings);
 
-// VerifyWrittenMap for files the writers have just written from the last conversion: the
-// picture is SourceImage, chips and order come from AppSettings.
+// VerifyWrittenMap for files the writers have just written for picture, converted with flipMode
+// into chipCount chips under settings: chips and order come from settings.
+TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath,
+                                const QImage &picture, int32_t flipMode, int32_t chipCount,
+                                const TAppSettings &settings);
+// The same for the last conversion: SourceImage, MapFlipMode, ChipCount and AppSettings.
 TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath);
 
 } // namespace tessellor

@@ -217,4 +217,11 @@ QString WriteFailureReason(const QFileDevice &file)
     return QCoreApplication::translate("OutputBatch", "the file could not be written completely.");
 }
 
+QString WriteFailureReason(const QIODevice &device)
+{
+    if (const auto *file = qobject_cast<const QFileDevice *>(&device))
+        return WriteFailureReason(*file);
+    return QCoreApplication::translate("OutputBatch", "the file could not be written completely.");
+}
+
 } // namespace tessellor

@@ -58,5 +58,7 @@ bool WriteAll(QIODevice &file, const char *data, qint64 size);
 
 // The file's reason for its last failure, or, where Qt has none, the system's for a full disk.
 QString WriteFailureReason(const QFileDevice &file);
+// The same for any device the writers write to: a file's reason, or the text above.
+QString WriteFailureReason(const QIODevice &device);
 
 } // namespace tessellor

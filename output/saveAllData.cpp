@@ -1,5 +1,6 @@
 #include "output/saveAllData.h"
 
+#include "conversion/chipSheet.h"
 #include "output/chipSheetExport.h"
 #include "output/mapArrayFile.h"
 #include "output/outputBatch.h"
@@ -15,14 +16,19 @@ TSaveAllPaths SaveAllDataPaths(const QString &path, const TAppSettings &settings
     return {ReplaceExtension(path, QLatin1Char('.') + DefaultPictureSuffix(settings)), path};
 }
 
-bool StageAllData(TOutputBatch &batch, const QString &path, QString *error)
+bool StageAllData(TOutputBatch &batch, const QString &path, const TSheetToWrite &sheet,
+                  const TMapToWrite &map, const TAppSettings &settings, QString *error)
 {
-    const TSaveAllPaths paths = SaveAllDataPaths(path, AppSettings);
+    const TSaveAllPaths paths = SaveAllDataPaths(path, settings);
+    const auto stageSheet = [&] {
+        return StageChipSheet(batch, paths.SheetPath, sheet, settings, error);
+    };
+    const auto stageMap = [&] {
+        return StageMapArrayFile(batch, paths.MapPath, map, sheet.ChipCount, settings, error);
+    };
     if (paths.SheetPath == path)
-        return StageChipSheet(batch, paths.SheetPath, error) &&
-               StageMapArrayFile(batch, paths.MapPath, error);
-    return StageMapArrayFile(batch, paths.MapPath, error) &&
-           StageChipSheet(batch, paths.SheetPath, error);
+        return stageSheet() && stageMap();
+    return stageMap() && stageSheet();
 }
 
 bool SaveAllData(const QString &path, QString *error)
@@ -31,7 +37,10 @@ bool SaveAllData(const QString &path, QString *error)
     const TSaveAllPaths paths = SaveAllDataPaths(path, AppSettings);
     return SaveTogether(
         QStringList{paths.SheetPath} + MapArrayFileTargets(paths.MapPath),
-        [&](TOutputBatch &batch, QString *e) { return StageAllData(batch, path, e); }, error);
+        [&](TOutputBatch &batch, QString *e) {
+            return StageAllData(batch, path, CurrentSheet(), CurrentMap(), AppSettings, e);
+        },
+        error);
 }
 
 } // namespace tessellor

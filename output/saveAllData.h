@@ -14,10 +14,13 @@ struct TAppSettings;
 bool SaveAllData(const QString &path, QString *error = nullptr);
 
 class TOutputBatch;
+struct TMapToWrite;
+struct TSheetToWrite;
 
-// SaveAllData's two files written into batch, in the report's order. The caller checks the
-// targets and commits.
-bool StageAllData(TOutputBatch &batch, const QString &path, QString *error);
+// SaveAllData's two files for sheet and map under settings written into batch, in the report's
+// order. The caller checks the targets and commits.
+bool StageAllData(TOutputBatch &batch, const QString &path, const TSheetToWrite &sheet,
+                  const TMapToWrite &map, const TAppSettings &settings, QString *error);
 
 // The two names SaveAllData writes for path under settings.
 struct TSaveAllPaths

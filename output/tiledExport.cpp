@@ -46,44 +46,45 @@ QString ReportLine(const char *format, int32_t a, int32_t b)
 }
 
 // The reason the chip sheet cannot be shown as a Tiled tileset, or an empty text.
-QString SheetRefusal()
+QString SheetRefusal(const TSheetToWrite &sheet, const TAppSettings &settings)
 {
-    if (ChipCount <= 0)
+    const int32_t chipCount = sheet.ChipCount;
+    if (chipCount <= 0)
         return QCoreApplication::translate("TiledExport",
                                            "nothing has been converted; convert the map first.");
 
-    const QString geometry = GeometryError(AppSettings);
+    const QString geometry = GeometryError(settings);
     if (!geometry.isEmpty())
         return QCoreApplication::translate("TiledExport",
                                            "the settings cannot describe a tileset: %1.")
             .arg(geometry);
     // The tileset describes the sheet by the current settings; a sheet laid out by others would
     // show the wrong chips.
-    if (ChipSheet.width() != AppSettings.ChipWidth * AppSettings.ChipsAcross ||
-        ChipSheet.height() != AppSettings.ChipHeight * AppSettings.ChipsDown)
+    if (sheet.Picture.width() != settings.ChipWidth * settings.ChipsAcross ||
+        sheet.Picture.height() != settings.ChipHeight * settings.ChipsDown)
         return QCoreApplication::translate(
             "TiledExport", "the chip size or the sheet size was changed after the last "
                            "conversion; convert the map again.");
 
-    const int32_t capacity = SheetCapacity;
-    if (ChipCount > capacity)
+    const int32_t capacity = sheet.Capacity;
+    if (chipCount > capacity)
         return QCoreApplication::translate(
                    "TiledExport",
                    "the last conversion found %1 chips, but the chip sheet holds only "
                    "%2: the chips beyond a full sheet are on no picture Tiled could "
                    "show; enlarge the sheet or the chips and convert the map again.")
-            .arg(ChipCount)
+            .arg(chipCount)
             .arg(capacity);
-    if (uint32_t(ChipCount) >= FirstFlaggedGid)
+    if (uint32_t(chipCount) >= FirstFlaggedGid)
         return QCoreApplication::translate(
                    "TiledExport", "the last conversion found %1 chips; Tiled's tile ids end at %2.")
-            .arg(ChipCount)
+            .arg(chipCount)
             .arg(FirstFlaggedGid - 1);
     return {};
 }
 
-// The reason MapArray cannot be exported as a map of columns x rows tiles, or an empty text.
-QString MapRefusal(const TMapToWrite &map)
+// The reason map cannot be exported as a map of tiles of chipCount chips, or an empty text.
+QString MapRefusal(const TMapToWrite &map, int32_t chipCount)
 {
     const int32_t columns = map.Columns;
     const int32_t rows = map.Rows;
@@ -97,27 +98,28 @@ QString MapRefusal(const TMapToWrite &map)
         const MapRow *row = &map.Map[size_t(r)];
         for (int32_t c = 0; c < columns; ++c) {
             const uint32_t index = (*row)[size_t(c)];
-            if (index >= uint32_t(ChipCount))
+            if (index >= uint32_t(chipCount))
                 return QCoreApplication::translate(
                            "TiledExport", "cell (%1, %2) holds chip %3, but the chip sheet holds "
                                           "chips 0 to %4 only; convert the map again.")
                     .arg(c)
                     .arg(r)
                     .arg(index)
-                    .arg(ChipCount - 1);
+                    .arg(chipCount - 1);
         }
     }
     return {};
 }
 
-// The reason the last conversion cannot be exported as it stands, or an empty text.
-QString RefusalReason(const TMapToWrite &map)
+// The reason map and sheet cannot be exported as they stand, or an empty text.
+QString RefusalReason(const TMapToWrite &map, const TSheetToWrite &sheet,
+                      const TAppSettings &settings)
 {
-    if (ChipCount <= 0 || map.Map.empty() || map.Columns <= 0 || map.Rows <= 0)
+    if (sheet.ChipCount <= 0 || map.Map.empty() || map.Columns <= 0 || map.Rows <= 0)
         return QCoreApplication::translate("TiledExport",
                                            "nothing has been converted; convert the map first.");
-    const QString sheet = SheetRefusal();
-    return sheet.isEmpty() ? MapRefusal(map) : sheet;
+    const QString refusal = SheetRefusal(sheet, settings);
+    return refusal.isEmpty() ? MapRefusal(map, sheet.ChipCount) : refusal;
 }
 
 QString CannotWrite(const QString &path, const QString &reason)
@@ -130,15 +132,15 @@ QString CannotWrite(const QString &path, const QString &reason)
 // for a blank cell.
 uint32_t TileGid(const TMapToWrite &map, uint32_t index, int32_t c, int32_t r)
 {
-    if (MapBlankChip && index == 0)
+    if (map.BlankChip && index == 0)
         return 0;
     const uint8_t o = map.Orientation(c, r);
     return (index + 1u) | ((o & OrientH) ? 0x80000000u : 0u) | ((o & OrientV) ? 0x40000000u : 0u) |
            ((o & OrientD) ? 0x20000000u : 0u);
 }
 
-void WriteTmx(QIODevice &file, const QString &tsxName, const QString &layerName,
-              const TMapToWrite &map)
+bool WriteTmx(QIODevice &file, const QString &tsxName, const QString &layerName,
+              const TMapToWrite &map, const TAppSettings &settings)
 {
     const int32_t columns = map.Columns;
     const int32_t rows = map.Rows;
@@ -152,8 +154,8 @@ void WriteTmx(QIODevice &file, const QString &tsxName, const QString &layerName,
     xml.writeAttribute(QStringLiteral("renderorder"), QStringLiteral("right-down"));
     xml.writeAttribute(QStringLiteral("width"), QString::number(columns));
     xml.writeAttribute(QStringLiteral("height"), QString::number(rows));
-    xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(AppSettings.ChipWidth));
-    xml.writeAttribute(QStringLiteral("tileheight"), QString::number(AppSettings.ChipHeight));
+    xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(settings.ChipWidth));
+    xml.writeAttribute(QStringLiteral("tileheight"), QString::number(settings.ChipHeight));
     xml.writeAttribute(QStringLiteral("infinite"), QStringLiteral("0"));
     xml.writeAttribute(QStringLiteral("nextlayerid"), QStringLiteral("2"));
     xml.writeAttribute(QStringLiteral("nextobjectid"), QStringLiteral("1"));
@@ -190,9 +192,11 @@ void WriteTmx(QIODevice &file, const QString &tsxName, const QString &layerName,
     xml.writeEndElement(); // layer
     xml.writeEndElement(); // map
     xml.writeEndDocument();
+    return !xml.hasError();
 }
 
-void WriteTsx(QIODevice &file, const QString &name, const QString &pngName, QSize imageSize)
+bool WriteTsx(QIODevice &file, const QString &name, const QString &pngName, QSize imageSize,
+              int32_t chipCount, const TAppSettings &settings)
 {
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
@@ -201,27 +205,28 @@ void WriteTsx(QIODevice &file, const QString &name, const QString &pngName, QSiz
     xml.writeStartElement(QStringLiteral("tileset"));
     xml.writeAttribute(QStringLiteral("version"), TmxFormatVersion);
     xml.writeAttribute(QStringLiteral("name"), name);
-    xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(AppSettings.ChipWidth));
-    xml.writeAttribute(QStringLiteral("tileheight"), QString::number(AppSettings.ChipHeight));
-    xml.writeAttribute(QStringLiteral("tilecount"), QString::number(ChipCount));
-    xml.writeAttribute(QStringLiteral("columns"), QString::number(AppSettings.ChipsAcross));
+    xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(settings.ChipWidth));
+    xml.writeAttribute(QStringLiteral("tileheight"), QString::number(settings.ChipHeight));
+    xml.writeAttribute(QStringLiteral("tilecount"), QString::number(chipCount));
+    xml.writeAttribute(QStringLiteral("columns"), QString::number(settings.ChipsAcross));
     xml.writeEmptyElement(QStringLiteral("image"));
     xml.writeAttribute(QStringLiteral("source"), pngName);
     xml.writeAttribute(QStringLiteral("width"), QString::number(imageSize.width()));
     xml.writeAttribute(QStringLiteral("height"), QString::number(imageSize.height()));
     xml.writeEndElement(); // tileset
     xml.writeEndDocument();
+    return !xml.hasError();
 }
 
-void AppendReport(TOutputBatch &batch, const QStringList &paths, int32_t columns, int32_t rows)
+void AppendReport(TOutputBatch &batch, const QStringList &paths, int32_t columns, int32_t rows,
+                  const TAppSettings &settings)
 {
     const QString nameLine = QString::fromUtf8("ファイル名：");
     batch.Report.append(QString::fromUtf8("Tiledマップ出力結果"));
     for (const QString &path : paths)
         batch.Report.append(nameLine + Quoted(path));
     batch.Report.append(ReportLine("出力サイズ：%1×%2", columns, rows));
-    batch.Report.append(
-        ReportLine("チップサイズ：%1×%2", AppSettings.ChipWidth, AppSettings.ChipHeight));
+    batch.Report.append(ReportLine("チップサイズ：%1×%2", settings.ChipWidth, settings.ChipHeight));
     batch.Report.append(QStringLiteral("\n"));
 }
 
@@ -239,52 +244,96 @@ TTiledPaths TiledMapPaths(const QString &tmxPath)
             ReplaceExtension(tmxPath, QStringLiteral(".png"))};
 }
 
+bool WriteTiledMap(QIODevice &device, const QString &tsxReference, const QString &layerName,
+                   const TMapToWrite &map, const TSheetToWrite &sheet, const TAppSettings &settings,
+                   QString *reason)
+{
+    const QString refusal = RefusalReason(map, sheet, settings);
+    if (!refusal.isEmpty())
+        return Fail(reason, refusal);
+    return WriteTmx(device, tsxReference, layerName, map, settings) ||
+           Fail(reason, WriteFailureReason(device));
+}
+
+bool WriteTiledTileset(QIODevice &device, const QString &name, const QString &imageName,
+                       QSize imageSize, const TSheetToWrite &sheet, const TAppSettings &settings,
+                       QString *reason)
+{
+    const QString refusal = SheetRefusal(sheet, settings);
+    if (!refusal.isEmpty())
+        return Fail(reason, refusal);
+    return WriteTsx(device, name, imageName, imageSize, sheet.ChipCount, settings) ||
+           Fail(reason, WriteFailureReason(device));
+}
+
+bool WriteTiledSheet(QIODevice &device, const TSheetToWrite &sheet, const TAppSettings &settings,
+                     QString *reason)
+{
+    const QString refusal = SheetRefusal(sheet, settings);
+    if (!refusal.isEmpty())
+        return Fail(reason, refusal);
+    // Only the used rows of slots: Tiled shows every cell of the image as a tile.
+    const QImage used = sheet.Picture.copy(0, 0, sheet.Picture.width(),
+                                           CellsCovering(sheet.ChipCount, settings.ChipsAcross) *
+                                               settings.ChipHeight);
+    if (used.isNull())
+        return Fail(reason, QCoreApplication::translate(
+                                "TiledExport", "there is not enough memory for the picture."));
+    // Encoded in memory first, as the chip sheet is, so that a failing device gives its reason.
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(used))
+            return Fail(reason, writer.errorString());
+    }
+    return WriteAll(device, encoded.constData(), encoded.size()) ||
+           Fail(reason, WriteFailureReason(device));
+}
+
 bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &layerName,
+                   const TMapToWrite &map, const TSheetToWrite &sheet, const TAppSettings &settings,
                    QString *error)
 {
     if (FileExtension(tmxPath) != QLatin1String(".tmx"))
         return Fail(error, CannotWrite(tmxPath, QCoreApplication::translate(
                                                     "TiledExport", "the name must end in .tmx.")));
 
-    const TMapToWrite map = CurrentMap();
-    const int32_t columns = map.Columns;
-    const int32_t rows = map.Rows;
-    const QString refusal = RefusalReason(map);
+    const QString refusal = RefusalReason(map, sheet, settings);
     if (!refusal.isEmpty())
         return Fail(error, CannotWrite(tmxPath, refusal));
 
     const TTiledPaths paths = TiledMapPaths(tmxPath);
     const QString baseName = QFileInfo(tmxPath).completeBaseName();
 
-    // Only the used rows of slots: Tiled shows every cell of the image as a tile.
-    const QImage sheet =
-        ChipSheet.copy(0, 0, ChipSheet.width(), UsedRowsFor(ChipCount) * AppSettings.ChipHeight);
-    if (sheet.isNull())
-        return Fail(error,
-                    CannotWrite(paths.PngPath,
-                                QCoreApplication::translate(
-                                    "TiledExport", "there is not enough memory for the picture.")));
-
     // All three are made in memory, then written; the map last, so that a map is never put in
     // place referring to a tileset that was not.
     std::array<QByteArray, 3> contents;
+    QString reason;
     {
         QBuffer buffer(&contents[0]);
         buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (!writer.write(sheet))
-            return Fail(error, CannotWrite(paths.PngPath, writer.errorString()));
+        if (!WriteTiledSheet(buffer, sheet, settings, &reason))
+            return Fail(error, CannotWrite(paths.PngPath, reason));
     }
+    const QSize imageSize(sheet.Picture.width(),
+                          CellsCovering(sheet.ChipCount, settings.ChipsAcross) *
+                              settings.ChipHeight);
     {
         QBuffer buffer(&contents[1]);
         buffer.open(QIODevice::WriteOnly);
-        WriteTsx(buffer, baseName, QFileInfo(paths.PngPath).fileName(), sheet.size());
+        if (!WriteTiledTileset(buffer, baseName, QFileInfo(paths.PngPath).fileName(), imageSize,
+                               sheet, settings, &reason))
+            return Fail(error, CannotWrite(paths.TsxPath, reason));
     }
     {
         QBuffer buffer(&contents[2]);
         buffer.open(QIODevice::WriteOnly);
-        WriteTmx(buffer, QFileInfo(paths.TsxPath).fileName(),
-                 layerName.isEmpty() ? baseName : layerName, map);
+        if (!WriteTiledMap(buffer, QFileInfo(paths.TsxPath).fileName(),
+                           layerName.isEmpty() ? baseName : layerName, map, sheet, settings,
+                           &reason))
+            return Fail(error, CannotWrite(paths.TmxPath, reason));
     }
     const std::array<QString, 3> names = {paths.PngPath, paths.TsxPath, paths.TmxPath};
     for (size_t i = 0; i < names.size(); ++i) {
@@ -292,7 +341,8 @@ bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &l
             return false;
     }
 
-    AppendReport(batch, {paths.TmxPath, paths.TsxPath, paths.PngPath}, columns, rows);
+    AppendReport(batch, {paths.TmxPath, paths.TsxPath, paths.PngPath}, map.Columns, map.Rows,
+                 settings);
     return true;
 }
 
@@ -309,7 +359,8 @@ bool ExportTiledMap(const QString &tmxPath, const QString &layerName, QString *e
     return SaveTogether(
         targets,
         [&](TOutputBatch &batch, QString *e) {
-            return StageTiledMap(batch, tmxPath, layerName, e);
+            return StageTiledMap(batch, tmxPath, layerName, CurrentMap(), CurrentSheet(),
+                                 AppSettings, e);
         },
         error);
 }
@@ -336,33 +387,35 @@ QString SharedTilesetRefusal(const QString &sheetPath)
     return {};
 }
 
-bool StageSharedTileset(TOutputBatch &batch, const QString &sheetPath, QString *error)
+bool StageSharedTileset(TOutputBatch &batch, const QString &sheetPath, const TSheetToWrite &sheet,
+                        const TAppSettings &settings, QString *error)
 {
     const QString tsxPath = SharedTilesetPath(sheetPath);
-    QString refusal = SharedTilesetRefusal(sheetPath);
-    if (refusal.isEmpty())
-        refusal = SheetRefusal();
+    const QString refusal = SharedTilesetRefusal(sheetPath);
     if (!refusal.isEmpty())
         return Fail(error, CannotWrite(tsxPath, refusal));
     QByteArray contents;
     QBuffer buffer(&contents);
     buffer.open(QIODevice::WriteOnly);
-    WriteTsx(buffer, QFileInfo(sheetPath).completeBaseName(), QFileInfo(sheetPath).fileName(),
-             ExportedSheetSize());
+    QString reason;
+    if (!WriteTiledTileset(buffer, QFileInfo(sheetPath).completeBaseName(),
+                           QFileInfo(sheetPath).fileName(), ExportedSheetSize(sheet, settings),
+                           sheet, settings, &reason))
+        return Fail(error, CannotWrite(tsxPath, reason));
     return StageBytes(batch, tsxPath, contents, error);
 }
 
 bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const QString &sheetPath,
-                              const QString &layerName, const TMapToWrite &map, QString *error)
+                              const QString &layerName, const TMapToWrite &map,
+                              const TSheetToWrite &sheet, const TAppSettings &settings,
+                              QString *error)
 {
-    const int32_t columns = map.Columns;
-    const int32_t rows = map.Rows;
     if (FileExtension(tmxPath) != QLatin1String(".tmx"))
         return Fail(error, CannotWrite(tmxPath, QCoreApplication::translate(
                                                     "TiledExport", "the name must end in .tmx.")));
-    QString refusal = SheetRefusal();
+    QString refusal = SheetRefusal(sheet, settings);
     if (refusal.isEmpty())
-        refusal = MapRefusal(map);
+        refusal = MapRefusal(map, sheet.ChipCount);
     if (!refusal.isEmpty())
         return Fail(error, CannotWrite(tmxPath, refusal));
 
@@ -373,11 +426,14 @@ bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const
     QByteArray contents;
     QBuffer buffer(&contents);
     buffer.open(QIODevice::WriteOnly);
-    WriteTmx(buffer, tsxReference,
-             layerName.isEmpty() ? QFileInfo(tmxPath).completeBaseName() : layerName, map);
+    QString reason;
+    if (!WriteTiledMap(buffer, tsxReference,
+                       layerName.isEmpty() ? QFileInfo(tmxPath).completeBaseName() : layerName, map,
+                       sheet, settings, &reason))
+        return Fail(error, CannotWrite(tmxPath, reason));
     if (!StageBytes(batch, tmxPath, contents, error))
         return false;
-    AppendReport(batch, {tmxPath, tsxPath, sheetPath}, columns, rows);
+    AppendReport(batch, {tmxPath, tsxPath, sheetPath}, map.Columns, map.Rows, settings);
     return true;
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
 
+class QIODevice;
+
 namespace tessellor {
 
 class TOutputBatch;
+struct TAppSettings;
 struct TMapToWrite;
+struct TSheetToWrite;
 
 // Writes the last conversion for the Tiled map editor: NAME.tmx (an orthogonal map of
 // GridColumns x GridRows tiles of ChipWidth x ChipHeight, one tile layer in CSV, tile id = chip
@@ -36,9 +41,24 @@ struct TTiledPaths
 };
 TTiledPaths TiledMapPaths(const QString &tmxPath);
 
-// The same written into batch, its report block in batch.Report; nothing is in place until the
-// batch is committed. The caller checks the targets.
+// The three files' bytes, each written to a device; each gives false with the reason when map
+// or sheet cannot be shown as they stand under settings (nothing is written then) or the device
+// fails. The map refers to its tileset as tsxReference; the tileset describes sheet under settings
+// with imageName, of imageSize pixels, as its image; the picture is sheet cut to its used rows, as
+// PNG.
+bool WriteTiledMap(QIODevice &device, const QString &tsxReference, const QString &layerName,
+                   const TMapToWrite &map, const TSheetToWrite &sheet, const TAppSettings &settings,
+                   QString *reason);
+bool WriteTiledTileset(QIODevice &device, const QString &name, const QString &imageName,
+                       QSize imageSize, const TSheetToWrite &sheet, const TAppSettings &settings,
+                       QString *reason);
+bool WriteTiledSheet(QIODevice &device, const TSheetToWrite &sheet, const TAppSettings &settings,
+                     QString *reason);
+
+// ExportTiledMap's files for map and sheet under settings written into batch, its report block in
+// batch.Report; nothing is in place until the batch is committed. The caller checks the targets.
 bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &layerName,
+                   const TMapToWrite &map, const TSheetToWrite &sheet, const TAppSettings &settings,
                    QString *error);
 
 // The same with the layer named after the .tmx file.
@@ -51,11 +71,14 @@ bool ExportTiledMap(const QString &tmxPath, QString *error = nullptr);
 QString SharedTilesetPath(const QString &sheetPath);
 // Why a sheet written to sheetPath cannot be a shared tileset's image (JPEG), or an empty text.
 QString SharedTilesetRefusal(const QString &sheetPath);
-// Stages the tileset for the current ChipSheet and ChipCount; the caller stages the sheet itself.
-bool StageSharedTileset(TOutputBatch &batch, const QString &sheetPath, QString *error);
+// Stages the tileset for sheet under settings; the caller stages the sheet itself.
+bool StageSharedTileset(TOutputBatch &batch, const QString &sheetPath, const TSheetToWrite &sheet,
+                        const TAppSettings &settings, QString *error);
 // Stages tmxPath for map, using the tileset of sheetPath, with its report block. The caller
 // checks the targets.
 bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const QString &sheetPath,
-                              const QString &layerName, const TMapToWrite &map, QString *error);
+                              const QString &layerName, const TMapToWrite &map,
+                              const TSheetToWrite &sheet, const TAppSettings &settings,
+                              QString *error);
 
 } // namespace tessellor

@@ -1,9 +1,11 @@
 #include "conversion/chipSheet.h"
+#include "failingDevice.h"
 #include "output/chipSheetExport.h"
 #include "output/outputReport.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -57,6 +59,10 @@ private slots:
     void refusedExtension();
     void failedWriteKeepsOldFile();
     void unwritableFile();
+    void bufferHoldsTheFileBytes_data();
+    void bufferHoldsTheFileBytes();
+    void failingDevice_data();
+    void failingDevice();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -235,6 +241,89 @@ void TestChipSheetExport::unwritableFile()
              qPrintable(error));
     QVERIFY2(error.size() > missing.size() + 45, qPrintable(error));
     QVERIFY(OutputReport.isEmpty());
+}
+
+void TestChipSheetExport::bufferHoldsTheFileBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("minimumSize");
+
+    QTest::newRow("BMP, used rows") << QStringLiteral("sheet.bmp") << int(ImageFormatBmp) << true;
+    QTest::newRow("PNG, whole sheet")
+        << QStringLiteral("sheet.png") << int(ImageFormatPng) << false;
+    QTest::newRow("JPEG, used rows") << QStringLiteral("sheet.jpeg") << int(ImageFormatJpg) << true;
+}
+
+// The device form gives the bytes of the file, by the sheet and settings it is given even when
+// the process-wide ones have changed since.
+void TestChipSheetExport::bufferHoldsTheFileBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    QFETCH(bool, minimumSize);
+
+    FillSheet(40);
+    AppSettings.MinimumSizeOutput = minimumSize;
+    const QString path = dir->filePath(name);
+    QString error;
+    QVERIFY2(ExportChipSheet(path, &error), qPrintable(error));
+
+    const TAppSettings given = AppSettings;
+    QImage picture = ChipSheet;
+    const TSheetToWrite sheet{picture, ChipCount, 0};
+    AppSettings.MinimumSizeOutput = !minimumSize;
+    AppSettings.ChipHeight = 16;
+    AppSettings.ChipsAcross = 4;
+    ChipSheet = QImage();
+    ChipCount = 0;
+
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QString reason;
+    QVERIFY2(WriteChipSheet(buffer, format, sheet, given, &reason), qPrintable(reason));
+    QCOMPARE(buffer.data(), ReadAll(path));
+    QCOMPARE(ExportedSheetSize(sheet, given), QSize(256, minimumSize ? 16 : 512));
+}
+
+void TestChipSheetExport::failingDevice_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("chipCount");
+    QTest::addColumn<QString>("because");
+
+    QTest::newRow("buffer opened read-only") << QStringLiteral("read-only") << 40 << QString();
+    QTest::newRow("full from the start") << QStringLiteral("0") << 40 << QString();
+    QTest::newRow("full after 100 bytes") << QStringLiteral("100") << 40 << QString();
+    QTest::newRow("no chips to write")
+        << QStringLiteral("writable") << 0 << QStringLiteral("convert the map first");
+}
+
+// A device that refuses the bytes, or a sheet with nothing to write, is a failure with a reason.
+void TestChipSheetExport::failingDevice()
+{
+    QFETCH(QString, device);
+    QFETCH(int, chipCount);
+    QFETCH(QString, because);
+
+    FillSheet(chipCount);
+    AppSettings.MinimumSizeOutput = true;
+    QByteArray store;
+    QBuffer buffer(&store);
+    std::unique_ptr<QIODevice> failing;
+    if (device == QLatin1String("read-only"))
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+    else if (device == QLatin1String("writable"))
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+    else
+        failing = std::make_unique<TFailingDevice>(device.toInt());
+
+    QString reason;
+    QVERIFY(!WriteChipSheet(failing ? *failing : buffer, ImageFormatPng, CurrentSheet(),
+                            AppSettings, &reason));
+    QVERIFY(!reason.isEmpty());
+    QVERIFY2(reason.contains(because), qPrintable(reason));
+    QVERIFY(store.isEmpty());
 }
 
 QTEST_MAIN(TestChipSheetExport)

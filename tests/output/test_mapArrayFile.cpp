@@ -1,9 +1,13 @@
+#include "conversion/chipOrientation.h"
 #include "conversion/chipSheet.h"
+#include "failingDevice.h"
 #include "output/mapArrayFile.h"
+#include "output/outputBatch.h"
 #include "output/outputReport.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,6 +47,12 @@ private slots:
     void refusedBeforeTheFile_data();
     void refusedBeforeTheFile();
     void unwritableFile();
+    void bufferHoldsTheFileBytes_data();
+    void bufferHoldsTheFileBytes();
+    void writesByTheGivenSettings_data();
+    void writesByTheGivenSettings();
+    void failingDevice_data();
+    void failingDevice();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -52,6 +62,8 @@ void TestMapArrayFile::init()
 {
     SetDefaultSettings();
     OutputReport.clear();
+    MapAttr.clear();
+    MapFlipMode = FlipNone;
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
 }
@@ -308,6 +320,15 @@ void TestMapArrayFile::refusedBeforeTheFile()
     QCOMPARE(ReadAll(kept), QByteArray("old contents"));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.bin"});
     QVERIFY(OutputReport.isEmpty());
+
+    // The device form refuses the same maps before its first byte.
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QString reason;
+    QVERIFY(!WriteMapArray(buffer, TMapArrayText::Binary, CurrentMap(), ChipCount, AppSettings,
+                           &reason));
+    QVERIFY2(reason.contains(because), qPrintable(reason));
+    QVERIFY(buffer.data().isEmpty());
 }
 
 void TestMapArrayFile::unwritableFile()
@@ -332,6 +353,167 @@ void TestMapArrayFile::unwritableFile()
     QVERIFY(QFileInfo(folder).isDir());
 
     QCOMPARE(OutputReport, QStringList{"earlier line"});
+}
+
+void TestMapArrayFile::bufferHoldsTheFileBytes_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<bool>("oneByte");
+    QTest::addColumn<int>("flips");
+    QTest::addColumn<QString>("extension");
+
+    QTest::newRow("rows, byte, binary")
+        << 0 << int(MapEntryPlain) << true << int(FlipNone) << QStringLiteral(".bin");
+    QTest::newRow("columns, word, C")
+        << 1 << int(MapEntryPlain) << false << int(FlipNone) << QStringLiteral(".c");
+    QTest::newRow("columns, byte, turned, binary and .att")
+        << 1 << int(MapEntryPlain) << true << int(FlipAll) << QStringLiteral(".bin");
+    QTest::newRow("rows, word, turned, C with mapAttr")
+        << 0 << int(MapEntryPlain) << false << int(FlipAll) << QStringLiteral(".c");
+    QTest::newRow("gba, mirrored, binary")
+        << 0 << int(MapEntryGba) << true << int(FlipMirror) << QStringLiteral(".bin");
+    QTest::newRow("md (big-endian), columns, mirrored, C")
+        << 1 << int(MapEntryMd) << false << int(FlipMirror) << QStringLiteral(".c");
+}
+
+// The device form gives exactly the bytes of the file the path writes, attribute file included.
+void TestMapArrayFile::bufferHoldsTheFileBytes()
+{
+    QFETCH(int, order);
+    QFETCH(int, form);
+    QFETCH(bool, oneByte);
+    QFETCH(int, flips);
+    QFETCH(QString, extension);
+
+    AppSettings.MapArrayOrder = order;
+    AppSettings.MapEntryForm = form;
+    AppSettings.OneByteMapData = oneByte;
+    SetMap(24, 16, {{0, 1, 2}, {0, 3, 1}}, 4);
+    MapFlipMode = flips;
+    const uint8_t turned = flips == FlipAll ? OrientD : 0;
+    MapAttr = {{0, OrientH, OrientV}, {uint8_t(OrientH | OrientV), turned, OrientH}};
+
+    const QString path = dir->filePath(QStringLiteral("map") + extension);
+    QString error;
+    QVERIFY2(WriteMapArrayFile(path, &error), qPrintable(error));
+
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QString reason;
+    QVERIFY2(
+        WriteMapArray(buffer, MapArrayTextOf(path), CurrentMap(), ChipCount, AppSettings, &reason),
+        qPrintable(reason));
+    QCOMPARE(buffer.data(), ReadAll(path));
+
+    const QString attrPath = MapAttrPath(path);
+    QCOMPARE(attrPath.isEmpty(),
+             flips == FlipNone || form != MapEntryPlain || extension != QLatin1String(".bin"));
+    if (!attrPath.isEmpty()) {
+        QBuffer attr;
+        QVERIFY(attr.open(QIODevice::WriteOnly));
+        QVERIFY(WriteMapAttr(attr, CurrentMap(), AppSettings, &reason));
+        QCOMPARE(attr.data(), ReadAll(attrPath));
+    }
+}
+
+void TestMapArrayFile::writesByTheGivenSettings_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("oneByte");
+    QTest::addColumn<QString>("golden");
+
+    QTest::newRow("rows, byte, C") << 0 << true << QStringLiteral("rows-byte.c");
+    QTest::newRow("rows, word, binary") << 0 << false << QStringLiteral("rows-word.bin");
+    QTest::newRow("columns, byte, binary") << 1 << true << QStringLiteral("columns-byte.bin");
+    QTest::newRow("columns, word, C") << 1 << false << QStringLiteral("columns-word.c");
+}
+
+// The writer takes its settings, map and chip count from its caller, whatever the process-wide
+// values say: the CLI writes several maps under its own options this way.
+void TestMapArrayFile::writesByTheGivenSettings()
+{
+    QFETCH(int, order);
+    QFETCH(bool, oneByte);
+    QFETCH(QString, golden);
+
+    // The process-wide values all say otherwise: the other order and width, another map, flips.
+    AppSettings.MapArrayOrder = 1 - order;
+    AppSettings.OneByteMapData = !oneByte;
+    SetMap(8, 8, {{9}}, 300);
+    MapFlipMode = FlipAll;
+    MapAttr = {{OrientD}};
+
+    TAppSettings given = DefaultAppSettings();
+    given.MapArrayOrder = order;
+    given.OneByteMapData = oneByte;
+    const Rows cells{{0, 1, 2}, {0, 3, 1}};
+    const std::vector<MapAttrRow> noAttr;
+    const TMapToWrite map{cells, noAttr, 3, 2, FlipNone, false};
+    const QByteArray expected = ReadAll(QFINDTESTDATA("../data/grid3x2/" + golden));
+
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QString reason;
+    QVERIFY2(WriteMapArray(buffer, MapArrayTextOf(golden), map, 4, given, &reason),
+             qPrintable(reason));
+    QCOMPARE(buffer.data(), expected);
+
+    // Staged into a batch: the same file, the report by the given settings, and no .att (the
+    // given map has no flips).
+    TOutputBatch batch;
+    const QString path = dir->filePath(golden);
+    QString error;
+    QVERIFY2(StageMapArrayFile(batch, path, map, 4, given, &error), qPrintable(error));
+    QVERIFY2(batch.Commit(&error), qPrintable(error));
+    QCOMPARE(ReadAll(path), expected);
+    QCOMPARE(batch.Report.value(3),
+             oneByte ? QStringLiteral("フォーマット：BYTE") : QStringLiteral("フォーマット：WORD"));
+    QCOMPARE(batch.Report.value(4), order == 0 ? QStringLiteral("マップ配列：[縦][横]")
+                                               : QStringLiteral("マップ配列：[横][縦]"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{golden});
+}
+
+void TestMapArrayFile::failingDevice_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("cSource");
+
+    QTest::newRow("buffer opened read-only, binary") << QStringLiteral("read-only") << false;
+    QTest::newRow("buffer never opened, C") << QStringLiteral("closed") << true;
+    QTest::newRow("full from the start, binary") << QStringLiteral("full") << false;
+    QTest::newRow("full after 3 bytes, binary") << QStringLiteral("3 bytes") << false;
+    QTest::newRow("full after 20 bytes, C") << QStringLiteral("20 bytes") << true;
+}
+
+// A device that refuses the bytes is a failure with a reason, never a success.
+void TestMapArrayFile::failingDevice()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, cSource);
+
+    SetMap(24, 16, {{0, 1, 2}, {0, 3, 1}}, 4);
+    MapFlipMode = FlipMirror;
+    MapAttr = {{0, OrientH, OrientV}, {0, 0, 0}};
+    QByteArray store;
+    QBuffer buffer(&store);
+    std::unique_ptr<QIODevice> failing;
+    if (device == QLatin1String("read-only"))
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+    else if (device != QLatin1String("closed"))
+        failing = std::make_unique<TFailingDevice>(device.section(QLatin1Char(' '), 0, 0).toInt());
+    QIODevice &out = failing ? *failing : buffer;
+
+    QString reason;
+    QVERIFY(!WriteMapArray(out, cSource ? TMapArrayText::CSource : TMapArrayText::Binary,
+                           CurrentMap(), ChipCount, AppSettings, &reason));
+    QVERIFY(!reason.isEmpty());
+    if (!cSource) {
+        reason.clear();
+        QVERIFY(!WriteMapAttr(out, CurrentMap(), AppSettings, &reason));
+        QVERIFY(!reason.isEmpty());
+    }
+    QVERIFY(store.isEmpty());
 }
 
 QTEST_MAIN(TestMapArrayFile)

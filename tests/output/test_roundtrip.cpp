@@ -128,6 +128,18 @@ void TestRoundTrip::everyFormRebuildsThePicture()
     const TRebuildResult result = VerifySavedFiles(sheetPath, mapPath);
     QVERIFY2(result.Ok(), qPrintable(result.Message));
     QVERIFY(result.Message.startsWith(QLatin1String("Verified")));
+
+    // Given the picture and settings the files were written with, the verify reads them by
+    // those, whatever the process-wide values have become since.
+    const TAppSettings given = AppSettings;
+    const QImage picture = SourceImage;
+    AppSettings.ChipWidth = chipSize.width() + 1;
+    AppSettings.MapArrayOrder = 1 - order;
+    AppSettings.OneByteMapData = !oneByte;
+    SourceImage = QImage();
+    const TRebuildResult again =
+        VerifySavedFiles(sheetPath, mapPath, picture, MapFlipMode, ChipCount, given);
+    QVERIFY2(again.Ok(), qPrintable(again.Message));
 }
 
 enum class Spoil { MapEntry, SheetPixel, JpegSheet, SettingsChanged, MapMissing };

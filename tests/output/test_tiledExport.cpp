@@ -1,12 +1,16 @@
 #include "memcheck.h"
+#include "testFiles.h"
 #include "testPictures.h"
 #include "tiledRender.h"
 
 #include "conversion/chipSheet.h"
+#include "conversion/conversionRun.h"
+#include "failingDevice.h"
 #include "output/outputReport.h"
 #include "output/tiledExport.h"
 #include "settings/appSettings.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -82,6 +86,19 @@ QString FirstDifference(const QImage &picture, const QImage &render)
     return {};
 }
 
+// picture with cell (1, 0) the mirror of cell (0, 0) and cell (2, 0) wholly of colour.
+QImage WithMirrorAndBlank(QImage picture, int chipWidth, int chipHeight, QRgb colour)
+{
+    const QImage mirrored = picture.copy(0, 0, chipWidth, chipHeight).mirrored(true, false);
+    for (int y = 0; y < chipHeight; ++y) {
+        for (int x = 0; x < chipWidth; ++x) {
+            picture.setPixel(chipWidth + x, y, mirrored.pixel(x, y));
+            picture.setPixel(2 * chipWidth + x, y, colour);
+        }
+    }
+    return picture;
+}
+
 } // namespace
 
 class TestTiledExport : public QObject
@@ -104,6 +121,10 @@ private slots:
     void keepsOldFilesWhenOneCannotBeWritten();
     void rendersInTiledLikeThePicture_data();
     void rendersInTiledLikeThePicture();
+    void buffersHoldTheFileBytes_data();
+    void buffersHoldTheFileBytes();
+    void failingDevice_data();
+    void failingDevice();
 
 private:
     std::unique_ptr<QTemporaryDir> folder; // a fresh one for every test row
@@ -353,6 +374,118 @@ void TestTiledExport::rendersInTiledLikeThePicture()
     QCOMPARE(render.size(), QSize(GridColumns * chipSize.width(), GridRows * chipSize.height()));
     const QString difference = FirstDifference(picture, render);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestTiledExport::buffersHoldTheFileBytes_data()
+{
+    QTest::addColumn<QSize>("chipSize");
+    QTest::addColumn<QSize>("sheetSlots");
+    QTest::addColumn<int>("flips");
+    QTest::addColumn<bool>("blank");
+
+    QTest::newRow("default chips") << QSize(8, 8) << QSize(32, 64) << int(FlipNone) << false;
+    QTest::newRow("tall chips, three across, mirrored")
+        << QSize(5, 7) << QSize(3, 20) << int(FlipMirror) << false;
+    QTest::newRow("turned, with the blank chip")
+        << QSize(6, 6) << QSize(4, 30) << int(FlipAll) << true;
+}
+
+// The device forms give the bytes of the three files, by the map, sheet and settings they are
+// given even when the process-wide ones have changed since.
+void TestTiledExport::buffersHoldTheFileBytes()
+{
+    QFETCH(QSize, chipSize);
+    QFETCH(QSize, sheetSlots);
+    QFETCH(int, flips);
+    QFETCH(bool, blank);
+
+    SetGeometry(chipSize.width(), chipSize.height(), sheetSlots.width(), sheetSlots.height());
+    AppSettings.FlipMode = flips;
+    AppSettings.BlankChip = blank;
+    QVERIFY(ConvertPicture(WithMirrorAndBlank(
+        PatternPicture(50, 40, chipSize.width(), chipSize.height(), 9), chipSize.width(),
+        chipSize.height(), 0xFF000000u | AppSettings.BlankColour)));
+    const QString tmxPath = dir().filePath(QStringLiteral("town.tmx"));
+    QString error;
+    QVERIFY2(ExportTiledMap(tmxPath, QStringLiteral("town layer"), &error), qPrintable(error));
+    // The row shows what it names: flags in the map, or tile 0 for the blank cell.
+    const QByteArray written = ReadAll(tmxPath);
+    QCOMPARE(written.contains("\n0,") || written.contains(",0,"), blank);
+
+    const TAppSettings given = AppSettings;
+    QImage picture = ChipSheet;
+    const std::vector<MapRow> cells = MapArray;
+    const std::vector<MapAttrRow> attr = MapAttr;
+    const TMapToWrite map{cells, attr, GridColumns, GridRows, MapFlipMode, MapBlankChip};
+    const TSheetToWrite sheet{picture, ChipCount, SheetCapacity};
+    SetDefaultSettings();
+    AppSettings.ChipWidth = 16;
+    ChipSheet = QImage();
+    ChipCount = 0;
+    SheetCapacity = 0;
+    MapArray.clear();
+    MapAttr.clear();
+    MapFlipMode = FlipNone;
+    MapBlankChip = false;
+
+    QBuffer png, tsx, tmx;
+    for (QBuffer *buffer : {&png, &tsx, &tmx})
+        QVERIFY(buffer->open(QIODevice::WriteOnly));
+    QString reason;
+    QVERIFY2(WriteTiledSheet(png, sheet, given, &reason), qPrintable(reason));
+    QCOMPARE(png.data(), ReadAll(dir().filePath(QStringLiteral("town.png"))));
+    const QSize imageSize = QImage::fromData(png.data()).size();
+    QVERIFY2(WriteTiledTileset(tsx, QStringLiteral("town"), QStringLiteral("town.png"), imageSize,
+                               sheet, given, &reason),
+             qPrintable(reason));
+    QCOMPARE(tsx.data(), ReadAll(dir().filePath(QStringLiteral("town.tsx"))));
+    QVERIFY2(WriteTiledMap(tmx, QStringLiteral("town.tsx"), QStringLiteral("town layer"), map,
+                           sheet, given, &reason),
+             qPrintable(reason));
+    QCOMPARE(tmx.data(), written);
+}
+
+void TestTiledExport::failingDevice_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("device");
+
+    QTest::newRow("map, full after 40 bytes") << QStringLiteral("tmx") << QStringLiteral("40");
+    QTest::newRow("map, buffer opened read-only")
+        << QStringLiteral("tmx") << QStringLiteral("read-only");
+    QTest::newRow("tileset, full from the start") << QStringLiteral("tsx") << QStringLiteral("0");
+    QTest::newRow("sheet, full after 100 bytes") << QStringLiteral("png") << QStringLiteral("100");
+}
+
+// A device that refuses the bytes is a failure with a reason, never a success.
+void TestTiledExport::failingDevice()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, device);
+
+    QVERIFY(ConvertPicture(PatternPicture(45, 30, 8, 8, 9)));
+    QByteArray store;
+    QBuffer buffer(&store);
+    std::unique_ptr<QIODevice> failing;
+    if (device == QLatin1String("read-only"))
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+    else
+        failing = std::make_unique<TFailingDevice>(device.toInt());
+    QIODevice &out = failing ? *failing : buffer;
+
+    QString reason;
+    bool written = true;
+    if (file == QLatin1String("tmx"))
+        written = WriteTiledMap(out, QStringLiteral("a.tsx"), QStringLiteral("a"), CurrentMap(),
+                                CurrentSheet(), AppSettings, &reason);
+    else if (file == QLatin1String("tsx"))
+        written = WriteTiledTileset(out, QStringLiteral("a"), QStringLiteral("a.png"),
+                                    QSize(256, 8), CurrentSheet(), AppSettings, &reason);
+    else
+        written = WriteTiledSheet(out, CurrentSheet(), AppSettings, &reason);
+    QVERIFY(!written);
+    QVERIFY(!reason.isEmpty());
+    QVERIFY(store.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTiledExport)
