@@ -2,7 +2,6 @@
 
 #include "conversion/chipOrientation.h"
 #include "conversion/chipSheet.h"
-#include "conversion/conversionRun.h"
 #include "output/chipSheetExport.h"
 #include "output/mapArrayFile.h"
 #include "output/outputBatch.h"
@@ -58,7 +57,7 @@ QString SheetRefusal(const TSheetToWrite &sheet, const TAppSettings &settings)
         return QCoreApplication::translate("TiledExport",
                                            "the settings cannot describe a tileset: %1.")
             .arg(geometry);
-    // The tileset describes the sheet by the current settings; a sheet laid out by others would
+    // The tileset describes the sheet by the given settings; a sheet laid out by others would
     // show the wrong chips.
     if (sheet.Picture.width() != settings.ChipWidth * settings.ChipsAcross ||
         sheet.Picture.height() != settings.ChipHeight * settings.ChipsDown)
