@@ -8,7 +8,7 @@
 namespace tessellor {
 
 // The loaded map picture at full size, Format_RGB32 (null until a picture is loaded). The window
-// and the CLI load into it; the run reads it through its host, the writers read its size.
+// and the CLI load into it; the run reads it through its host, CurrentMap() its size.
 extern QImage SourceImage;
 
 // Every distinct chip once, Format_RGB32 on a silver background.

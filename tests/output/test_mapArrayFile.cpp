@@ -19,8 +19,8 @@ namespace {
 
 using Rows = std::vector<MapRow>;
 
-// The writer reads the picture's size, MapArray and ChipCount; a blank picture of the right size
-// stands in for a converted map.
+// WriteMapArrayFile reads the picture's size, MapArray and ChipCount; a blank picture of the right
+// size stands in for a converted map.
 void SetMap(int width, int height, const Rows &rows, int32_t chipCount)
 {
     SourceImage = QImage(width, height, QImage::Format_RGB32);

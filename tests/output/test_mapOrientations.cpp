@@ -28,8 +28,8 @@ namespace {
 using Rows = std::vector<MapRow>;
 using AttrRows = std::vector<MapAttrRow>;
 
-// The writers read the picture's size, MapArray, MapAttr, ChipCount and how the map was
-// converted; a blank picture of the right size stands in for a converted map.
+// The window's save commands read the picture's size, MapArray, MapAttr, ChipCount and how the map
+// was converted; a blank picture of the right size stands in for a converted map.
 void SetMap(const Rows &rows, const AttrRows &attr, int32_t chipCount, int flipMode)
 {
     SourceImage = QImage(24, 16, QImage::Format_RGB32);
