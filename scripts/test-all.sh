@@ -5,9 +5,9 @@
 #               rounds);
 #   build-asan/ the library, tessellor-cli and the tests without widgets, built with
 #               AddressSanitizer and UndefinedBehaviorSanitizer.
-# Tests run two at a time, as the build does; the end-to-end tests run alone (RUN_SERIAL). The
-# sanitizer tree builds, at a lower priority, while the release tests run: much of their time is
-# spent waiting for windows and programs, with a processor to spare.
+# Tests run two at a time, as the build does, end-to-end tests included (each has an X server of its
+# own). The sanitizer tree builds, at a lower priority, while the release tests run: much of their
+# time is spent waiting for windows and programs, with a processor to spare.
 # Stops at the first stage that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
