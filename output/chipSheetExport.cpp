@@ -17,8 +17,6 @@ namespace tessellor {
 
 namespace {
 
-constexpr int WrittenDotsPerMeter = 3780;
-
 const char *WriterFormat(int32_t format)
 {
     switch (format) {
@@ -62,6 +60,13 @@ QString CannotWrite(const QString &path, const QString &reason)
 
 } // namespace
 
+void MarkWrittenResolution(QImage &picture)
+{
+    constexpr int dotsPerMeter = 3780; // 96 dpi
+    picture.setDotsPerMeterX(dotsPerMeter);
+    picture.setDotsPerMeterY(dotsPerMeter);
+}
+
 QSize ExportedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings)
 {
     return QSize(sheet.Picture.width(),
@@ -92,8 +97,7 @@ bool WriteChipSheet(QIODevice &device, int32_t format, const TSheetToWrite &shee
     QImage picture;
     if (height == whole.height()) {
         // Marked before it is shared: marking a shared picture copies all its pixels.
-        whole.setDotsPerMeterX(WrittenDotsPerMeter);
-        whole.setDotsPerMeterY(WrittenDotsPerMeter);
+        MarkWrittenResolution(whole);
         picture = whole;
     } else {
         if (height <= INT32_MAX)
@@ -104,10 +108,7 @@ bool WriteChipSheet(QIODevice &device, int32_t format, const TSheetToWrite &shee
         CopyRect(whole, 0, 0, picture, 0, 0, int(width), int(height));
     }
 
-    // A fixed resolution of 96 dpi: by default QImage takes the screen's, which would make the
-    // window's files differ from machine to machine and from the command-line tool's.
-    picture.setDotsPerMeterX(WrittenDotsPerMeter);
-    picture.setDotsPerMeterY(WrittenDotsPerMeter);
+    MarkWrittenResolution(picture);
     if (picture.isNull())
         return fail(noMemory);
 

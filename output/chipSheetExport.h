@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class QImage;
 class QIODevice;
 
 namespace tessellor {
@@ -35,5 +36,10 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, const TSheetToWrit
 // The size in pixels of the picture written for sheet under settings: the whole sheet, or its
 // used rows with MinimumSizeOutput.
 QSize ExportedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings);
+
+// Gives picture the resolution every written picture has, 96 dpi: by default QImage takes the
+// screen's, which would make the window's files differ from machine to machine and from the
+// command-line tool's.
+void MarkWrittenResolution(QImage &picture);
 
 } // namespace tessellor

@@ -271,7 +271,9 @@ bool WriteTiledSheet(QIODevice &device, const TSheetToWrite &sheet, const TAppSe
     const QString refusal = SheetRefusal(sheet, settings);
     if (!refusal.isEmpty())
         return Fail(reason, refusal);
-    // Only the used rows of slots: Tiled shows every cell of the image as a tile.
+    // Only the used rows of slots: Tiled shows every cell of the image as a tile. The sheet is
+    // marked first, as the copy keeps its resolution.
+    MarkWrittenResolution(sheet.Picture);
     const QImage used = sheet.Picture.copy(0, 0, sheet.Picture.width(),
                                            CellsCovering(sheet.ChipCount, settings.ChipsAcross) *
                                                settings.ChipHeight);

@@ -165,6 +165,9 @@ void TestTiledExport::writesMapTilesetAndSheet()
     QVERIFY(ConvertPicture(PatternPicture(pictureSize.width(), pictureSize.height(),
                                           chipSize.width(), chipSize.height(), 9)));
     const int columns = GridColumns, rows = GridRows;
+    // As a new picture takes the screen's resolution in the window.
+    ChipSheet.setDotsPerMeterX(3937);
+    ChipSheet.setDotsPerMeterY(3937);
 
     const QString stem = dir().filePath(fileName.chopped(4));
     const QString tmxPath = dir().filePath(fileName);
@@ -179,6 +182,9 @@ void TestTiledExport::writesMapTilesetAndSheet()
     QCOMPARE(png.size(), QSize(ChipSheet.width(), UsedRowsFor(ChipCount) * chipSize.height()));
     QCOMPARE(png.convertToFormat(QImage::Format_RGB32),
              ChipSheet.copy(QRect(QPoint(), png.size())));
+    // 96 dpi, as every picture the program writes: the same bytes on every machine.
+    QCOMPARE(png.dotsPerMeterX(), 3780);
+    QCOMPARE(png.dotsPerMeterY(), 3780);
 
     const XmlFile tsx = ReadXml(stem + ".tsx");
     QVERIFY2(tsx.error.isEmpty(), qPrintable(tsx.error));
