@@ -663,9 +663,7 @@ void TMainForm::WarnOfBlankColour()
         QCoreApplication::translate("TMainForm",
                                     "The blank colour %1 also occurs inside other chips (%2 of "
                                     "them). Only cells wholly of that colour are blank.")
-            .arg(QStringLiteral("#%1")
-                     .arg(AppSettings.BlankColour & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                     .toUpper())
+            .arg(QLatin1Char('#') + BlankColourText(AppSettings.BlankColour))
             .arg(BlankColourChips));
 }
 

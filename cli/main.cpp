@@ -179,7 +179,7 @@ int WriteSingle(const TCliOptions &options)
     // the command are put in place together, or none.
     const TAppSettings &settings = options.Settings;
     const TSheetToWrite sheet = CurrentSheet();
-    const TMapToWrite map{MapArray, MapAttr, GridColumns, GridRows, MapFlipMode, MapBlankChip};
+    const TMapToWrite map = CurrentMap();
     TOutputBatch batch;
     QString error;
     const bool staged =
@@ -334,9 +334,7 @@ int Run(const QStringList &arguments)
         PrintError(QCoreApplication::translate(
                        "Cli", "warning: the blank colour %1 also occurs inside other chips (%2 of "
                               "them); only cells wholly of it are blank.")
-                       .arg(QStringLiteral("#") + QString::number(settings.BlankColour, 16)
-                                                      .rightJustified(6, QLatin1Char('0'))
-                                                      .toUpper())
+                       .arg(QLatin1Char('#') + BlankColourText(settings.BlankColour))
                        .arg(BlankColourChips));
 
     if (targets.isEmpty()) {

@@ -228,11 +228,12 @@ struct ChipIndexState
     {
         sheetKey = ChipSheet.cacheKey();
         sheetBits = ChipSheet.constBits();
-        if (flipMode == FlipNone || size_t(chipWidth) * size_t(chipHeight) > TablePixels)
-            sheetStride = ChipSheet.bytesPerLine();
-        if (flipMode != FlipNone && size_t(chipWidth) * size_t(chipHeight) <= TablePixels &&
-            (sheetStride != ChipSheet.bytesPerLine() || sources[0].empty())) {
-            sheetStride = ChipSheet.bytesPerLine();
+        const qsizetype stride = ChipSheet.bytesPerLine();
+        const bool tabled =
+            flipMode != FlipNone && size_t(chipWidth) * size_t(chipHeight) <= TablePixels;
+        const bool stale = tabled && (stride != sheetStride || sources[0].empty());
+        sheetStride = stride;
+        if (stale) {
             for (auto &offsets : sources)
                 offsets.clear();
             for (const uint8_t o : AllowedOrientations(flipMode)) {

@@ -81,8 +81,7 @@ QString NoBlankChipReason(uint32_t rgb)
 {
     return QCoreApplication::translate("ConversionRun",
                                        "its chip 0 is not the blank chip, a slot filled with %1.")
-        .arg(QStringLiteral("#") +
-             QString::number(rgb & 0xFFFFFFu, 16).rightJustified(6, QLatin1Char('0')).toUpper());
+        .arg(QLatin1Char('#') + BlankColourText(rgb));
 }
 
 bool CellIsBlank(const QImage &picture, int32_t c, int32_t r, uint32_t rgb)

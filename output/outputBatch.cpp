@@ -210,17 +210,11 @@ bool WriteAll(QIODevice &file, const char *data, qint64 size)
     return true;
 }
 
-QString WriteFailureReason(const QFileDevice &file)
-{
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    return QCoreApplication::translate("OutputBatch", "the file could not be written completely.");
-}
-
 QString WriteFailureReason(const QIODevice &device)
 {
-    if (const auto *file = qobject_cast<const QFileDevice *>(&device))
-        return WriteFailureReason(*file);
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    if (file && file->error() != QFileDevice::NoError)
+        return file->errorString();
     return QCoreApplication::translate("OutputBatch", "the file could not be written completely.");
 }
 

@@ -56,9 +56,8 @@ bool SaveTogether(const QStringList &targets,
 // just full) is retried so that the system's reason is recorded.
 bool WriteAll(QIODevice &file, const char *data, qint64 size);
 
-// The file's reason for its last failure, or, where Qt has none, the system's for a full disk.
-QString WriteFailureReason(const QFileDevice &file);
-// The same for any device the writers write to: a file's reason, or the text above.
+// The reason a write to device failed: a file's own for its last failure, or, where Qt has none
+// (a full disk, or a device that is no file), that the file could not be written completely.
 QString WriteFailureReason(const QIODevice &device);
 
 } // namespace tessellor

@@ -138,12 +138,14 @@ uint32_t TileGid(const TMapToWrite &map, uint32_t index, int32_t c, int32_t r)
            ((o & OrientD) ? 0x20000000u : 0u);
 }
 
-bool WriteTmx(QIODevice &file, const QString &tsxName, const QString &layerName,
-              const TMapToWrite &map, const TAppSettings &settings)
+// The writers below take map and sheet as their callers have allowed them.
+
+bool WriteTmx(QIODevice &device, const QString &tsxName, const QString &layerName,
+              const TMapToWrite &map, const TAppSettings &settings, QString *reason)
 {
     const int32_t columns = map.Columns;
     const int32_t rows = map.Rows;
-    QXmlStreamWriter xml(&file);
+    QXmlStreamWriter xml(&device);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument();
@@ -191,13 +193,13 @@ bool WriteTmx(QIODevice &file, const QString &tsxName, const QString &layerName,
     xml.writeEndElement(); // layer
     xml.writeEndElement(); // map
     xml.writeEndDocument();
-    return !xml.hasError();
+    return !xml.hasError() || Fail(reason, WriteFailureReason(device));
 }
 
-bool WriteTsx(QIODevice &file, const QString &name, const QString &pngName, QSize imageSize,
-              int32_t chipCount, const TAppSettings &settings)
+bool WriteTsx(QIODevice &device, const QString &name, const QString &pngName, QSize imageSize,
+              int32_t chipCount, const TAppSettings &settings, QString *reason)
 {
-    QXmlStreamWriter xml(&file);
+    QXmlStreamWriter xml(&device);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument();
@@ -214,7 +216,36 @@ bool WriteTsx(QIODevice &file, const QString &name, const QString &pngName, QSiz
     xml.writeAttribute(QStringLiteral("height"), QString::number(imageSize.height()));
     xml.writeEndElement(); // tileset
     xml.writeEndDocument();
-    return !xml.hasError();
+    return !xml.hasError() || Fail(reason, WriteFailureReason(device));
+}
+
+// Only the used rows of slots: Tiled shows every cell of the image as a tile.
+QSize UsedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings)
+{
+    return QSize(sheet.Picture.width(),
+                 CellsCovering(sheet.ChipCount, settings.ChipsAcross) * settings.ChipHeight);
+}
+
+bool WriteUsedSheet(QIODevice &device, const TSheetToWrite &sheet, const TAppSettings &settings,
+                    QString *reason)
+{
+    // Marked first, as the copy keeps the sheet's resolution.
+    MarkWrittenResolution(sheet.Picture);
+    const QImage used = sheet.Picture.copy(QRect(QPoint(), UsedSheetSize(sheet, settings)));
+    if (used.isNull())
+        return Fail(reason, QCoreApplication::translate(
+                                "TiledExport", "there is not enough memory for the picture."));
+    // Encoded in memory first, as the chip sheet is, so that a failing device gives its reason.
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(used))
+            return Fail(reason, writer.errorString());
+    }
+    return WriteAll(device, encoded.constData(), encoded.size()) ||
+           Fail(reason, WriteFailureReason(device));
 }
 
 void AppendReport(TOutputBatch &batch, const QStringList &paths, int32_t columns, int32_t rows,
@@ -250,8 +281,7 @@ bool WriteTiledMap(QIODevice &device, const QString &tsxReference, const QString
     const QString refusal = RefusalReason(map, sheet, settings);
     if (!refusal.isEmpty())
         return Fail(reason, refusal);
-    return WriteTmx(device, tsxReference, layerName, map, settings) ||
-           Fail(reason, WriteFailureReason(device));
+    return WriteTmx(device, tsxReference, layerName, map, settings, reason);
 }
 
 bool WriteTiledTileset(QIODevice &device, const QString &name, const QString &imageName,
@@ -261,8 +291,7 @@ bool WriteTiledTileset(QIODevice &device, const QString &name, const QString &im
     const QString refusal = SheetRefusal(sheet, settings);
     if (!refusal.isEmpty())
         return Fail(reason, refusal);
-    return WriteTsx(device, name, imageName, imageSize, sheet.ChipCount, settings) ||
-           Fail(reason, WriteFailureReason(device));
+    return WriteTsx(device, name, imageName, imageSize, sheet.ChipCount, settings, reason);
 }
 
 bool WriteTiledSheet(QIODevice &device, const TSheetToWrite &sheet, const TAppSettings &settings,
@@ -271,26 +300,7 @@ bool WriteTiledSheet(QIODevice &device, const TSheetToWrite &sheet, const TAppSe
     const QString refusal = SheetRefusal(sheet, settings);
     if (!refusal.isEmpty())
         return Fail(reason, refusal);
-    // Only the used rows of slots: Tiled shows every cell of the image as a tile. The sheet is
-    // marked first, as the copy keeps its resolution.
-    MarkWrittenResolution(sheet.Picture);
-    const QImage used = sheet.Picture.copy(0, 0, sheet.Picture.width(),
-                                           CellsCovering(sheet.ChipCount, settings.ChipsAcross) *
-                                               settings.ChipHeight);
-    if (used.isNull())
-        return Fail(reason, QCoreApplication::translate(
-                                "TiledExport", "there is not enough memory for the picture."));
-    // Encoded in memory first, as the chip sheet is, so that a failing device gives its reason.
-    QByteArray encoded;
-    {
-        QBuffer buffer(&encoded);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (!writer.write(used))
-            return Fail(reason, writer.errorString());
-    }
-    return WriteAll(device, encoded.constData(), encoded.size()) ||
-           Fail(reason, WriteFailureReason(device));
+    return WriteUsedSheet(device, sheet, settings, reason);
 }
 
 bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &layerName,
@@ -315,25 +325,21 @@ bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &l
     {
         QBuffer buffer(&contents[0]);
         buffer.open(QIODevice::WriteOnly);
-        if (!WriteTiledSheet(buffer, sheet, settings, &reason))
+        if (!WriteUsedSheet(buffer, sheet, settings, &reason))
             return Fail(error, CannotWrite(paths.PngPath, reason));
     }
-    const QSize imageSize(sheet.Picture.width(),
-                          CellsCovering(sheet.ChipCount, settings.ChipsAcross) *
-                              settings.ChipHeight);
     {
         QBuffer buffer(&contents[1]);
         buffer.open(QIODevice::WriteOnly);
-        if (!WriteTiledTileset(buffer, baseName, QFileInfo(paths.PngPath).fileName(), imageSize,
-                               sheet, settings, &reason))
+        if (!WriteTsx(buffer, baseName, QFileInfo(paths.PngPath).fileName(),
+                      UsedSheetSize(sheet, settings), sheet.ChipCount, settings, &reason))
             return Fail(error, CannotWrite(paths.TsxPath, reason));
     }
     {
         QBuffer buffer(&contents[2]);
         buffer.open(QIODevice::WriteOnly);
-        if (!WriteTiledMap(buffer, QFileInfo(paths.TsxPath).fileName(),
-                           layerName.isEmpty() ? baseName : layerName, map, sheet, settings,
-                           &reason))
+        if (!WriteTmx(buffer, QFileInfo(paths.TsxPath).fileName(),
+                      layerName.isEmpty() ? baseName : layerName, map, settings, &reason))
             return Fail(error, CannotWrite(paths.TmxPath, reason));
     }
     const std::array<QString, 3> names = {paths.PngPath, paths.TsxPath, paths.TmxPath};
@@ -414,9 +420,7 @@ bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const
     if (FileExtension(tmxPath) != QLatin1String(".tmx"))
         return Fail(error, CannotWrite(tmxPath, QCoreApplication::translate(
                                                     "TiledExport", "the name must end in .tmx.")));
-    QString refusal = SheetRefusal(sheet, settings);
-    if (refusal.isEmpty())
-        refusal = MapRefusal(map, sheet.ChipCount);
+    const QString refusal = RefusalReason(map, sheet, settings);
     if (!refusal.isEmpty())
         return Fail(error, CannotWrite(tmxPath, refusal));
 
@@ -428,9 +432,9 @@ bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const
     QBuffer buffer(&contents);
     buffer.open(QIODevice::WriteOnly);
     QString reason;
-    if (!WriteTiledMap(buffer, tsxReference,
-                       layerName.isEmpty() ? QFileInfo(tmxPath).completeBaseName() : layerName, map,
-                       sheet, settings, &reason))
+    if (!WriteTmx(buffer, tsxReference,
+                  layerName.isEmpty() ? QFileInfo(tmxPath).completeBaseName() : layerName, map,
+                  settings, &reason))
         return Fail(error, CannotWrite(tmxPath, reason));
     if (!StageBytes(batch, tmxPath, contents, error))
         return false;

@@ -72,4 +72,9 @@ QString GeometryError(const TAppSettings &settings)
     return {};
 }
 
+QString BlankColourText(uint32_t rgb)
+{
+    return QString::number(rgb & 0xFFFFFFu, 16).rightJustified(6, QLatin1Char('0')).toUpper();
+}
+
 } // namespace tessellor

@@ -83,4 +83,7 @@ inline bool GeometryAllowed(int64_t chipWidth, int64_t chipHeight, int64_t chips
 // The same for a whole record: also refuses turning (FlipAll) chips that are not square.
 QString GeometryError(const TAppSettings &settings);
 
+// A colour such as BlankColour as the program shows it: RRGGBB, upper case, without the "#".
+QString BlankColourText(uint32_t rgb);
+
 } // namespace tessellor

@@ -3,7 +3,6 @@
 #include "settings/appSettings.h"
 
 #include <QDir>
-
 #include <QFile>
 
 #include <climits>

@@ -19,11 +19,6 @@ namespace tessellor {
 
 TSettingForm *SettingForm = nullptr;
 
-QString BlankColourText(uint32_t rgb)
-{
-    return QString::number(rgb & 0xFFFFFFu, 16).rightJustified(6, QLatin1Char('0')).toUpper();
-}
-
 bool ParseBlankColour(const QString &text, uint32_t *rgb)
 {
     QString digits = text.trimmed();

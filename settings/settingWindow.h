@@ -54,9 +54,8 @@ extern TSettingForm *SettingForm;
 // "0x" (either case). False for anything else, including an empty text and values out of range.
 bool ParseSettingNumber(const QString &text, int32_t *value);
 
-// The blank chip's colour as the dialog shows it (RRGGBB, upper case), and read back: six
-// hexadecimal digits in either case, a "#" before them allowed. False for anything else.
-QString BlankColourText(uint32_t rgb);
+// The blank chip's colour as the dialog reads it back (BlankColourText shows it): six hexadecimal
+// digits in either case, a "#" before them allowed. False for anything else.
 bool ParseBlankColour(const QString &text, uint32_t *rgb);
 
 } // namespace tessellor
