@@ -4,7 +4,8 @@
 #               marked MEMCHECK once more under valgrind memcheck (a slice of their random
 #               rounds);
 #   build-asan/ the library, tessellor-cli and the tests without widgets, built with
-#               AddressSanitizer and UndefinedBehaviorSanitizer.
+#               AddressSanitizer and UndefinedBehaviorSanitizer. It is built with make, CMake's
+#               default generator, and build/ with Ninja, so that CI proves both build.
 # Tests run two at a time, as the build does, end-to-end tests included (each has an X server of its
 # own). The sanitizer tree builds, at a lower priority, while the release tests run: much of their
 # time is spent waiting for windows and programs, with a processor to spare.
@@ -21,7 +22,7 @@ stage() {
 
 stage scripts/install-deps.sh
 stage cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-stage cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELLOR_SANITIZE=ON
+stage cmake -S . -B build-asan -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELLOR_SANITIZE=ON
 stage cmake --build build -j2
 
 asan_log=build-asan/build.log

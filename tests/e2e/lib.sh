@@ -13,6 +13,7 @@
 #   answer_yes "$wid"             # Yes to the program's question box (quit without saving ...)
 #   load_map "$wid" "$E2E_TMP/map.png"   # File > load through the open dialog, until it shows
 #   set_chip_size "$wid" 2 2      # chip width and height through Settings > preferences
+#   hold_app; key ...; release_app # input that waits until the program takes it, all at once
 #   wait_for_idle                 # until the program uses no processor time (a run has ended)
 #   wait_for_exit                 # sets APP_STATUS to the program's exit status
 #
@@ -153,23 +154,45 @@ key() {
 }
 
 # Opens a menu by its access key (alt+f ...) and waits until its popup is on the screen; presses
-# the key again if the first press was lost (the program was busy or not yet active).
+# the key again if the first press was lost (the program was not yet active). A slow program is not
+# taken for a lost key: the key is pressed again only once the program has fallen idle without
+# showing the popup, since a second press would close a popup that was merely late.
 open_menu() {
     local access=$1 try
+    menu_shown() {
+        # Qt's popups are unnamed by the program: they carry the application's name.
+        xdotool search --onlyvisible --name '^tessellor$' >/dev/null 2>&1
+    }
     for try in 1 2 3; do
         xdotool key "$access"
-        local deadline=$((SECONDS + 3))
-        while [ "$SECONDS" -le "$deadline" ]; do
-            # Qt's popups are unnamed by the program: they carry the application's name.
-            if xdotool search --onlyvisible --name '^tessellor$' >/dev/null 2>&1; then
-                sleep "$E2E_KEY_PAUSE"
-                return 0
-            fi
-            sleep 0.1
-        done
+        if window_appears '^tessellor$' 3; then
+            sleep "$E2E_KEY_PAUSE"
+            return 0
+        fi
+        wait_for_idle "the program to take the menu key"
+        if menu_shown; then
+            sleep "$E2E_KEY_PAUSE"
+            return 0
+        fi
         e2e_log "menu $access did not open, pressing it again"
     done
     e2e_fail "menu $access did not open"
+}
+
+# Holds the program (SIGSTOP) so that input sent meanwhile waits in its queue, and lets it go on
+# (SIGCONT): it then takes that input in the order sent, at its first look at its events. A test
+# that must act in the middle of a conversion sends the start and what acts during the run while
+# the program is held, so the run cannot end before the input arrives, however fast it is.
+hold_app() {
+    kill -STOP "$APP_PID"
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until [ "$(awk '{print $3}' "/proc/$APP_PID/stat" 2>/dev/null)" = T ]; do
+        [ "$SECONDS" -le "$deadline" ] || e2e_fail "the program did not stop for holding"
+        sleep 0.05
+    done
+}
+release_app() {
+    kill -CONT "$APP_PID"
 }
 
 # Answers Yes to a question box of the program (titled "Tessellor" like the main window, whose id

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # F1 and the about box in the middle of a conversion: the help page goes to the desktop's opener,
 # the about box holds the run while it is open and its links go to the opener too; once closed,
-# the run goes on to its end and the map array it leaves matches the command-line tool's.
+# the run goes on to its end and the map array it leaves matches the command-line tool's. The keys
+# are sent while the program is held, so that they arrive during the run however fast it is.
 #
 #   test_e2e_about.sh TESSELLOR TESSELLOR_CLI
 set -euo pipefail
@@ -22,10 +23,9 @@ chmod +x "$E2E_TMP/bin/xdg-open"
 export PATH="$E2E_TMP/bin:$PATH"
 touch "$E2E_TMP/opened.log"
 
-# With 2 x 2 chips, 4096 x 4096 cells of 1,024 distinct chips: a run of seconds even at the
-# conversion's full speed, and the keys that act during it are sent in one burst at its start.
+# 128 x 128 cells of 2 x 2 chips, 1,024 of them distinct.
 convert -seed 7 -size 64x64 plasma:fractal "$E2E_TMP/tile.png"
-convert -size 8192x8192 tile:"$E2E_TMP/tile.png" "$E2E_TMP/map.png"
+convert -size 256x256 tile:"$E2E_TMP/tile.png" PNG24:"$E2E_TMP/map.png"
 
 start_xvfb
 start_app "$app"
@@ -43,53 +43,28 @@ opened() {
     grep -q -- "$1" "$E2E_TMP/opened.log"
 }
 
-# Load the map through the open dialog.
-key alt+f Return
-dialog=$(wait_for_window '^開く$|画像')
-focus_window "$dialog"
-type_path "$E2E_TMP/map.png"
-key Return
-wait_for_no_window '^開く$'
-# It loads in the background; a start given before it is there would stop the load instead.
-wait_for_change "$left_pane" "$E2E_TMP/empty-left.png" "the map in the left preview" 60
-# The first key after a dialog closes can go astray without a window manager: spend it on Escape.
-focus_window "$main"
-key Escape
-
-# Settings: chips of 2 x 2 pixels (chip width and height are the third and fourth boxes; OK is
-# five Tabs on), so that the run lasts.
-focus_window "$main"
-open_menu alt+s
-key Return
-settings=$(wait_for_window '^環境設定$')
-focus_window "$settings"
-key Tab Tab ctrl+a
-type_path 2
-key Tab ctrl+a
-type_path 2
-key Tab Tab Tab Tab Tab space
-wait_for_no_window '^環境設定$'
-focus_window "$main"
-key Escape
+load_map "$main" "$E2E_TMP/map.png"
+set_chip_size "$main" 2 2
 status_shot "$E2E_TMP/idle.png"
 
-# Start the conversion, F1, and the about box from the Help menu, in one burst: the window takes
-# the keys in its event pump between two cells. F1 hands the help page beside the executable to
-# the opener and returns at once; the about box holds the run while it is shown.
+# Start the conversion, F1, and the about box from the Help menu, sent while the program is held:
+# the window takes the keys after the start in its event pump, right after the run's first cell.
+# F1 hands the help page beside the executable to the opener and returns at once; the about box
+# holds the run while it is shown.
 focus_window "$main"
-xdotool key --delay 100 alt+e Return F1 alt+h Down Return
+hold_app
+key alt+e Return F1 alt+h Down Return
+release_app
 about=$(wait_for_window '^バージョン情報$')
-status_shot "$E2E_TMP/held1.png"
 wait_until 10 "the help page to be opened" opened "file://.*/help/Tessellor.html"
 e2e_log "help: $(grep help "$E2E_TMP/opened.log")"
+# Held: the program falls idle with the about box open, in the middle of the run.
+wait_for_idle "the run to hold while the about box is open"
+wait_for_still "$status_bar" "the status bar to settle"
+status_shot "$E2E_TMP/held1.png"
 # The status bar was live: mid-run it shows neither the idle state nor (checked below) the end.
 cmp -s "$E2E_TMP/idle.png" "$E2E_TMP/held1.png" &&
     e2e_fail "the status bar did not change while converting"
-# Held: the program falls idle with the about box open, and the status bar stays as it was.
-wait_for_idle "the run to hold while the about box is open"
-status_shot "$E2E_TMP/held2.png"
-cmp -s "$E2E_TMP/held1.png" "$E2E_TMP/held2.png" ||
-    e2e_fail "the conversion went on while the about box was open"
 screenshot "$E2E_TMP/about.png"
 
 # Its two links go to the opener as a web address and a mailto: URL.
@@ -99,6 +74,11 @@ wait_until 10 "the web link to be opened" opened "^https\?://"
 xdotool mousemove $((WINDOW_X + 20)) $((WINDOW_Y + 191)) click 1
 wait_until 10 "the mail link to be opened" opened "^mailto:.*?subject=Orrerybox2%20Support%28"
 e2e_log "links: $(grep -v help "$E2E_TMP/opened.log" | tr '\n' ' ')"
+# Still held after all that: the status bar is as it was.
+wait_for_idle "the program to fall idle after the links"
+status_shot "$E2E_TMP/held2.png"
+cmp -s "$E2E_TMP/held1.png" "$E2E_TMP/held2.png" ||
+    e2e_fail "the conversion went on while the about box was open"
 
 # OK (the default button) closes it, and the run resumes.
 focus_window "$about"
@@ -116,7 +96,7 @@ save_dialog_open() {
 wait_until 120 "the conversion to end" save_dialog_open
 status_shot "$E2E_TMP/finished.png"
 cmp -s "$E2E_TMP/held1.png" "$E2E_TMP/finished.png" &&
-    e2e_fail "the conversion had already ended when the about box opened; use a larger map"
+    e2e_fail "the conversion had already ended when the about box opened"
 
 focus_window "$(wait_for_window '^マップデータ保存$')"
 type_path "$E2E_TMP/gui.bin"
@@ -130,7 +110,7 @@ wait_for_no_window '^出力結果$'
 cmp "$E2E_TMP/gui.bin" "$E2E_TMP/cli.bin" ||
     e2e_fail "the map array after the interrupted run differs from the command-line tool's"
 # 1,024 chips: two-byte entries.
-[ "$(stat -c %s "$E2E_TMP/gui.bin")" -eq $((4096 * 4096 * 2)) ] ||
-    e2e_fail "the map array has $(stat -c %s "$E2E_TMP/gui.bin") bytes, not 4096 x 4096 x 2"
+[ "$(stat -c %s "$E2E_TMP/gui.bin")" -eq $((128 * 128 * 2)) ] ||
+    e2e_fail "the map array has $(stat -c %s "$E2E_TMP/gui.bin") bytes, not 128 x 128 x 2"
 
 e2e_log "PASS"

@@ -28,15 +28,30 @@ key Return
 focus_window "$(wait_for_window '^開く$')"
 type_path "$E2E_TMP/big.png"
 key Return
-wait_for_no_window '^開く$'
-
-# During the load the Help menu opens (open_menu waits for its popup), and the preview is as it was.
-focus_window "$main"
-open_menu alt+h
+# As soon as the dialog has gone the program is held, the picture still decoding (500 MiB of
+# pixels, against the few milliseconds this takes to notice), and the Help menu's key is sent to
+# the main window. Let go, the window opens the menu at once, and it is held again the moment the
+# popup shows, to look: the preview is as it was (a load that held the window would open the menu
+# only once the picture is there).
+while xdotool search --onlyvisible --name '^開く$' >/dev/null 2>&1; do
+    sleep 0.02
+done
+hold_app
+xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+xdotool key alt+h
+release_app
+deadline=$((SECONDS + E2E_TIMEOUT))
+until xdotool search --onlyvisible --name '^tessellor$' >/dev/null 2>&1; do
+    [ "$SECONDS" -le "$deadline" ] || e2e_fail "the Help menu did not open during the load"
+    sleep 0.02
+done
+hold_app
 region_shot "$inside" "$E2E_TMP/with-menu.png"
 screenshot "$E2E_TMP/menu-during-load.png"
+release_app
 cmp -s "$E2E_TMP/before.png" "$E2E_TMP/with-menu.png" ||
     e2e_fail "the picture was already shown when the menu opened: the load was not under way"
+focus_window "$main"
 key Escape
 
 wait_for_change "$inside" "$E2E_TMP/before.png" "the big picture in the left preview" 120

@@ -1,117 +1,111 @@
 #!/usr/bin/env bash
-# A stop given from the Edit menu during a long run ends it at once and keeps what it made: the
-# status bar reads "変換中断", the chip sheet preview shows the chips found so far, and saving the
-# chip sheet afterwards writes them. A double click on the tool button then starts a run that the
-# second click does not stop.
+# The start/stop command's real input: the Edit menu given twice stops the run it started, which
+# keeps what it made (the status bar reads "変換中断" and the chip sheet saved afterwards holds the
+# run's one chip); a double click on the tool button starts a run that the second click does not
+# stop, so that run ends by itself and leaves the command-line tool's chip sheet. The input is sent
+# while the program is held, so that it arrives during the run however fast the run is; what a
+# stop does in the middle of a long run is the widget tests' part.
 #
-#   test_e2e_stop.sh TESSELLOR
+#   test_e2e_stop.sh TESSELLOR TESSELLOR_CLI
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 app=$1
+cli=$2
 e2e_init
 
-# With 2 x 2 chips, 4096 x 4096 cells of 1,024 distinct chips: a run of seconds even at the
-# conversion's full speed; the stop comes a fraction of a second after the start.
+# 128 x 128 cells of 2 x 2 chips, 1,024 of them distinct.
 convert -seed 11 -size 64x64 plasma:fractal "$E2E_TMP/tile.png"
-convert -size 8192x8192 tile:"$E2E_TMP/tile.png" "$E2E_TMP/map.png"
+convert -size 256x256 tile:"$E2E_TMP/tile.png" PNG24:"$E2E_TMP/map.png"
 
 start_xvfb
 start_app "$app"
 main=$(wait_for_window '^Tessellor$')
 focus_window "$main"
 window_geometry "$main"
-status_y=$((WINDOW_Y + WINDOW_HEIGHT - 19))
-# Inside the frame of status panel 0, where its text is.
-panel0="94x13+$((WINDOW_X + 2))+$((status_y + 3))"
-right_pane="300x$((WINDOW_HEIGHT - 110))+$((WINDOW_X + 500))+$((WINDOW_Y + 70))"
+panel0=$(panel0_of "$main")
 
 panel_shot() {
-    import -window root -crop "$panel0" +repage "$1"
+    region_shot "$panel0" "$1"
 }
-# The right edge of the text in a panel picture (0 when there is none).
+# Saves the chip sheet (File > save chip data, Ctrl+S) under a name and closes the report.
+save_sheet() {
+    focus_window "$main"
+    key ctrl+s
+    focus_window "$(wait_for_window '^マップチップ保存$')"
+    type_path "$1"
+    key Return
+    local report
+    report=$(wait_for_window '^出力結果$')
+    focus_window "$report"
+    key Return
+    wait_for_no_window '^出力結果$'
+    [ -f "$1" ] || e2e_fail "the chip sheet $1 was not written"
+}
+
+load_map "$main" "$E2E_TMP/map.png"
+set_chip_size "$main" 2 2
+panel_shot "$E2E_TMP/idle.png"
+
+# Start from the Edit menu and stop from it again, both sent while the program is held: the stop
+# reaches the run at its first look at the events, right after its first cell.
+focus_window "$main"
+hold_app
+key alt+e Return alt+e Return
+release_app
+stopped() {
+    panel_shot "$E2E_TMP/stopped.png"
+    ! cmp -s "$E2E_TMP/idle.png" "$E2E_TMP/stopped.png"
+}
+wait_until 20 "the stopped run's state in panel 0" stopped
+wait_for_idle "the stopped run to return"
+wait_for_still "$panel0" "panel 0 to settle"
+panel_shot "$E2E_TMP/stopped.png"
+screenshot "$E2E_TMP/after-stop.png"
+
+# The one chip the run made stays for saving: slot 0 holds it, every other slot of the 64 x 128
+# sheet is silver.
+save_sheet "$E2E_TMP/stopped-sheet.png"
+silver=$(count_colours "$E2E_TMP/stopped-sheet.png" 64x128+0+0 '#C0C0C0')
+[ "$silver" -eq $((64 * 128 - 4)) ] ||
+    e2e_fail "the sheet after the stop is not one chip and silver ($silver silver pixels)"
+chip_silver=$(count_colours "$E2E_TMP/stopped-sheet.png" 2x2+0+0 '#C0C0C0')
+[ "$chip_silver" -eq 0 ] || e2e_fail "slot 0 of the sheet after the stop holds no chip"
+
+# A double click on the start/stop tool button (the third one), also sent while the program is
+# held: the second click comes right after the first and is not taken for a stop.
+hold_app
+xdotool mousemove $((WINDOW_X + 75)) $((WINDOW_Y + 38)) click --repeat 2 --delay 80 1
+release_app
+ended() {
+    panel_shot "$E2E_TMP/ended.png"
+    ! cmp -s "$E2E_TMP/stopped.png" "$E2E_TMP/ended.png"
+}
+wait_until 60 "the double-clicked run to end by itself" ended
+wait_for_idle "the run to end"
+wait_for_still "$panel0" "panel 0 to settle"
+panel_shot "$E2E_TMP/ended.png"
+cmp -s "$E2E_TMP/stopped.png" "$E2E_TMP/ended.png" &&
+    e2e_fail "panel 0 reads the same after the double-clicked run as after the stop"
+
+# "変換中断" and "変換終了" begin alike and differ in their last two characters.
 ink_right() {
     convert "$1" -trim -format '%[fx:w > 1 ? page.x + w : 0]' info: 2>/dev/null
 }
-# Pixels of the right preview that are not its silver background.
-chip_pixels() {
-    local total silver
-    screenshot "$E2E_TMP/shot.png"
-    total=$(convert "$E2E_TMP/shot.png" -crop "$right_pane" +repage -format '%[fx:w * h]' info:)
-    silver=$(count_colours "$E2E_TMP/shot.png" "$right_pane" '#C0C0C0')
-    echo $((total - silver))
-}
-
-
-load_map "$main" "$E2E_TMP/map.png" 60
-# Settings: chips of 2 x 2 pixels.
-set_chip_size "$main" 2 2
-[ "$(chip_pixels)" -lt 50 ] || e2e_fail "the chip sheet preview shows chips before converting"
-
-# Start from the Edit menu; once panel 0 shows the run, stop it from the same menu.
-panel_shot "$E2E_TMP/idle.png"
-xdotool key --delay 100 alt+e Return
-running() {
-    panel_shot "$E2E_TMP/running.png"
-    ! cmp -s "$E2E_TMP/idle.png" "$E2E_TMP/running.png"
-}
-wait_until 10 "the conversion to start" running
-xdotool key --delay 100 alt+e Return
-stopped() {
-    panel_shot "$E2E_TMP/stopped.png"
-    ! cmp -s "$E2E_TMP/running.png" "$E2E_TMP/stopped.png"
-}
-wait_until 5 "the run to end after the stop" stopped
-screenshot "$E2E_TMP/after-stop.png"
-
-# "変換中" during the run, "変換中断" after it: the same three characters, and a fourth one. The
-# run's own end, "変換終了", differs in the third.
-running_right=$(ink_right "$E2E_TMP/running.png")
 stopped_right=$(ink_right "$E2E_TMP/stopped.png")
-[ "$running_right" -gt 10 ] || e2e_fail "panel 0 showed no text during the run"
-prefix="${running_right}x13+0+0"
-differing=$(compare -metric AE "$E2E_TMP/running.png[$prefix]" "$E2E_TMP/stopped.png[$prefix]" null: 2>&1 || true)
+[ "$stopped_right" -gt 10 ] || e2e_fail "panel 0 showed no text after the stop"
+prefix="$((stopped_right / 2))x13+0+0"
+differing=$(compare -metric AE "$E2E_TMP/stopped.png[$prefix]" "$E2E_TMP/ended.png[$prefix]" null: 2>&1 || true)
 [ "$differing" = 0 ] ||
-    e2e_fail "panel 0 no longer begins with the run's text after the stop ($differing pixels differ)"
-[ "$stopped_right" -gt $((running_right + 4)) ] ||
-    e2e_fail "panel 0 does not read 変換中断 after the stop (text ends at $stopped_right, was $running_right)"
+    e2e_fail "panel 0 does not begin alike after the stop and the finished run ($differing pixels differ)"
 
-# The chips found so far stay on the sheet, and the preview shows them.
-shown=$(chip_pixels)
-[ "$shown" -gt 1000 ] || e2e_fail "the chip sheet preview shows $shown chip pixels after the stop"
-e2e_log "after the stop: $shown chip pixels in the right preview"
+# The finished run made the whole sheet, as the command-line tool does.
+save_sheet "$E2E_TMP/gui-sheet.png"
+"$cli" -q --chip 2x2 --sheet "$E2E_TMP/cli-sheet.png" "$E2E_TMP/map.png"
+cmp "$E2E_TMP/gui-sheet.png" "$E2E_TMP/cli-sheet.png" ||
+    e2e_fail "the chip sheet of the double-clicked run differs from the command-line tool's"
 
-# Save the chip sheet (File > save chip data, Ctrl+S) and close the report.
-focus_window "$main"
-key ctrl+s
-focus_window "$(wait_for_window '^マップチップ保存$')"
-type_path "$E2E_TMP/sheet.png"
-key Return
-report=$(wait_for_window '^出力結果$')
-focus_window "$report"
-key Return
-wait_for_no_window '^出力結果$'
-
-[ -f "$E2E_TMP/sheet.png" ] || e2e_fail "the chip sheet was not written"
-# Every chip of the tile lies in the map's first 64 pixel rows, which the run had long passed: on
-# the 64 x 128 sheet of 2 x 2 slots, its 1,024 chips fill the top half.
-colours=$(convert "$E2E_TMP/sheet.png" -crop 64x32+0+0 +repage -format %k info:)
-[ "$colours" -gt 100 ] || e2e_fail "the saved chip sheet holds no chips ($colours colours)"
-e2e_log "saved sheet: $(identify -format '%wx%h' "$E2E_TMP/sheet.png"), $colours colours in its chips"
-
-# A double click on the start/stop tool button (the third one) starts a run and does not stop it:
-# the run goes on to its end, "変換終了", neither the running text nor "変換中断".
-focus_window "$main"
-xdotool mousemove $((WINDOW_X + 75)) $((WINDOW_Y + 38)) click --repeat 2 --delay 80 1
-ended() {
-    panel_shot "$E2E_TMP/now.png"
-    ! cmp -s "$E2E_TMP/running.png" "$E2E_TMP/now.png" &&
-        ! cmp -s "$E2E_TMP/stopped.png" "$E2E_TMP/now.png"
-}
-wait_until 60 "the double-clicked run to end by itself (変換終了)" ended
-cp "$E2E_TMP/now.png" "$E2E_TMP/finished.png"
-
-# The finished run's results were not saved: quitting asks, and Yes quits.
+# The finished run's map array was not saved: quitting asks, and Yes quits.
 focus_window "$main"
 open_menu alt+f
 key Up Return
