@@ -6,29 +6,27 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-floors=(settings conversion output about cli app)
-declare -A rank
-for i in "${!floors[@]}"; do
-    rank[${floors[$i]}]=$i
-done
-
-found=0
-checked=0
-for folder in "${floors[@]}"; do
-    while IFS= read -r file; do
-        checked=$((checked + 1))
-        # '#include "folder/name.h"', and the forms a .ui file names its custom widgets' headers in.
-        while IFS=: read -r line included; do
-            target=${included%%/*}
-            [ -n "${rank[$target]+set}" ] || continue
-            if [ "${rank[$target]}" -gt "${rank[$folder]}" ]; then
-                echo "$file:$line: $folder/ includes $included, a floor above it"
-                found=1
-            fi
-        done < <(grep -noE '#include "[a-z]+/[^"]+"|<header>[a-z]+/[^<]+</header>' "$file" |
-            sed -E 's/#include "|<header>//; s/"$|<\/header>$//')
-    done < <(find "$folder" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.in' -o -name '*.ui' \) | sort)
-done
-[ "$checked" -gt 0 ] || { echo "no sources found" >&2; exit 1; }
-[ "$found" -eq 0 ] || exit 1
-echo "floors: $checked files include only their own floor and those below it"
+floors="settings conversion output about cli app"
+# '#include "folder/name.h"', and a .ui file's headers of its custom widgets.
+# shellcheck disable=SC2086
+grep -rnoE --include='*.h' --include='*.cpp' --include='*.in' --include='*.ui' \
+    '#include "[a-z]+/[^"]+"|<header>[a-z]+/[^<]+</header>' $floors |
+    awk -v floors="$floors" '
+        BEGIN { n = split(floors, f, " "); for (i = 1; i <= n; ++i) rank[f[i]] = i }
+        {
+            split($0, part, ":")
+            file = part[1]; line = part[2]
+            included = substr($0, length(file) + length(line) + 3)
+            gsub(/^#include "|^<header>|"$|<\/header>$/, "", included)
+            split(file, from, "/"); split(included, to, "/")
+            if ((to[1] in rank) && rank[to[1]] > rank[from[1]]) {
+                printf "%s:%s: %s/ includes %s, a floor above it\n", file, line, from[1], included
+                bad = 1
+            }
+            ++checked
+        }
+        END {
+            if (checked == 0) { print "no includes found" > "/dev/stderr"; exit 1 }
+            if (bad) exit 1
+            printf "floors: %d includes reach only their own floor or one below it\n", checked
+        }'
