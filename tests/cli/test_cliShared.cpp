@@ -152,6 +152,8 @@ private slots:
     void matchesTheChainedOrderedScan();
     void baseSheetKeepsChipNumbers_data();
     void baseSheetKeepsChipNumbers();
+    void writtenSheetsAreTakenBack_data();
+    void writtenSheetsAreTakenBack();
     void refusedBeforeWriting_data();
     void refusedBeforeWriting();
     void overflowNamesPictureAndCell();
@@ -324,6 +326,73 @@ void TestCliShared::baseSheetKeepsChipNumbers()
     // The unchanged upper rows kept their numbers; the new chips came after the old ones.
     QCOMPARE(after.left(16), before.left(16));
     QVERIFY(std::any_of(after.begin(), after.end(), [&](char k) { return uchar(k) >= oldCount; }));
+}
+
+void TestCliShared::writtenSheetsAreTakenBack_data()
+{
+    // Run beside base.png (chips in slots 0 to 4) and pic.png (base chip 0 and an edge cell of
+    // 4 x 8 pixels, then a chip of its own and another edge cell), with --sheet new.png; then a
+    // run starting from new.png counts its chips.
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("sheetHeight");
+    QTest::addColumn<QString>("chipsAfter"); // what a run starting from new.png counts
+    QTest::newRow("--base-count below the base sheet's chips")
+        << QStringList{"--base-sheet", "base.png", "--base-count", "1", "--min-size"} << 16
+        << "Chips: 4 of 6 slots";
+    QTest::newRow("--min-size --allow-overflow")
+        << QStringList{"--slots", "2x1", "--min-size", "--allow-overflow"} << 8
+        << "Chips: 2 of 2 slots";
+}
+
+void TestCliShared::writtenSheetsAreTakenBack()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, sheetHeight);
+    QFETCH(QString, chipsAfter);
+    QImage base(24, 16, QImage::Format_RGB32);
+    base.fill(qRgb(192, 192, 192));
+    for (int k = 0; k < 5; ++k)
+        QPainter(&base).fillRect(k % 3 * 8, k / 3 * 8, 8, 8, QColor(0, 0, 100 + k));
+    QVERIFY(base.save(Path("base.png")));
+    QVERIFY(base.copy(0, 0, 8, 8).save(Path("one.png")));
+    QImage picture(8 + 4, 16, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 8, 8, QColor(0, 0, 100));
+    painter.fillRect(8, 0, 4, 8, QColor(250, 0, 0));
+    painter.fillRect(0, 8, 8, 8, QColor(0, 250, 0));
+    painter.fillRect(8, 8, 4, 8, QColor(0, 0, 250));
+    painter.end();
+    QVERIFY(picture.save(Path("pic.png")));
+
+    QStringList arguments = QStringList{"-q", "--slots", "3x2"} + options;
+    arguments << "--sheet" << Path("new.png") << Path("pic.png");
+    for (QString &argument : arguments) {
+        if (argument == "base.png")
+            argument = Path(argument);
+    }
+    CliResult result = RunCli(arguments);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QImage sheet = QImage(Path("new.png")).convertToFormat(QImage::Format_RGB32);
+    const int across = arguments.contains("2x1") ? 2 : 3;
+    QCOMPARE(sheet.size(), QSize(across * 8, sheetHeight));
+    // Nothing on the written sheet but the chips it numbers: the edge chip is silver where the
+    // picture does not reach, every free slot silver.
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            const int k = y / 8 * across + x / 8;
+            const bool edgeRest = (k == 1 || k == 3) && x % 8 >= 4;
+            const bool free = options.contains("--base-count") ? k >= 4 : k >= across * 1;
+            if (edgeRest || free)
+                QVERIFY2(sheet.pixel(x, y) == qRgb(192, 192, 192),
+                         qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+    }
+    // The sheet is taken back as a base: it counts the chips it was written with.
+    arguments = QStringList{"--base-sheet", Path("new.png"), "--slots", across == 2 ? "2x1" : "3x2",
+                            Path("one.png")};
+    result = RunCli(arguments);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY2(result.out.contains(chipsAfter), qPrintable(result.out));
 }
 
 void TestCliShared::refusedBeforeWriting_data()
