@@ -142,7 +142,8 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
     if (!options.Verify)
         return ExitSuccess;
 
-    const TChipLayout chips{settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross};
+    const TChipLayout chips{settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross,
+                            sheet.ChipCount};
     for (const TConvertedMap &map : maps) {
         const TMapFileLayout layout = SavedMapFileLayout(map.FlipMode, sheet.ChipCount, settings);
         QImage picture;
