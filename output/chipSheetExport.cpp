@@ -7,9 +7,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -147,7 +147,7 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, const TSheetToWrit
     const int64_t height = WrittenHeight(sheet, settings);
     // Refused before the file is opened, so that the reason is the map's, not the folder's.
     QString reason = width <= 0 || height <= 0 ? NothingToWrite() : QString();
-    QSaveFile *file = reason.isEmpty() ? batch.Open(path, &reason) : nullptr;
+    QFile *file = reason.isEmpty() ? batch.Open(path, &reason) : nullptr;
     if (!file || !WriteChipSheet(*file, ImageFormatOf(extension), sheet, settings, &reason)) {
         if (error)
             *error = CannotWrite(path, reason);

@@ -7,8 +7,8 @@
 #include "settings/fileNames.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -308,7 +308,7 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWri
     // old file and never leaves half a map.
     const TMapArrayText text = MapArrayTextOf(path);
     QString reason;
-    QSaveFile *file = batch.Open(path, &reason);
+    QFile *file = batch.Open(path, &reason);
     if (!file || !WriteAllowedMapArray(*file, text, map, chipCount, settings, &reason))
         return Refuse(error, path, reason);
 
@@ -332,7 +332,7 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWri
         return true;
     }
     const QString attrPath = MapAttrPath(path, true);
-    QSaveFile *attrFile = batch.Open(attrPath, &reason);
+    QFile *attrFile = batch.Open(attrPath, &reason);
     if (!attrFile || !WriteMapAttr(*attrFile, map, settings, &reason))
         return Refuse(error, attrPath, reason);
     batch.Report

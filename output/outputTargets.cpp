@@ -53,16 +53,6 @@ QString KindOf(mode_t mode)
     return QCoreApplication::translate("OutputTargets", "not a regular file");
 }
 
-// The file a save to path writes: QSaveFile follows links, dangling ones too, to their end, each
-// target taken from the link's own folder.
-QString FollowedPath(const QString &path)
-{
-    QFileInfo info(path);
-    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.filePath();
-}
-
 // The identity of path, or the reason it cannot be an output (set in refusal).
 std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
 {
@@ -76,7 +66,7 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
     }
     TFileIdentity identity;
     struct stat status;
-    const QString followed = FollowedPath(path);
+    const QString followed = FollowedOutputPath(path);
     if (::stat(QFile::encodeName(followed).constData(), &status) == 0) {
         if (!S_ISREG(status.st_mode)) {
             *refusal =
@@ -104,6 +94,14 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
 }
 
 } // namespace
+
+QString FollowedOutputPath(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
 
 QString OutputTargetsError(const QStringList &targets, const QString &picturePath)
 {

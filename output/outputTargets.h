@@ -5,6 +5,10 @@
 
 namespace tessellor {
 
+// The file a save to path writes: links, dangling ones too, are followed to their end, each
+// target taken from the link's own folder, so that the link stays and its file is replaced.
+QString FollowedOutputPath(const QString &path);
+
 // Checks, before anything is written, the files one command or save is about to write: none may
 // be the map picture being converted (picturePath; empty when there is none), no two may be the
 // same file (resolved paths and device and inode, so links and "./" spellings are caught), and
