@@ -1,3 +1,4 @@
+#include "cli/chipLimit.h"
 #include "cli/cliHost.h"
 #include "cli/cliOptions.h"
 #include "conversion/chipSheet.h"
@@ -259,8 +260,16 @@ int Run(const QStringList &arguments)
                     .arg(*options.BaseSheet, NoBlankChipReason(settings.BlankColour)));
     }
 
+    // A chip number an output cannot hold refuses the command where it is first needed.
+    const TChipLimit limit = RequestedChipLimit(options);
+    if (limit.First >= 0 && ChipCount > limit.First) {
+        PrintError(BaseSheetLimitRefusal(options, limit, ChipCount));
+        return ExitFileError;
+    }
+
     const bool quietly = options.Quiet;
     CliHost host(!quietly && isatty(STDERR_FILENO), settings.CheckChipOverflow);
+    host.SetChipLimit(limit.First);
     // One bar over the cells of all pictures.
     int64_t totalCells = 0;
     if (options.Several()) {
@@ -287,6 +296,12 @@ int Run(const QStringList &arguments)
         const bool converted = RunFlaggedConversion(host, keep);
         if (!converted) {
             host.EndProgress();
+            if (host.Refused) {
+                PrintError(ChipLimitRefusal(options, limit, picturePath,
+                                            host.RefusedCell % GridColumns,
+                                            host.RefusedCell / GridColumns, host.RefusedChip));
+                return ExitFileError;
+            }
             if (host.Overflowed) {
                 // The slots are taken by what came before this picture too: name only what did.
                 QString takenBy;

@@ -18,6 +18,16 @@ TOverflowAnswer ConversionHost::ChipBeyondSheet(int32_t)
     return TOverflowAnswer::GoOn;
 }
 
+int64_t ConversionHost::ChipLimit()
+{
+    return -1;
+}
+
+TOverflowAnswer ConversionHost::ChipBeyondLimit(int32_t, int32_t)
+{
+    return TOverflowAnswer::GoOn;
+}
+
 bool ConversionRunning = false;
 int32_t GridColumns = 0;
 int32_t GridRows = 0;
@@ -206,6 +216,8 @@ bool Run(ConversionHost &host, bool keepSheet)
             return false;
         }
     }
+    // Only a new chip can pass the limit: looked at when one is stored, and only until answered.
+    int64_t chipLimit = host.ChipLimit();
     MapFlipMode = AppSettings.FlipMode;
     MapBlankChip = blank;
     ResizeMapArray(GridRows);
@@ -223,6 +235,12 @@ bool Run(ConversionHost &host, bool keepSheet)
             if (k >= 0) {
                 MapArray[size_t(r)][size_t(c)] = uint32_t(k);
             } else {
+                if (chipLimit >= 0 && ChipCount >= chipLimit) {
+                    chipLimit = -1;
+                    if (host.ChipBeyondLimit(r * GridColumns + c, ChipCount) ==
+                        TOverflowAnswer::StopAtThisCell)
+                        return EndInterrupted(host);
+                }
                 StoreChip(picture, c, r, ChipCount);
                 MapArray[size_t(r)][size_t(c)] = uint32_t(ChipCount);
                 ++ChipCount;

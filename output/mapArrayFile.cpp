@@ -214,6 +214,23 @@ QStringList MapArrayFileTargets(const QString &mapPath, bool withOrientations)
     return attr.isEmpty() ? QStringList{mapPath} : QStringList{mapPath, attr};
 }
 
+int64_t MapArrayChipLimit(const TAppSettings &settings)
+{
+    const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
+    return packed ? int64_t(packed->Chips) : int64_t(0x10000);
+}
+
+QString MapArrayChipLimitText(const TAppSettings &settings)
+{
+    const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
+    if (!packed)
+        return QCoreApplication::translate("MapArrayFile",
+                                           "two-byte entries hold chip numbers up to 65535 only");
+    return QCoreApplication::translate("MapArrayFile", "%1 entries hold chip numbers up to %2 only")
+        .arg(QLatin1String(packed->Name))
+        .arg(packed->Chips - 1);
+}
+
 QString MapArrayRefusal(const TMapToWrite &map, int32_t chipCount, const TAppSettings &settings)
 {
     const int32_t columns = map.Columns;
@@ -221,10 +238,11 @@ QString MapArrayRefusal(const TMapToWrite &map, int32_t chipCount, const TAppSet
     const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
     const bool oneByte = MapEntryBytes(settings, chipCount) == 1;
 
+    // Counted on the sheet, which may hold a base sheet's chips and other maps' besides this one's.
     if (packed && uint32_t(std::max(chipCount, 0)) > packed->Chips)
         return QCoreApplication::translate("MapArrayFile",
-                                           "the map uses %1 chips, but %2 entries hold chip "
-                                           "numbers up to %3 only (%4 chips).")
+                                           "the chip sheet holds %1 chips, but %2 entries hold "
+                                           "chip numbers up to %3 only (%4 chips).")
             .arg(chipCount)
             .arg(QLatin1String(packed->Name))
             .arg(packed->Chips - 1)

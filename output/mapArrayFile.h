@@ -47,6 +47,12 @@ QStringList MapArrayFileTargets(const QString &mapPath,
 enum class TMapArrayText { Binary, CSource };
 TMapArrayText MapArrayTextOf(const QString &path);
 
+// The chips a map array file under settings can number: chip numbers from this on fit none of its
+// entries (2^16 for plain two-byte entries, a packed form's field); and that said in words, as
+// "<entries> hold chip numbers up to <the last> only".
+int64_t MapArrayChipLimit(const TAppSettings &settings);
+QString MapArrayChipLimitText(const TAppSettings &settings);
+
 // Why map cannot be written for chipCount chips under settings (a cell the grid lacks, an index
 // its entries cannot hold, a turned cell in a packed form), or an empty text.
 QString MapArrayRefusal(const TMapToWrite &map, int32_t chipCount, const TAppSettings &settings);

@@ -15,6 +15,7 @@
 #include <QImageWriter>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <array>
 
 namespace tessellor {
@@ -267,6 +268,11 @@ bool StageBytes(TOutputBatch &batch, const QString &path, const QByteArray &byte
 }
 
 } // namespace
+
+int64_t TiledChipLimit(int32_t capacity)
+{
+    return std::min<int64_t>(capacity, FirstFlaggedGid - 1);
+}
 
 TTiledPaths TiledMapPaths(const QString &tmxPath)
 {

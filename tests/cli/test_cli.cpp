@@ -43,6 +43,8 @@ private slots:
     void exitCodes_data();
     void exitCodes();
     void sheetFull();
+    void refusedWhereDecided_data();
+    void refusedWhereDecided();
     void outputSafety_data();
     void outputSafety();
     void standardOutputFull();
@@ -309,6 +311,65 @@ void TestCli::sheetFull()
     result = RunCli({"--slots", "4x1", "--map", mapFile, map});
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QCOMPARE(ReadAll(mapFile), ReadAll(DataDir(QStringLiteral("grid3x2")) + "/rows-byte.bin"));
+}
+
+void TestCli::refusedWhereDecided_data()
+{
+    // Run in the test's folder beside d.png (1024 x 65 pixels, every one of its own colour: with
+    // 1x1 chips, cell (0, 64) needs chip 65536), broken.png and the folder maps.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QStringList chips = {"--chip", "1x1"};
+    QTest::newRow("past two-byte entries")
+        << chips + QStringList{"--slots", "512x512", "--map", "m.bin", "d.png"} << 1
+        << "cell 0, 64 (column, row) of \"d.png\" needs chip 65536, but two-byte entries";
+    QTest::newRow("past two-byte entries, going on past a full sheet")
+        << chips + QStringList{"--slots", "16x16", "--allow-overflow", "-o", "all.png", "d.png"}
+        << 1 << "needs chip 65536";
+    // The next picture is not even read: the refusal is decided inside the first.
+    QTest::newRow("past two-byte entries, several pictures")
+        << chips + QStringList{"--slots", "512x512", "--map", "maps", "d.png", "broken.png"} << 1
+        << "needs chip 65536";
+    QTest::newRow("past gba entries")
+        << chips + QStringList{"--slots", "64x64", "--entry", "gba", "--map", "m.bin", "d.png"} << 1
+        << "cell 0, 1 (column, row) of \"d.png\" needs chip 1024, but gba entries";
+    QTest::newRow("Tiled map past a full sheet")
+        << chips + QStringList{"--slots", "16x16", "--allow-overflow", "--tiled", "t.tmx", "d.png"}
+        << 1 << "cell 256, 0 (column, row) of \"d.png\" needs chip 256, but a Tiled map";
+    // Without the option to go on, the full sheet stops the run first, as before.
+    QTest::newRow("Tiled map, the full sheet stops first")
+        << chips + QStringList{"--slots", "16x16", "--tiled", "t.tmx", "d.png"} << 3
+        << "Cell 256, 0";
+    // A sheet alone takes any number of chips past its slots.
+    QTest::newRow("a sheet alone goes on")
+        << chips + QStringList{"-q",      "--slots", "16x16", "--allow-overflow",
+                               "--sheet", "s.png",   "d.png"}
+        << 0 << "";
+}
+
+void TestCli::refusedWhereDecided()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QImage distinct(1024, 65, QImage::Format_RGB32);
+    for (int y = 0; y < distinct.height(); ++y) {
+        for (int x = 0; x < distinct.width(); ++x)
+            distinct.setPixel(x, y, 0xFF000000u | uint(y * 1024 + x));
+    }
+    QVERIFY(distinct.save(dir->filePath(QStringLiteral("d.png"))));
+    QVERIFY(WriteFile(dir->filePath(QStringLiteral("broken.png")), "not a picture"));
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("maps")));
+    const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const CliResult result = RunCli(arguments, dir->path());
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    if (exitCode == 0)
+        return;
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(QDir(dir->filePath(QStringLiteral("maps"))).isEmpty());
 }
 
 void TestCli::outputSafety_data()

@@ -58,6 +58,16 @@ private slots:
         base.fill(qRgb(192, 192, 192));
         base.setPixel(3, 3, qRgb(0x10, 0x20, 0x31));
         QVERIFY(base.save(Path("base.png")));
+        // A base sheet of 600 chips, one colour each.
+        QImage many(256, 512, QImage::Format_RGB32);
+        many.fill(qRgb(192, 192, 192));
+        for (int k = 0; k < 600; ++k) {
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x)
+                    many.setPixel(k % 32 * 8 + x, k / 32 * 8 + y, qRgb(k % 200, k / 200, 7));
+            }
+        }
+        QVERIFY(many.save(Path("base600.png")));
     }
 
     void refusalsWriteNothing_data()
@@ -77,6 +87,12 @@ private slots:
             << QStringList{"--blank", "12345G", "map.png"} << 2 << "--blank";
         QTest::newRow("chip numbers beyond sms entries")
             << QStringList{"--entry", "sms", "many.png"} << 1 << "511";
+        QTest::newRow("chip numbers beyond sms entries, where the first is needed")
+            << QStringList{"--entry", "sms", "many.png"} << 1 << "needs chip 512, but sms entries";
+        // The count is the base sheet's, and said so.
+        QTest::newRow("a base sheet beyond sms entries")
+            << QStringList{"--entry", "sms", "--base-sheet", "base600.png", "map.png"} << 1
+            << "base600.png\" holds 600 chips, but sms entries";
         QTest::newRow("base sheet without the blank chip")
             << QStringList{"--blank", "102030", "--base-sheet", "base.png", "map.png"} << 2
             << "blank chip";
@@ -135,7 +151,7 @@ private slots:
             QVERIFY2(QFile::exists(Path(name)), qPrintable(name));
         const int files = QDir(dir->path()).entryList(QDir::Files).size() +
                           QDir(Path("maps")).entryList(QDir::Files).size();
-        QCOMPARE(files, 4 + int(written.size())); // the four pictures of init
+        QCOMPARE(files, 5 + int(written.size())); // the five pictures of init
         if (written.contains("out.att"))
             QVERIFY(result.out.contains("Orientations: \"" + Path("out.att") + "\""));
     }
