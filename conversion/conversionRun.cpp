@@ -33,6 +33,7 @@ int32_t GridColumns = 0;
 int32_t GridRows = 0;
 int32_t SheetCapacity = 0;
 int32_t BlankColourChips = 0;
+int32_t BlankCells = 0;
 
 int32_t FindMatchingChip(const QImage &picture, int32_t c, int32_t r)
 {
@@ -220,6 +221,7 @@ bool Run(ConversionHost &host, bool keepSheet)
     int64_t chipLimit = host.ChipLimit();
     MapFlipMode = AppSettings.FlipMode;
     MapBlankChip = blank;
+    BlankCells = 0;
     ResizeMapArray(GridRows);
     host.SetProgressMaximum(GridColumns * GridRows);
 
@@ -229,9 +231,9 @@ bool Run(ConversionHost &host, bool keepSheet)
             // Fetched anew for every cell: a picture dropped during the pump replaces it.
             const QImage &picture = host.MapPicture();
             uint8_t orientation = 0;
-            const int32_t k = blank && CellIsBlank(picture, c, r, blankColour)
-                                  ? 0
-                                  : FindMatchingChip(picture, c, r, &orientation);
+            const bool blankCell = blank && CellIsBlank(picture, c, r, blankColour);
+            BlankCells += blankCell;
+            const int32_t k = blankCell ? 0 : FindMatchingChip(picture, c, r, &orientation);
             if (k >= 0) {
                 MapArray[size_t(r)][size_t(c)] = uint32_t(k);
             } else {

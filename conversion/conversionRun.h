@@ -102,6 +102,8 @@ bool CellIsBlank(const QImage &picture, int32_t c, int32_t r, uint32_t rgb);
 // With AppSettings.BlankChip: the chips the runs since the last fresh sheet stored (the blank
 // chip aside) that hold the blank colour somewhere inside the picture, worth a warning.
 extern int32_t BlankColourChips;
+// With AppSettings.BlankChip: the cells the last run found wholly of the blank colour.
+extern int32_t BlankCells;
 // Copies cell (c, r) of the picture into slot k of ChipSheet.
 void StoreChip(const QImage &picture, int32_t c, int32_t r, int32_t k);
 

@@ -208,6 +208,14 @@ QString MapGridGap(const std::vector<MapRow> &map, int32_t columns, int32_t rows
     return {};
 }
 
+QString StaleMapAttrPath(const QString &mapPath, bool withOrientations)
+{
+    if (withOrientations || MapArrayTextOf(mapPath) == TMapArrayText::CSource)
+        return {};
+    const QString attr = MapAttrPath(mapPath, true);
+    return QFileInfo::exists(attr) ? attr : QString();
+}
+
 QStringList MapArrayFileTargets(const QString &mapPath, bool withOrientations)
 {
     const QString attr = MapAttrPath(mapPath, withOrientations);

@@ -39,6 +39,10 @@ bool MapArrayHasOrientations();
 // withOrientations says whether the map goes with its orientations (by default the last
 // conversion's; the CLI asks before it converts).
 QString MapAttrPath(const QString &mapPath, bool withOrientations = MapArrayHasOrientations());
+// An attribute file left beside the binary map array file mapPath by an earlier save with flips,
+// when this one writes it without orientations: that file no longer belongs to the map array, and
+// is the user's to remove. An empty text when there is none.
+QString StaleMapAttrPath(const QString &mapPath, bool withOrientations);
 // Every file WriteMapArrayFile writes for mapPath, for OutputTargetsError.
 QStringList MapArrayFileTargets(const QString &mapPath,
                                 bool withOrientations = MapArrayHasOrientations());

@@ -110,7 +110,7 @@ QString OutputTargetsError(const QStringList &targets, const QString &picturePat
 }
 
 QString OutputTargetsError(const QStringList &targets, const QStringList &picturePaths,
-                           const QString &baseSheetPath)
+                           const QString &baseSheetPath, const QStringList &roles)
 {
     struct TInput
     {
@@ -148,12 +148,24 @@ QString OutputTargetsError(const QStringList &targets, const QStringList &pictur
                     .arg(Quoted(targets[i]), Quoted(input.Path));
         }
         for (size_t j = 0; j < seen.size(); ++j) {
-            if (seen[j] == *identity)
+            if (!(seen[j] == *identity))
+                continue;
+            const QString &first = targets[qsizetype(j)];
+            if (roles.size() != targets.size())
                 return QCoreApplication::translate(
                            "OutputTargets",
                            "Cannot write %1 and %2: they are the same file, and each output needs "
                            "a file of its own.")
-                    .arg(Quoted(targets[qsizetype(j)]), Quoted(targets[i]));
+                    .arg(Quoted(first), Quoted(targets[i]));
+            if (AbsoluteFileName(first) == AbsoluteFileName(targets[i]))
+                return QCoreApplication::translate(
+                           "OutputTargets", "Cannot write %1 both as %2 and as %3: each output "
+                                            "needs a file of its own.")
+                    .arg(Quoted(first), roles[qsizetype(j)], roles[i]);
+            return QCoreApplication::translate(
+                       "OutputTargets", "Cannot write %1 as %2 and %3 as %4: they are the same "
+                                        "file, and each output needs a file of its own.")
+                .arg(Quoted(first), roles[qsizetype(j)], Quoted(targets[i]), roles[i]);
         }
         seen.push_back(*identity);
     }

@@ -17,8 +17,10 @@ QString FollowedOutputPath(const QString &path);
 QString OutputTargetsError(const QStringList &targets, const QString &picturePath);
 
 // The same for a command that reads several map pictures and, when baseSheetPath is not empty, a
-// chip sheet to start from: no output may be any of them.
+// chip sheet to start from: no output may be any of them. roles, when given, says what each
+// target is (such as "the chip sheet (--sheet)"), so that two outputs on one file are named by what
+// they are as well as by their paths.
 QString OutputTargetsError(const QStringList &targets, const QStringList &picturePaths,
-                           const QString &baseSheetPath);
+                           const QString &baseSheetPath, const QStringList &roles = {});
 
 } // namespace tessellor

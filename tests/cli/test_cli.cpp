@@ -385,12 +385,19 @@ void TestCli::outputSafety_data()
         << QStringList{"--map", "./ok.png", "ok.png"} << "map picture";
     QTest::newRow("-o whose second name is the picture")
         << QStringList{"-o", "ok", "ok.bmp"} << "ok.bmp";
+    // Which two outputs collide is said, not only the file.
     QTest::newRow("--sheet and --map on one file")
-        << QStringList{"--sheet", "same.png", "--map", "same.png", "ok.png"} << "same file";
+        << QStringList{"--sheet", "same.png", "--map", "same.png", "ok.png"}
+        << "same.png\" both as the chip sheet of --sheet and as the map array of --map";
     QTest::newRow("-o and --tiled on one sheet")
-        << QStringList{"-o", "t.png", "--tiled", "t.tmx", "--verify", "ok.png"} << "same file";
+        << QStringList{"-o", "t.png", "--tiled", "t.tmx", "--verify", "ok.png"}
+        << "t.png\" both as the chip sheet of -o and as the chip sheet of --tiled";
+    QTest::newRow("--map and -o's orientations on one file")
+        << QStringList{"--flip", "mirror", "-o", "o.png", "--map", "o.att", "ok.png"}
+        << "o.att\" both as the orientations of -o's map array and as the map array of --map";
     QTest::newRow("--sheet a dangling link to the map array")
-        << QStringList{"--sheet", "dangling.png", "--map", "m.bin", "ok.png"} << "same file";
+        << QStringList{"--sheet", "dangling.png", "--map", "m.bin", "ok.png"}
+        << "as the map array of --map: they are the same file";
     QTest::newRow("--map a dangling link to the sheet")
         << QStringList{"--sheet", "m.png", "--map", "tosheet.bin", "ok.png"} << "same file";
     QTest::newRow("--map onto a device") << QStringList{"--map", "null.bin", "ok.png"} << "device";

@@ -179,6 +179,52 @@ private slots:
         result = RunCli({"--blank", "000000", Path("map.png")});
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(result.err.contains("warning: the blank colour #000000"), qPrintable(result.err));
+        // No cell wholly of the colour: said, with the colour many cells hold that comes nearest
+        // (a flat area a JPEG decoded one step off), or that the colour fills no cell.
+        QVERIFY2(result.err.contains("no cell is wholly of the blank colour #000000") &&
+                     result.err.contains("stands in") && result.err.contains("fills none"),
+                 qPrintable(result.err));
+        result = RunCli({"--blank", "102031", "--sheet", Path("s.png"), Path("map.png")});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.err.contains("no cell is wholly of the blank colour #102031, so no cell is "
+                                     "blank. The colour nearest it that many cells hold is "
+                                     "#102030"),
+                 qPrintable(result.err));
+        // Over several pictures, one blank cell in any of them is enough.
+        result = RunCli({"--blank", "102030", "--sheet", Path("s.png"), "--map", dir->path(),
+                         Path("tall.png"), Path("map.png")});
+        QVERIFY2(result.exitCode == 0 && !result.err.contains("no cell"), qPrintable(result.err));
+    }
+
+    // A map array written without orientations beside an attribute file of an earlier run with
+    // flips: the pair no longer goes together, which is said; the user's file is kept.
+    void staleAttributesAreNamed_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("no flips") << QStringList{"--map", "m.bin"} << true;
+        QTest::newRow("packed entries") << QStringList{"--entry", "gba", "-o", "m.png"} << true;
+        QTest::newRow("flips again") << QStringList{"--flip", "mirror", "--map", "m.bin"} << false;
+        QTest::newRow("C source") << QStringList{"--map", "m.c"} << false;
+    }
+    void staleAttributesAreNamed()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, warned);
+        QVERIFY(RunCli({"-q", "--flip", "all", "--map", Path("m.bin"), Path("map.png")}).exitCode ==
+                0);
+        const QByteArray attr = ReadAll(Path("m.att"));
+        QVERIFY(!attr.isEmpty());
+        for (QString &argument : arguments) {
+            if (argument.startsWith("m."))
+                argument = Path(argument);
+        }
+        const CliResult result =
+            RunCli(QStringList{"-q"} + arguments + QStringList{Path("map.png")});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(result.err.contains("warning: \"" + Path("m.att") + "\""), warned);
+        if (warned)
+            QCOMPARE(ReadAll(Path("m.att")), attr);
     }
 
     void helpNamesTheOptions()

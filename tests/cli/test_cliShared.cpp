@@ -499,15 +499,27 @@ void TestCliShared::tiledMapsShareOneTileset_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("sheet");
-    QTest::newRow("whole PNG sheet") << QStringList{} << "chips.png";
+    QTest::addColumn<QString>("tiled");   // the --tiled folder given, and where the maps are
+    QTest::addColumn<QString>("tileset"); // as the maps refer to it
+    QTest::newRow("whole PNG sheet") << QStringList{} << "chips.png"
+                                     << "tiled"
+                                     << "../chips.tsx";
     QTest::newRow("BMP sheet cut to its used rows, odd chips")
-        << QStringList{"--min-size", "--chip", "5x7", "--slots", "6x40"} << "chips.bmp";
+        << QStringList{"--min-size", "--chip", "5x7", "--slots", "6x40"} << "chips.bmp"
+        << "tiled"
+        << "../chips.tsx";
+    // The maps are opened from the real folder: the way to the tileset starts there.
+    QTest::newRow("--tiled through a symbolic link") << QStringList{} << "chips.png"
+                                                     << "link"
+                                                     << "../../../chips.tsx";
 }
 
 void TestCliShared::tiledMapsShareOneTileset()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, sheet);
+    QFETCH(QString, tiled);
+    QFETCH(QString, tileset);
     const QString rasterizer = TmxRasterizer();
     if (rasterizer.isEmpty())
         QSKIP("tmxrasterizer (Debian package \"tiled\") is not installed; the check with the real "
@@ -523,16 +535,20 @@ void TestCliShared::tiledMapsShareOneTileset()
         names << Path(QStringLiteral("map %1.png").arg(i));
         QVERIFY(pictures[i].save(names.last()));
     }
-    QVERIFY(QDir(dir->path()).mkpath("tiled"));
-    const CliResult result = RunCli(
-        options + QStringList{"-q", "--sheet", Path(sheet), "--tiled", Path("tiled")} + names);
+    const QString folder = tiled == "link" ? "deep/real/tiled" : tiled;
+    QVERIFY(QDir(dir->path()).mkpath(folder));
+    if (tiled == "link")
+        QVERIFY(QFile::link(Path(folder), Path(tiled)));
+    const CliResult result =
+        RunCli(options + QStringList{"-q", "--sheet", Path(sheet), "--tiled", Path(tiled)} + names);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY(QFile::exists(Path("chips.tsx")));
-    QCOMPARE(QDir(Path("tiled")).entryList(QDir::Files).size(), 3);
+    QCOMPARE(QDir(Path(folder)).entryList(QDir::Files).size(), 3);
 
     for (int i = 0; i < pictures.size(); ++i) {
-        const QString tmx = Path(QStringLiteral("tiled/map %1.tmx").arg(i));
-        QVERIFY2(ReadAll(tmx).contains("source=\"../chips.tsx\""), ReadAll(tmx).constData());
+        const QString tmx = Path(folder + QStringLiteral("/map %1.tmx").arg(i));
+        QVERIFY2(ReadAll(tmx).contains("source=\"" + tileset.toUtf8() + "\""),
+                 ReadAll(tmx).constData());
         const QString render = Path(QStringLiteral("render %1.png").arg(i));
         QString renderError;
         const QImage rendered = RenderTiledMap(rasterizer, tmx, render, &renderError);
