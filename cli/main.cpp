@@ -454,7 +454,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tessellor-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSELLOR_VERSION));
     // English, or the user's language where we have it, as a command-line tool should.
-    InstallTranslations(QLocale::system());
+    InstallTranslations(MessagesLocale());
     AllowLargePictures();
     try {
         // Taken from argv as bytes: Qt's arguments() turns a name that is not UTF-8 into one

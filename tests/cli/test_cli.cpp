@@ -555,37 +555,67 @@ void TestCli::namesOfAnyBytes()
 void TestCli::speaksTheUsersLanguage_data()
 {
     QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("language"); // LANGUAGE, or empty for none
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("usage");
+    QTest::addColumn<QString>("report"); // the report's line of its own, beside the design's lines
     QTest::newRow("English") << "C.UTF-8"
+                             << ""
                              << "Cannot read the map picture"
-                             << "Try 'tessellor-cli --help'";
+                             << "Try 'tessellor-cli --help'"
+                             << "Orientations: \"";
     QTest::newRow("Japanese") << "ja_JP.UTF-8"
+                              << ""
                               << "マップ画像"
-                              << "詳しくは";
+                              << "詳しくは"
+                              << "属性配列：\"";
+    // The C locale is English, whatever language a desktop's LANGUAGE asks for.
+    QTest::newRow("C locale, LANGUAGE=ja") << "C.UTF-8"
+                                           << "ja:en"
+                                           << "Cannot read the map picture"
+                                           << "Try 'tessellor-cli --help'"
+                                           << "Orientations: \"";
+    QTest::newRow("a language without a translation") << "de_DE.UTF-8"
+                                                      << ""
+                                                      << "Cannot read the map picture"
+                                                      << "Try 'tessellor-cli --help'"
+                                                      << "Orientations: \"";
 }
 
 void TestCli::speaksTheUsersLanguage()
 {
     QFETCH(QString, lang);
+    QFETCH(QString, language);
     QFETCH(QString, error);
     QFETCH(QString, usage);
-    const auto run = [&lang](const QStringList &arguments) {
+    QFETCH(QString, report);
+    const auto run = [&](const QStringList &arguments, QString *out = nullptr) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("LC_ALL"));
         environment.remove(QStringLiteral("LC_MESSAGES"));
         environment.remove(QStringLiteral("LANGUAGE"));
         environment.insert(QStringLiteral("LANG"), lang);
+        if (!language.isEmpty())
+            environment.insert(QStringLiteral("LANGUAGE"), language);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(TESSELLOR_CLI), arguments);
         process.waitForFinished(60000);
+        if (out)
+            *out = QString::fromUtf8(process.readAllStandardOutput());
         return QString::fromUtf8(process.readAllStandardError());
     };
     QString err = run({dir->filePath(QStringLiteral("missing.png"))});
     QVERIFY2(err.contains(error), qPrintable(err));
     err = run({QStringLiteral("--bogus")});
     QVERIFY2(err.contains(usage), qPrintable(err));
+    QString out;
+    err = run({"--flip", "mirror", "--map", dir->filePath(QStringLiteral("m.bin")),
+               DataDir(QStringLiteral("grid3x2")) + "/map.png"},
+              &out);
+    QVERIFY2(out.contains(QStringLiteral("マップ配列出力結果\n")) &&
+                 out.contains(QLatin1Char('\n') + report),
+             qPrintable(out + err));
 }
 
 QTEST_MAIN(TestCli)
