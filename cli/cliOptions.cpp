@@ -73,7 +73,8 @@ struct TParser
         QCoreApplication::translate("Cli", "Go on past a full sheet (default: stop, exit 3).")};
     QCommandLineOption minSize{
         QStringLiteral("min-size"),
-        QCoreApplication::translate("Cli", "Write the sheet cut to its used rows.")};
+        QCoreApplication::translate(
+            "Cli", "Write the sheet cut to its used rows (never taller than its slots).")};
     QCommandLineOption format{
         QStringLiteral("format"),
         QCoreApplication::translate("Cli",

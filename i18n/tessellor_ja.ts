@@ -105,8 +105,8 @@
         <translation>シートが一杯になっても続けます (既定: 中断して終了コード 3)。</translation>
     </message>
     <message>
-        <source>Write the sheet cut to its used rows.</source>
-        <translation>使っている行だけのシートを書き出します。</translation>
+        <source>Write the sheet cut to its used rows (never taller than its slots).</source>
+        <translation>使っている行だけのシートを書き出します（枠の数より高くはなりません）。</translation>
     </message>
     <message>
         <source>Picture type used by -o with a map-array name (default bmp).</source>
