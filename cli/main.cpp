@@ -1,9 +1,9 @@
 #include "cli/chipLimit.h"
 #include "cli/cliHost.h"
 #include "cli/cliOptions.h"
+#include "cli/cliWarnings.h"
 #include "conversion/chipSheet.h"
 #include "conversion/chipSheetFile.h"
-#include "conversion/colourCensus.h"
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
 #include "output/chipSheetExport.h"
@@ -112,49 +112,6 @@ int64_t HeaderCells(const QString &path)
     return int64_t(GridColumnsFor(size.width())) * GridRowsFor(size.height());
 }
 
-// With --blank, whether any cell of the pictures was wholly of the colour; while none was, the
-// colours of the pictures are counted, to name the one the user may have meant (a JPEG decodes a
-// flat area a step off the colour drawn).
-struct TBlankCells
-{
-    int64_t Cells = 0;
-    TColourCensus Census;
-
-    void Note(const TAppSettings &settings)
-    {
-        if (!settings.BlankChip)
-            return;
-        Cells += BlankCells;
-        if (Cells == 0)
-            Census.Add(SourceImage);
-    }
-
-    void Warn(const TAppSettings &settings) const
-    {
-        if (!settings.BlankChip || Cells > 0)
-            return;
-        const QString colour = QLatin1Char('#') + BlankColourText(settings.BlankColour);
-        const std::optional<TColourCensus::TFound> found =
-            Census.NearestFrequent(settings.BlankColour & 0xFFFFFFu);
-        QString text = QCoreApplication::translate(
-                           "Cli", "warning: no cell is wholly of the blank colour %1, so no cell "
-                                  "is blank.")
-                           .arg(colour);
-        if (found && found->Rgb == (settings.BlankColour & 0xFFFFFFu))
-            text += QLatin1Char(' ') +
-                    QCoreApplication::translate(
-                        "Cli", "The colour stands in %1 cells, but fills none of them.")
-                        .arg(found->Cells);
-        else if (found)
-            text += QLatin1Char(' ') +
-                    QCoreApplication::translate(
-                        "Cli", "The colour nearest it that many cells hold is %1 (in %2 cells).")
-                        .arg(QLatin1Char('#') + BlankColourText(found->Rgb))
-                        .arg(found->Cells);
-        PrintError(text);
-    }
-};
-
 // Writes the files of several pictures sharing one sheet, all of them or none.
 int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &maps)
 {
@@ -256,24 +213,6 @@ int WriteSingle(const TCliOptions &options)
             PrintLine(result.Message);
     }
     return ExitSuccess;
-}
-
-// An attribute file beside a binary map array written without orientations is left from an
-// earlier run with flips: the pair no longer goes together, which is said, not mended (the file
-// is the user's).
-void WarnStaleAttributes(const TCliOptions &options)
-{
-    const bool withOrientations =
-        MapArrayHasOrientations(options.Settings.FlipMode, options.Settings);
-    for (const QString &mapPath : CliMapArrayPaths(options)) {
-        const QString stale = StaleMapAttrPath(mapPath, withOrientations);
-        if (!stale.isEmpty())
-            PrintError(QCoreApplication::translate(
-                           "Cli", "warning: \"%1\" is left from an earlier run with flips; it does "
-                                  "not belong to the map array \"%2\" just written, which goes "
-                                  "without orientations. It was left as it was.")
-                           .arg(stale, mapPath));
-    }
 }
 
 int Run(const QStringList &arguments)
@@ -411,7 +350,8 @@ int Run(const QStringList &arguments)
         }
     }
     host.EndProgress();
-    blankCells.Warn(settings);
+    if (const QString warning = blankCells.Warning(settings); !warning.isEmpty())
+        PrintError(warning);
     if (settings.BlankChip && BlankColourChips > 0)
         PrintError(QCoreApplication::translate(
                        "Cli", "warning: the blank colour %1 also occurs inside other chips (%2 of "
@@ -442,7 +382,8 @@ int Run(const QStringList &arguments)
     const int written = options.Several() ? WriteShared(options, maps) : WriteSingle(options);
     if (written != ExitSuccess)
         return written;
-    WarnStaleAttributes(options);
+    for (const QString &warning : StaleAttributeWarnings(options))
+        PrintError(warning);
     return FinishOutput();
 }
 
