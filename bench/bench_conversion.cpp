@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 using namespace tessellor;
 
@@ -175,13 +176,101 @@ void MeasureFlips(int distinct, int chipSize, bool turnedCells = false)
     std::printf("  ratio        %8.2f x   (goal: at most 1.5)\n", flips / exact);
 }
 
+// Chips whose pixels are rearranged among the four places a mirror takes each pixel to (and so
+// within every orbit of the turns too), each rearranged its own way: none is a real mirror or turn
+// of another, but a hash that is the same for every rearrangement within an orbit makes them all
+// collide. With `crafted` false the same number of random chips.
+std::vector<QImage> OrbitChips(int count, bool crafted)
+{
+    QRandomGenerator random(31);
+    QImage base(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            base.setPixel(x, y, 0xFF000000u | random.bounded(0x1000000u));
+    }
+    std::vector<QImage> chips;
+    while (int(chips.size()) < count) {
+        QImage chip = base.copy();
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const QPoint orbit[4] = {{x, y}, {7 - x, y}, {x, 7 - y}, {7 - x, 7 - y}};
+                QRgb colours[4];
+                for (int i = 0; i < 4; ++i)
+                    colours[i] =
+                        crafted ? base.pixel(orbit[i]) : 0xFF000000u | random.bounded(0x1000000u);
+                if (crafted)
+                    std::shuffle(colours, colours + 4, random);
+                for (int i = 0; i < 4; ++i)
+                    chip.setPixel(orbit[i], colours[i]);
+            }
+        }
+        chips.push_back(chip);
+    }
+    return chips;
+}
+
+// A square map of 8x8 cells holding every chip once, in order, then chips picked at random.
+QImage MapOfChips(int size, const std::vector<QImage> &chips)
+{
+    QRandomGenerator random(16);
+    QImage map(size, size, QImage::Format_RGB32);
+    const int cells = size / 8;
+    for (int n = 0; n < cells * cells; ++n) {
+        const size_t pick =
+            size_t(n) < chips.size() ? size_t(n) : random.bounded(quint32(chips.size()));
+        CopyRect(chips[pick], 0, 0, map, n % cells * 8, n / cells * 8, 8, 8);
+    }
+    return map;
+}
+
+// Crafted chips against random ones, with flips: runs taken in turns, as above.
+void MeasureCrafted(int32_t flipMode, int size, int count, int rounds)
+{
+    SetDefaultSettings();
+    AppSettings.ChipsAcross = AppSettings.ChipsDown = 128;
+    AppSettings.CheckChipOverflow = false;
+    AppSettings.FlipMode = flipMode;
+    QuietHost host;
+    const QImage crafted = MapOfChips(size, OrbitChips(count, true));
+    const QImage plain = MapOfChips(size, OrbitChips(count, false));
+    double craftedTime = 1e100, randomTime = 1e100;
+    int32_t craftedChips = 0, randomChips = 0;
+    for (int i = 0; i < rounds; ++i) {
+        SourceImage = plain;
+        randomTime = std::min(randomTime, Best(1, [&] { RunFlaggedConversion(host); }));
+        randomChips = ChipCount;
+        SourceImage = crafted;
+        craftedTime = std::min(craftedTime, Best(1, [&] { RunFlaggedConversion(host); }));
+        craftedChips = ChipCount;
+    }
+    const double cells = double(GridColumns) * GridRows;
+    std::printf("%dx%d, 8x8 chips (%.0f cells), %d distinct chips, --flip %s\n", size, size, cells,
+                count, flipMode == FlipAll ? "all" : "mirror");
+    std::printf("  random       %8.2f ms  %12.0f cells/s  (ChipCount %d)\n", randomTime * 1e3,
+                cells / randomTime, randomChips);
+    std::printf("  crafted      %8.2f ms  %12.0f cells/s  (ChipCount %d)\n", craftedTime * 1e3,
+                cells / craftedTime, craftedChips);
+    std::printf("  ratio        %8.2f x   (goal: at most 2)\n", craftedTime / randomTime);
+}
+
+void MeasureAllCrafted(int rounds)
+{
+    MeasureCrafted(FlipMirror, 2048, 16384, rounds);
+    MeasureCrafted(FlipAll, 2048, 16384, rounds);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     // --no-scan leaves out the slow ordered scan, e.g. under a profiler; --flips measures only
-    // the runs that match mirrored and turned chips against the exact ones.
+    // the runs that match mirrored and turned chips against the exact ones; --crafted only the
+    // chips crafted against an orientation-blind hash beside random ones.
     const std::string_view option = argc > 1 ? std::string_view(argv[1]) : std::string_view();
+    if (option == "--crafted") {
+        MeasureAllCrafted(5);
+        return 0;
+    }
     if (option == "--flips") {
         MeasureFlips(500, 8);
         MeasureFlips(2048, 8);
@@ -195,5 +284,6 @@ int main(int argc, char *argv[])
     MeasureFlips(2048, 8);
     MeasureFlips(500, 2);
     MeasureFlips(500, 8, true);
+    MeasureAllCrafted(5);
     return 0;
 }

@@ -85,4 +85,12 @@ TOverflowAnswer CliHost::ChipBeyondSheet(int32_t cell)
     return TOverflowAnswer::StopAtThisCell;
 }
 
+TOverflowAnswer CliHost::ChipBeyondLimit(int32_t cell, int32_t chip)
+{
+    Refused = true;
+    RefusedCell = cell;
+    RefusedChip = chip;
+    return TOverflowAnswer::StopAtThisCell;
+}
+
 } // namespace tessellor

@@ -18,6 +18,12 @@ public:
     void SetProgressMaximum(int32_t maximum) override;
     void SetProgressPosition(int32_t position) override;
     TOverflowAnswer ChipBeyondSheet(int32_t cell) override;
+    int64_t ChipLimit() override { return chipLimit; }
+    TOverflowAnswer ChipBeyondLimit(int32_t cell, int32_t chip) override;
+
+    // Chip numbers from first on are refused (-1: none): the run stops at the first cell that
+    // needs one.
+    void SetChipLimit(int64_t first) { chipLimit = first; }
 
     // Clears the progress bar from the terminal, if one was drawn.
     void EndProgress();
@@ -30,12 +36,17 @@ public:
     // fit.
     bool Overflowed = false;
     int32_t OverflowCell = 0;
+    // Set when the run stopped at the chip limit: the cell and the chip number it needed.
+    bool Refused = false;
+    int32_t RefusedCell = 0;
+    int32_t RefusedChip = 0;
 
 private:
     void DrawProgress();
 
     bool showProgress;
     bool stopAtOverflow;
+    int64_t chipLimit = -1;
     bool progressShown = false;
     int64_t maximum = 0;
     int64_t position = 0;

@@ -73,7 +73,8 @@ struct TParser
         QCoreApplication::translate("Cli", "Go on past a full sheet (default: stop, exit 3).")};
     QCommandLineOption minSize{
         QStringLiteral("min-size"),
-        QCoreApplication::translate("Cli", "Write the sheet cut to its used rows.")};
+        QCoreApplication::translate(
+            "Cli", "Write the sheet cut to its used rows (never taller than its slots).")};
     QCommandLineOption format{
         QStringLiteral("format"),
         QCoreApplication::translate("Cli",
@@ -336,6 +337,13 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
         QHash<QString, QString> byName;
         for (const QString &picture : std::as_const(o.Pictures)) {
             const QString name = QFileInfo(picture).completeBaseName();
+            if (name.isEmpty() && (o.Map || o.Tiled))
+                return Refuse(error,
+                              QCoreApplication::translate(
+                                  "Cli", "the picture \"%1\" has no base name to name its map "
+                                         "array and Tiled map after (they would be hidden files "
+                                         "such as \".bin\"): rename the picture.")
+                                  .arg(picture));
             if (byName.contains(name))
                 return Refuse(error,
                               QCoreApplication::translate(
@@ -451,34 +459,73 @@ TVerifyPaths SinglePictureVerifyPaths(const TCliOptions &options)
     return paths;
 }
 
-QStringList CliOutputTargets(const TCliOptions &options)
+QStringList CliMapArrayPaths(const TCliOptions &options)
+{
+    QStringList paths;
+    if (options.Output)
+        paths << SaveAllDataPaths(*options.Output, options.Settings).MapPath;
+    if (options.Map && options.Several()) {
+        for (const QString &picture : options.Pictures)
+            paths << SharedMapPath(options, picture);
+    } else if (options.Map) {
+        paths << *options.Map;
+    }
+    return paths;
+}
+
+QStringList CliOutputTargets(const TCliOptions &options, QStringList *roles)
 {
     // The orientations go beside every binary map array, as the writer will find after the run.
     const bool attr = MapArrayHasOrientations(options.Settings.FlipMode, options.Settings);
-    QStringList targets;
+    QStringList targets, named;
+    const auto add = [&](const QString &path, const QString &role) {
+        targets << path;
+        named << role;
+    };
+    // A map array file and, beside a binary one, its orientations.
+    const auto addMap = [&](const QString &path, const QString &role, const QString &attrRole) {
+        const QStringList files = MapArrayFileTargets(path, attr);
+        add(files.first(), role);
+        if (files.size() > 1)
+            add(files.last(), attrRole);
+    };
     if (options.Output) {
         const TSaveAllPaths paths = SaveAllDataPaths(*options.Output, options.Settings);
-        targets << paths.SheetPath << MapArrayFileTargets(paths.MapPath, attr);
+        add(paths.SheetPath, QCoreApplication::translate("Cli", "the chip sheet of -o"));
+        addMap(paths.MapPath, QCoreApplication::translate("Cli", "the map array of -o"),
+               QCoreApplication::translate("Cli", "the orientations of -o's map array"));
     }
     if (options.Sheet)
-        targets << *options.Sheet;
+        add(*options.Sheet, QCoreApplication::translate("Cli", "the chip sheet of --sheet"));
     if (options.Several()) {
         if (options.Tiled && options.Sheet)
-            targets << SharedTilesetPath(*options.Sheet);
+            add(SharedTilesetPath(*options.Sheet),
+                QCoreApplication::translate("Cli", "the tileset of --tiled"));
         for (const QString &picture : options.Pictures) {
             if (options.Map)
-                targets << MapArrayFileTargets(SharedMapPath(options, picture), attr);
+                addMap(SharedMapPath(options, picture),
+                       QCoreApplication::translate("Cli", "the map array of \"%1\" (--map)")
+                           .arg(picture),
+                       QCoreApplication::translate("Cli", "the orientations of \"%1\" (--map)")
+                           .arg(picture));
             if (options.Tiled)
-                targets << SharedTmxPath(options, picture);
+                add(SharedTmxPath(options, picture),
+                    QCoreApplication::translate("Cli", "the Tiled map of \"%1\" (--tiled)")
+                        .arg(picture));
         }
     } else {
         if (options.Map)
-            targets << MapArrayFileTargets(*options.Map, attr);
+            addMap(*options.Map, QCoreApplication::translate("Cli", "the map array of --map"),
+                   QCoreApplication::translate("Cli", "the orientations of --map's map array"));
         if (options.Tiled) {
             const TTiledPaths paths = TiledMapPaths(*options.Tiled);
-            targets << paths.PngPath << paths.TsxPath << paths.TmxPath;
+            add(paths.PngPath, QCoreApplication::translate("Cli", "the chip sheet of --tiled"));
+            add(paths.TsxPath, QCoreApplication::translate("Cli", "the tileset of --tiled"));
+            add(paths.TmxPath, QCoreApplication::translate("Cli", "the Tiled map of --tiled"));
         }
     }
+    if (roles)
+        *roles = named;
     return targets;
 }
 

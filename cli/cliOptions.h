@@ -44,8 +44,12 @@ QString CliHelpText();
 QString SharedMapPath(const TCliOptions &options, const QString &picture);
 QString SharedTmxPath(const TCliOptions &options, const QString &picture);
 
-// Every file the command writes, for OutputTargetsError.
-QStringList CliOutputTargets(const TCliOptions &options);
+// Every file the command writes, for OutputTargetsError, and in roles what each of them is (such
+// as "the chip sheet of --sheet").
+QStringList CliOutputTargets(const TCliOptions &options, QStringList *roles = nullptr);
+
+// The map array files the command writes (without their attribute files).
+QStringList CliMapArrayPaths(const TCliOptions &options);
 
 // The chip sheet and map array files --verify reads back for a single picture.
 struct TVerifyPaths

@@ -1,5 +1,7 @@
+#include "cli/chipLimit.h"
 #include "cli/cliHost.h"
 #include "cli/cliOptions.h"
+#include "cli/cliWarnings.h"
 #include "conversion/chipSheet.h"
 #include "conversion/chipSheetFile.h"
 #include "conversion/conversionRun.h"
@@ -142,7 +144,8 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
     if (!options.Verify)
         return ExitSuccess;
 
-    const TChipLayout chips{settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross};
+    const TChipLayout chips{settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross,
+                            sheet.ChipCount};
     for (const TConvertedMap &map : maps) {
         const TMapFileLayout layout = SavedMapFileLayout(map.FlipMode, sheet.ChipCount, settings);
         QImage picture;
@@ -232,9 +235,10 @@ int Run(const QStringList &arguments)
 
     // Every file this command writes, checked before any picture is even read: none may be a
     // picture it reads, no two may be one file, and only regular files are replaced.
-    const QStringList targets = CliOutputTargets(options);
+    QStringList roles;
+    const QStringList targets = CliOutputTargets(options, &roles);
     const QString refusal =
-        OutputTargetsError(targets, options.Pictures, options.BaseSheet.value_or(QString()));
+        OutputTargetsError(targets, options.Pictures, options.BaseSheet.value_or(QString()), roles);
     if (!refusal.isEmpty()) {
         PrintError(refusal);
         return ExitFileError;
@@ -258,8 +262,16 @@ int Run(const QStringList &arguments)
                     .arg(*options.BaseSheet, NoBlankChipReason(settings.BlankColour)));
     }
 
+    // A chip number an output cannot hold refuses the command where it is first needed.
+    const TChipLimit limit = RequestedChipLimit(options);
+    if (limit.First >= 0 && ChipCount > limit.First) {
+        PrintError(BaseSheetLimitRefusal(options, limit, ChipCount));
+        return ExitFileError;
+    }
+
     const bool quietly = options.Quiet;
     CliHost host(!quietly && isatty(STDERR_FILENO), settings.CheckChipOverflow);
+    host.SetChipLimit(limit.First);
     // One bar over the cells of all pictures.
     int64_t totalCells = 0;
     if (options.Several()) {
@@ -268,6 +280,7 @@ int Run(const QStringList &arguments)
     }
 
     std::vector<TConvertedMap> maps;
+    TBlankCells blankCells;
     int64_t cellsDone = 0;
     for (qsizetype i = 0; i < options.Pictures.size(); ++i) {
         const QString &picturePath = options.Pictures[i];
@@ -286,6 +299,12 @@ int Run(const QStringList &arguments)
         const bool converted = RunFlaggedConversion(host, keep);
         if (!converted) {
             host.EndProgress();
+            if (host.Refused) {
+                PrintError(ChipLimitRefusal(options, limit, picturePath,
+                                            host.RefusedCell % GridColumns,
+                                            host.RefusedCell / GridColumns, host.RefusedChip));
+                return ExitFileError;
+            }
             if (host.Overflowed) {
                 // The slots are taken by what came before this picture too: name only what did.
                 QString takenBy;
@@ -321,6 +340,7 @@ int Run(const QStringList &arguments)
             return ExitFileError;
         }
         cellsDone += int64_t(GridColumns) * GridRows;
+        blankCells.Note(settings);
         if (options.Several()) {
             maps.push_back({picturePath, GridColumns, GridRows, std::move(MapArray),
                             std::move(MapAttr), MapFlipMode, MapBlankChip});
@@ -330,6 +350,8 @@ int Run(const QStringList &arguments)
         }
     }
     host.EndProgress();
+    if (const QString warning = blankCells.Warning(settings); !warning.isEmpty())
+        PrintError(warning);
     if (settings.BlankChip && BlankColourChips > 0)
         PrintError(QCoreApplication::translate(
                        "Cli", "warning: the blank colour %1 also occurs inside other chips (%2 of "
@@ -360,6 +382,8 @@ int Run(const QStringList &arguments)
     const int written = options.Several() ? WriteShared(options, maps) : WriteSingle(options);
     if (written != ExitSuccess)
         return written;
+    for (const QString &warning : StaleAttributeWarnings(options))
+        PrintError(warning);
     return FinishOutput();
 }
 
@@ -371,7 +395,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tessellor-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSELLOR_VERSION));
     // English, or the user's language where we have it, as a command-line tool should.
-    InstallTranslations(QLocale::system());
+    InstallTranslations(MessagesLocale());
     AllowLargePictures();
     try {
         // Taken from argv as bytes: Qt's arguments() turns a name that is not UTF-8 into one

@@ -7,10 +7,6 @@
 
 #include <QImage>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -20,12 +16,19 @@
 namespace tessellor {
 namespace {
 
-// Eight bytes, so that the table stays in the cache. Two hashes that share a tag share a chain,
-// which stays in slot order; every slot is confirmed pixel by pixel anyway.
+// Eight bytes, so that the table stays in the cache, holding the first slot of its chain, which
+// is mostly the only one: a search reads the table and then the chip. Two hashes that share a tag
+// share a chain, which stays in slot order; every slot is confirmed pixel by pixel anyway.
 struct Entry
 {
     uint32_t tag;
-    int32_t head; // lowest slot with this tag, -1 for a free entry
+    int32_t slot; // the lowest slot with this tag, -1 for a free entry
+};
+
+struct Node
+{
+    int32_t slot;
+    int32_t next; // the node of the next slot with the same tag, or -1
 };
 
 inline uint32_t Tag(uint64_t hash)
@@ -66,109 +69,9 @@ bool SameOriented(const uchar *cell, qsizetype cellStride, const uchar *chip, co
     return true;
 }
 
-// Keys that are equal for the positions one orientation of a chip takes to another (an orbit),
-// so that a sum over the pixels of a function of (key, pixel) is the same for a chip in every
-// allowed orientation: the cell is hashed once, and each chip is indexed once. Kept in tables for
-// chips of up to TablePixels pixels; larger chips (few cells) work them out pixel by pixel.
+// With flips the oriented sources of a chip are kept in tables (byte offsets) for chips of up to
+// TablePixels pixels; larger chips (few cells) work them out pixel by pixel.
 constexpr size_t TablePixels = size_t(1) << 16;
-
-struct TOrbitKeys
-{
-    int Width = 0, Height = 0;
-    int32_t FlipMode = FlipNone;
-    std::vector<uint32_t> A, B; // by position y * width + x, or empty for a large chip
-};
-
-// The two keys of the orbit of (x, y), named by its lowest position.
-std::pair<uint32_t, uint32_t> OrbitKey(const TOrbitKeys &keys, int x, int y)
-{
-    size_t orbit = SIZE_MAX;
-    for (const uint8_t o : AllowedOrientations(keys.FlipMode)) {
-        const TChipPoint p = OrientedSource(o, x, y, keys.Width, keys.Height);
-        orbit = std::min(orbit, size_t(p.Y) * size_t(keys.Width) + size_t(p.X));
-    }
-    uint64_t z = (orbit + 1) * 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return {uint32_t(z) | 1u, uint32_t(z >> 32) | 1u};
-}
-
-TOrbitKeys MakeOrbitKeys(int width, int height, int32_t flipMode)
-{
-    TOrbitKeys keys{width, height, flipMode, {}, {}};
-    const size_t pixels = size_t(width) * size_t(height);
-    if (pixels > TablePixels)
-        return keys;
-    keys.A.resize(pixels);
-    keys.B.resize(pixels);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const auto [a, b] = OrbitKey(keys, x, y);
-            keys.A[size_t(y) * size_t(width) + size_t(x)] = a;
-            keys.B[size_t(y) * size_t(width) + size_t(x)] = b;
-        }
-    }
-    return keys;
-}
-
-uint64_t Mix(uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 33);
-}
-
-// The sum over the pixels of (rgb + A) * (rgb + B), mixed: the same for every orientation.
-uint64_t InvariantHash(const uchar *first, qsizetype stride, int width, int height,
-                       const TOrbitKeys &keys)
-{
-    uint64_t sum = 0;
-    if (keys.A.empty()) {
-        for (int y = 0; y < height; ++y, first += stride) {
-            const auto *row = reinterpret_cast<const uint32_t *>(first);
-            for (int x = 0; x < width; ++x) {
-                const uint32_t p = row[x] & 0x00FFFFFFu;
-                const auto [a, b] = OrbitKey(keys, x, y);
-                sum += uint64_t(uint32_t(p + a)) * uint64_t(uint32_t(p + b));
-            }
-        }
-        return Mix(sum);
-    }
-    const uint32_t *a = keys.A.data(), *b = keys.B.data();
-#if defined(__SSE2__)
-    const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
-    __m128i acc = _mm_setzero_si128();
-#endif
-    for (int y = 0; y < height; ++y, first += stride, a += width, b += width) {
-        const auto *row = reinterpret_cast<const uint32_t *>(first);
-        int x = 0;
-#if defined(__SSE2__)
-        for (; x + 4 <= width; x += 4) {
-            const __m128i p =
-                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), mask);
-            const __m128i u =
-                _mm_add_epi32(p, _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + x)));
-            const __m128i v =
-                _mm_add_epi32(p, _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + x)));
-            acc = _mm_add_epi64(acc, _mm_mul_epu32(u, v));
-            acc = _mm_add_epi64(acc, _mm_mul_epu32(_mm_srli_epi64(u, 32), _mm_srli_epi64(v, 32)));
-        }
-#endif
-        for (; x < width; ++x) {
-            const uint32_t p = row[x] & 0x00FFFFFFu;
-            sum += uint64_t(uint32_t(p + a[x])) * uint64_t(uint32_t(p + b[x]));
-        }
-    }
-#if defined(__SSE2__)
-    uint64_t lanes[2];
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), acc);
-    sum += lanes[0] + lanes[1];
-#endif
-    return Mix(sum);
-}
 
 struct ChipIndexState
 {
@@ -186,21 +89,32 @@ struct ChipIndexState
     BlockHashFunction hashBlock = HashBlock;
     BlockSameFunction sameBlock = SameBlock;
 
-    std::vector<Entry> table;     // open addressing, size a power of two
-    std::vector<int32_t> tails;   // by table entry: the last slot of its chain
-    std::vector<int32_t> next;    // by slot: the next slot with the same tag, or -1
+    std::vector<Entry> table; // open addressing, size a power of two
+    // By table entry: the node of the chain's second slot (read only when the first is not the
+    // cell's chip) and of its last, -1 for none and for the entry's own slot.
+    std::vector<int32_t> more;
+    std::vector<int32_t> tails;
+    // The chains: a slot once under its hash, or with flips once under the hash of each distinct
+    // way it can be seen in a cell (its allowed orientations), so that a cell is hashed as it
+    // stands and only a chip's real mirrors and turns share its chains.
+    std::vector<Node> nodes;
     std::vector<qsizetype> where; // by slot: byte offset of its top-left pixel on the sheet
-    TOrbitKeys orbitKeys;         // with flips: the keys of the invariant hash
     // With flips, by orientation: the byte offset in a chip on the sheet of each cell pixel.
     std::array<std::vector<qsizetype>, 8> sources;
+    std::vector<uint32_t> oriented; // with flips: a chip as a cell holding it in one orientation
+    // With flips, by slot: the tag of each orientation, so that a search compares a chip only in
+    // the orientations that can equal the cell.
+    std::vector<std::array<uint32_t, 8>> orientedTags;
     int32_t used = 0;
 
     void Clear()
     {
         table.assign(1024, Entry{0, -1});
+        more.assign(1024, -1);
         tails.assign(1024, -1);
-        next.clear();
+        nodes.clear();
         where.clear();
+        orientedTags.clear();
         used = 0;
         indexedUpTo = 0;
         chipWidth = AppSettings.ChipWidth;
@@ -214,8 +128,7 @@ struct ChipIndexState
                        ? FlipMirror
                        : std::clamp<int32_t>(AppSettings.FlipMode, FlipNone, FlipAll);
         ChooseBlockFunctions(chipWidth, chipHeight, hashBlock, sameBlock);
-        orbitKeys =
-            flipMode == FlipNone ? TOrbitKeys{} : MakeOrbitKeys(chipWidth, chipHeight, flipMode);
+        oriented.clear();
         for (auto &offsets : sources)
             offsets.clear(); // for the new geometry
         sheetFits = int64_t(ChipSheet.width()) == int64_t(chipWidth) * chipsAcross &&
@@ -259,7 +172,7 @@ struct ChipIndexState
     {
         const size_t mask = table.size() - 1;
         size_t i = size_t(tag) & mask;
-        while (table[i].head >= 0 && table[i].tag != tag)
+        while (table[i].slot >= 0 && table[i].tag != tag)
             i = (i + 1) & mask;
         return i;
     }
@@ -267,38 +180,45 @@ struct ChipIndexState
     void Grow()
     {
         std::vector<Entry> old;
-        std::vector<int32_t> oldTails;
+        std::vector<int32_t> oldMore, oldTails;
         old.swap(table);
+        oldMore.swap(more);
         oldTails.swap(tails);
         table.assign(old.size() * 2, Entry{0, -1});
+        more.assign(table.size(), -1);
         tails.assign(table.size(), -1);
         for (size_t i = 0; i < old.size(); ++i) {
-            if (old[i].head >= 0) {
+            if (old[i].slot >= 0) {
                 const size_t at = Probe(old[i].tag);
                 table[at] = old[i];
+                more[at] = oldMore[i];
                 tails[at] = oldTails[i];
             }
         }
     }
 
-    // Slots are added in increasing order, so every chain runs from the lowest slot up.
-    void Insert(uint64_t hash, int32_t k)
+    // Slots are added in increasing order, so every chain runs from the lowest slot up; a slot
+    // whose orientations share a tag (a symmetric chip) stands in that chain once.
+    void Insert(uint32_t tag, int32_t k)
     {
-        if (size_t(k) >= next.size())
-            next.resize(size_t(k) + 1, -1);
-        next[size_t(k)] = -1;
         if (size_t(used + 1) * 2 > table.size())
             Grow();
-        const uint32_t tag = Tag(hash);
         const size_t at = Probe(tag);
         Entry &e = table[at];
-        if (e.head < 0) {
+        if (e.slot < 0) {
             e = Entry{tag, k};
+            more[at] = -1;
+            tails[at] = -1;
             ++used;
-        } else {
-            next[size_t(tails[at])] = k;
+            return;
         }
-        tails[at] = k;
+        const int32_t tail = tails[at];
+        if ((tail < 0 ? e.slot : nodes[size_t(tail)].slot) == k)
+            return;
+        const auto node = int32_t(nodes.size());
+        nodes.push_back(Node{k, -1});
+        (tail < 0 ? more[at] : nodes[size_t(tail)].next) = node;
+        tails[at] = node;
     }
 
     // Adds slot k, which lies wholly on the sheet (the caller makes sure).
@@ -309,10 +229,33 @@ struct ChipIndexState
         const QPoint at = SlotPosition(k);
         where[size_t(k)] = at.y() * sheetStride + at.x() * 4;
         const uchar *chip = sheetBits + where[size_t(k)];
-        Insert(flipMode == FlipNone
-                   ? hashBlock(chip, sheetStride, chipWidth, chipHeight)
-                   : InvariantHash(chip, sheetStride, chipWidth, chipHeight, orbitKeys),
-               k);
+        if (flipMode == FlipNone) {
+            Insert(Tag(hashBlock(chip, sheetStride, chipWidth, chipHeight)), k);
+            return;
+        }
+        // The chip as a cell that holds it in orientation o would look, hashed as cells are.
+        oriented.resize(size_t(chipWidth) * size_t(chipHeight));
+        if (size_t(k) >= orientedTags.size())
+            orientedTags.resize(size_t(k) + 1);
+        const qsizetype rowBytes = qsizetype(chipWidth) * 4;
+        for (const uint8_t o : AllowedOrientations(flipMode)) {
+            uint32_t *to = oriented.data();
+            if (!sources[o].empty()) {
+                for (const qsizetype from : sources[o])
+                    std::memcpy(to++, chip + from, 4);
+            } else {
+                for (int y = 0; y < chipHeight; ++y) {
+                    for (int x = 0; x < chipWidth; ++x) {
+                        const TChipPoint from = OrientedSource(o, x, y, chipWidth, chipHeight);
+                        std::memcpy(to++, chip + from.Y * sheetStride + qsizetype(from.X) * 4, 4);
+                    }
+                }
+            }
+            const uint32_t tag = Tag(hashBlock(reinterpret_cast<const uchar *>(oriented.data()),
+                                               rowBytes, chipWidth, chipHeight));
+            orientedTags[size_t(k)][o] = tag;
+            Insert(tag, k);
+        }
     }
 
     void CatchUp()
@@ -363,8 +306,9 @@ void ResetChipIndex()
 {
     Index.valid = false;
     Index.table.clear();
+    Index.more.clear();
     Index.tails.clear();
-    Index.next.clear();
+    Index.nodes.clear();
     Index.where.clear();
 }
 
@@ -406,29 +350,37 @@ int32_t IndexedFindMatchingChip(const QImage &picture, int32_t c, int32_t r, uin
 
     const qsizetype stride = picture.bytesPerLine();
     const uchar *cell = picture.constBits() + y * stride + x * 4;
-    // With flips every chip that equals the cell in some orientation has the cell's invariant
-    // hash: one lookup finds them all, in slot order, and each slot's orientations are tried in
-    // the preferred order.
+    // Every chip that equals the cell in some orientation was indexed under the cell's hash: one
+    // lookup finds them all, in slot order, and each slot's orientations are tried in the
+    // preferred order.
     const bool flips = Index.flipMode != FlipNone;
-    const uint64_t hash = flips ? InvariantHash(cell, stride, cw, ch, Index.orbitKeys)
-                                : Index.hashBlock(cell, stride, cw, ch);
-    const Entry &e = Index.table[Index.Probe(Tag(hash))];
-    for (int32_t k = e.head; k >= 0 && k < ChipCount; k = Index.next[size_t(k)]) {
+    const uint32_t tag = Tag(Index.hashBlock(cell, stride, cw, ch));
+    const size_t at = Index.Probe(tag);
+    for (int32_t k = Index.table[at].slot, n = -2; k >= 0 && k < ChipCount;) {
         const uchar *chip = Index.sheetBits + Index.where[size_t(k)];
         if (!flips) {
             if (Index.sameBlock(cell, stride, chip, Index.sheetStride, cw, ch))
                 return k;
-            continue;
-        }
-        for (const uint8_t o : AllowedOrientations(Index.flipMode)) {
-            if (o == 0 ? Index.sameBlock(cell, stride, chip, Index.sheetStride, cw, ch)
-                : Index.sources[o].empty()
-                    ? SameOriented(cell, stride, chip, Index.sheetStride, cw, ch, o)
-                    : SameOriented(cell, stride, chip, Index.sources[o].data(), cw, ch)) {
-                *orientation = o;
-                return k;
+        } else {
+            const std::array<uint32_t, 8> &tags = Index.orientedTags[size_t(k)];
+            for (const uint8_t o : AllowedOrientations(Index.flipMode)) {
+                if (tags[o] != tag)
+                    continue;
+                if (o == 0 ? Index.sameBlock(cell, stride, chip, Index.sheetStride, cw, ch)
+                    : Index.sources[o].empty()
+                        ? SameOriented(cell, stride, chip, Index.sheetStride, cw, ch, o)
+                        : SameOriented(cell, stride, chip, Index.sources[o].data(), cw, ch)) {
+                    *orientation = o;
+                    return k;
+                }
             }
         }
+        if (n == -2)
+            n = Index.more[at];
+        if (n < 0)
+            break;
+        k = Index.nodes[size_t(n)].slot;
+        n = Index.nodes[size_t(n)].next;
     }
     return -1;
 }

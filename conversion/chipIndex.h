@@ -8,9 +8,10 @@ namespace tessellor {
 
 // A content index over the chips on ChipSheet. It answers with exactly the slot that comparing the
 // cell with slots 0 .. ChipCount - 1 in order would give, in constant time per cell instead of
-// time that grows with the chips stored (with flips, under a hash that is the same in every allowed
-// orientation). It keeps itself in step with ChipSheet, ChipCount and the chip geometry, and
-// rebuilds when any of them was changed behind its back.
+// time that grows with the chips stored (with flips, each chip is indexed under the hash of each of
+// its allowed orientations, so a cell is hashed once as it stands and only a chip's real mirrors
+// and turns share its key). It keeps itself in step with ChipSheet, ChipCount and the chip
+// geometry, and rebuilds when any of them was changed behind its back.
 void ResetChipIndex();
 int32_t IndexedFindMatchingChip(const QImage &picture, int32_t c, int32_t r);
 // The same under AppSettings.FlipMode: the lowest chip that equals the cell in an allowed

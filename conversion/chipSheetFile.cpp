@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tessellor {
 
 namespace {
@@ -131,6 +133,21 @@ void InstallChipSheet(const QImage &sheet, int32_t count)
     ChipSheet = sheet.format() == QImage::Format_RGB32
                     ? sheet
                     : sheet.convertToFormat(QImage::Format_RGB32);
+    // The slots from count on are free, as on a fresh sheet: what the picture held there is no
+    // chip, and must not show through an edge chip stored there nor be counted by the next run.
+    const int32_t across = AppSettings.ChipsAcross, cw = AppSettings.ChipWidth,
+                  ch = AppSettings.ChipHeight;
+    if (across >= 1 && cw >= 1 && ch >= 1 && !ChipSheet.isNull()) {
+        const int64_t from = std::max(count, 0);
+        const int64_t rowTop = from / across * ch;
+        const int64_t rowLeft = from % across * cw;
+        for (int64_t y = rowTop; y < ChipSheet.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(ChipSheet.scanLine(int(y)));
+            const int64_t left =
+                y < rowTop + ch ? std::min<int64_t>(rowLeft, ChipSheet.width()) : 0;
+            std::fill(line + left, line + ChipSheet.width(), SilverColour);
+        }
+    }
     ChipCount = count;
     ResetChipIndex();
 }

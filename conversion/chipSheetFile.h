@@ -24,7 +24,8 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
 int32_t CountSheetChips(const QImage &sheet);
 
 // Makes sheet the current ChipSheet with count chips in use (0 to the sheet's capacity), so that
-// the next RunConversionKeepingSheet numbers new chips from count on. MapArray is not touched.
+// the next RunConversionKeepingSheet numbers new chips from count on; the slots from count on are
+// made silver, as on a fresh sheet. MapArray is not touched.
 void InstallChipSheet(const QImage &sheet, int32_t count);
 
 // ReadChipSheetPicture and InstallChipSheet in one, with the chips counted by CountSheetChips when

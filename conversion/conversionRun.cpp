@@ -18,11 +18,22 @@ TOverflowAnswer ConversionHost::ChipBeyondSheet(int32_t)
     return TOverflowAnswer::GoOn;
 }
 
+int64_t ConversionHost::ChipLimit()
+{
+    return -1;
+}
+
+TOverflowAnswer ConversionHost::ChipBeyondLimit(int32_t, int32_t)
+{
+    return TOverflowAnswer::GoOn;
+}
+
 bool ConversionRunning = false;
 int32_t GridColumns = 0;
 int32_t GridRows = 0;
 int32_t SheetCapacity = 0;
 int32_t BlankColourChips = 0;
+int32_t BlankCells = 0;
 
 int32_t FindMatchingChip(const QImage &picture, int32_t c, int32_t r)
 {
@@ -206,8 +217,11 @@ bool Run(ConversionHost &host, bool keepSheet)
             return false;
         }
     }
+    // Only a new chip can pass the limit: looked at when one is stored, and only until answered.
+    int64_t chipLimit = host.ChipLimit();
     MapFlipMode = AppSettings.FlipMode;
     MapBlankChip = blank;
+    BlankCells = 0;
     ResizeMapArray(GridRows);
     host.SetProgressMaximum(GridColumns * GridRows);
 
@@ -217,12 +231,18 @@ bool Run(ConversionHost &host, bool keepSheet)
             // Fetched anew for every cell: a picture dropped during the pump replaces it.
             const QImage &picture = host.MapPicture();
             uint8_t orientation = 0;
-            const int32_t k = blank && CellIsBlank(picture, c, r, blankColour)
-                                  ? 0
-                                  : FindMatchingChip(picture, c, r, &orientation);
+            const bool blankCell = blank && CellIsBlank(picture, c, r, blankColour);
+            BlankCells += blankCell;
+            const int32_t k = blankCell ? 0 : FindMatchingChip(picture, c, r, &orientation);
             if (k >= 0) {
                 MapArray[size_t(r)][size_t(c)] = uint32_t(k);
             } else {
+                if (chipLimit >= 0 && ChipCount >= chipLimit) {
+                    chipLimit = -1;
+                    if (host.ChipBeyondLimit(r * GridColumns + c, ChipCount) ==
+                        TOverflowAnswer::StopAtThisCell)
+                        return EndInterrupted(host);
+                }
                 StoreChip(picture, c, r, ChipCount);
                 MapArray[size_t(r)][size_t(c)] = uint32_t(ChipCount);
                 ++ChipCount;

@@ -46,6 +46,12 @@ public:
     // SheetCapacity); cell is that cell's number in scan order, row * GridColumns + column. The
     // question of CheckChipOverflow, asked as the sheet fills, is another matter. GoOn by default.
     virtual TOverflowAnswer ChipBeyondSheet(int32_t cell);
+    // The chip numbers the host can take, asked once at the start of a run: a chip numbered from
+    // this on is one its outputs cannot hold (-1, the default: no limit). The first cell that
+    // needs such a chip asks ChipBeyondLimit with the chip's number before it is stored; GoOn by
+    // default. A run whose result would be refused can so end where the refusal is decided.
+    virtual int64_t ChipLimit();
+    virtual TOverflowAnswer ChipBeyondLimit(int32_t cell, int32_t chip);
 };
 
 // True while a run is under way; the stop command clears it during ProcessEvents.
@@ -96,6 +102,8 @@ bool CellIsBlank(const QImage &picture, int32_t c, int32_t r, uint32_t rgb);
 // With AppSettings.BlankChip: the chips the runs since the last fresh sheet stored (the blank
 // chip aside) that hold the blank colour somewhere inside the picture, worth a warning.
 extern int32_t BlankColourChips;
+// With AppSettings.BlankChip: the cells the last run found wholly of the blank colour.
+extern int32_t BlankCells;
 // Copies cell (c, r) of the picture into slot k of ChipSheet.
 void StoreChip(const QImage &picture, int32_t c, int32_t r, int32_t k);
 

@@ -58,6 +58,11 @@ public:
     }
     void ShowError(const QString &text) override { next.ShowError(text); }
     TOverflowAnswer ChipBeyondSheet(int32_t cell) override { return next.ChipBeyondSheet(cell); }
+    int64_t ChipLimit() override { return next.ChipLimit(); }
+    TOverflowAnswer ChipBeyondLimit(int32_t cell, int32_t chip) override
+    {
+        return next.ChipBeyondLimit(cell, chip);
+    }
 
 private:
     ConversionHost &next;

@@ -105,8 +105,8 @@
         <translation>シートが一杯になっても続けます (既定: 中断して終了コード 3)。</translation>
     </message>
     <message>
-        <source>Write the sheet cut to its used rows.</source>
-        <translation>使っている行だけのシートを書き出します。</translation>
+        <source>Write the sheet cut to its used rows (never taller than its slots).</source>
+        <translation>使っている行だけのシートを書き出します（枠の数より高くはなりません）。</translation>
     </message>
     <message>
         <source>Picture type used by -o with a map-array name (default bmp).</source>
@@ -332,6 +332,102 @@
         <source>warning: the blank colour %1 also occurs inside other chips (%2 of them); only cells wholly of it are blank.</source>
         <translation>警告: 空白の色 %1 がほかのチップの中にも使われています（%2 個）。その色だけのマスだけが空白になります。</translation>
     </message>
+    <message>
+        <source>a Tiled map shows only the %1 chips on the sheet</source>
+        <translation>Tiled マップに表示できるのはシートにある %1 個のチップだけです</translation>
+    </message>
+    <message>
+        <source>Use --slots for a sheet with room for every chip.</source>
+        <translation>すべてのチップが入るよう、--slots で大きなシートにしてください。</translation>
+    </message>
+    <message>
+        <source>Use larger chips, or a map with fewer distinct chips.</source>
+        <translation>大きなチップにするか、異なるチップの少ないマップにしてください。</translation>
+    </message>
+    <message>
+        <source>the Tiled map</source>
+        <translation>Tiled マップ</translation>
+    </message>
+    <message>
+        <source>the map array file</source>
+        <translation>マップ配列ファイル</translation>
+    </message>
+    <message>
+        <source>cannot write %1 &quot;%2&quot;: cell %3, %4 (column, row) of &quot;%5&quot; needs chip %6, but %7; nothing was written. %8</source>
+        <translation>%1 &quot;%2&quot; に書き込めません: &quot;%5&quot; のセル %3, %4 (列, 行) にはチップ %6 が必要ですが、%7。何も書き出していません。%8</translation>
+    </message>
+    <message>
+        <source>cannot write %1: the base sheet &quot;%2&quot; holds %3 chips, but %4; nothing was written.</source>
+        <translation>%1 に書き込めません: 元のマップチップ &quot;%2&quot; には %3 個のチップがありますが、%4。何も書き出していません。</translation>
+    </message>
+    <message>
+        <source>the picture &quot;%1&quot; has no base name to name its map array and Tiled map after (they would be hidden files such as &quot;.bin&quot;): rename the picture.</source>
+        <translation>画像 &quot;%1&quot; には、マップ配列と Tiled マップに付ける名前（拡張子の前の部分）がありません（&quot;.bin&quot; のような隠しファイルになります）。画像の名前を変えてください。</translation>
+    </message>
+    <message>
+        <source>the chip sheet of -o</source>
+        <translation>-o のマップチップ</translation>
+    </message>
+    <message>
+        <source>the map array of -o</source>
+        <translation>-o のマップ配列</translation>
+    </message>
+    <message>
+        <source>the orientations of -o&apos;s map array</source>
+        <translation>-o のマップ配列の属性配列</translation>
+    </message>
+    <message>
+        <source>the chip sheet of --sheet</source>
+        <translation>--sheet のマップチップ</translation>
+    </message>
+    <message>
+        <source>the tileset of --tiled</source>
+        <translation>--tiled のタイルセット</translation>
+    </message>
+    <message>
+        <source>the map array of &quot;%1&quot; (--map)</source>
+        <translation>&quot;%1&quot; のマップ配列 (--map)</translation>
+    </message>
+    <message>
+        <source>the orientations of &quot;%1&quot; (--map)</source>
+        <translation>&quot;%1&quot; の属性配列 (--map)</translation>
+    </message>
+    <message>
+        <source>the Tiled map of &quot;%1&quot; (--tiled)</source>
+        <translation>&quot;%1&quot; の Tiled マップ (--tiled)</translation>
+    </message>
+    <message>
+        <source>the map array of --map</source>
+        <translation>--map のマップ配列</translation>
+    </message>
+    <message>
+        <source>the orientations of --map&apos;s map array</source>
+        <translation>--map のマップ配列の属性配列</translation>
+    </message>
+    <message>
+        <source>the chip sheet of --tiled</source>
+        <translation>--tiled のマップチップ</translation>
+    </message>
+    <message>
+        <source>the Tiled map of --tiled</source>
+        <translation>--tiled の Tiled マップ</translation>
+    </message>
+    <message>
+        <source>warning: no cell is wholly of the blank colour %1, so no cell is blank.</source>
+        <translation>警告: 空白の色 %1 だけのセルがないため、空白のセルはありません。</translation>
+    </message>
+    <message>
+        <source>The colour stands in %1 cells, but fills none of them.</source>
+        <translation>この色は %1 個のセルにありますが、どのセルも埋めていません。</translation>
+    </message>
+    <message>
+        <source>The colour nearest it that many cells hold is %1 (in %2 cells).</source>
+        <translation>多くのセルにある色のうち最も近いのは %1 です（%2 個のセル）。</translation>
+    </message>
+    <message>
+        <source>warning: &quot;%1&quot; is left from an earlier run with flips; it does not belong to the map array &quot;%2&quot; just written, which goes without orientations. It was left as it was.</source>
+        <translation>警告: &quot;%1&quot; は以前の反転ありの実行で残ったもので、いま書き出した向きのないマップ配列 &quot;%2&quot; には対応しません。元のまま残しています。</translation>
+    </message>
 </context>
 <context>
     <name>ConversionRun</name>
@@ -386,8 +482,8 @@
         <translation>マップに 2 バイトの要素に収まらないチップ番号があります (列 %2, 行 %3 の %1)。大きなチップにするか、異なるチップの少ないマップにしてください。</translation>
     </message>
     <message>
-        <source>the map uses %1 chips, but %2 entries hold chip numbers up to %3 only (%4 chips).</source>
-        <translation>マップは %1 個のチップを使いますが、%2 の要素に入るチップ番号は %3 まで（%4 個）です。</translation>
+        <source>the chip sheet holds %1 chips, but %2 entries hold chip numbers up to %3 only (%4 chips).</source>
+        <translation>マップチップには %1 個のチップがありますが、%2 の要素に入るチップ番号は %3 まで（%4 個）です。</translation>
     </message>
     <message>
         <source>cell (%1, %2) takes its chip turned, which %3 entries cannot say; convert without turning (--flip mirror).</source>
@@ -408,6 +504,14 @@
     <message>
         <source>Orientations: &quot;%1&quot;</source>
         <translation>属性配列：&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>two-byte entries hold chip numbers up to 65535 only</source>
+        <translation>2 バイトの要素に入るチップ番号は 65535 までです</translation>
+    </message>
+    <message>
+        <source>%1 entries hold chip numbers up to %2 only</source>
+        <translation>%1 の要素に入るチップ番号は %2 までです</translation>
     </message>
 </context>
 <context>
@@ -634,6 +738,14 @@
         <source>Verified: the chip sheet and the map array rebuild all %1 x %2 pixels of the picture (%3 x %4 cells).</source>
         <translation>検証済み: マップチップとマップ配列で画像の %1 × %2 ピクセル (%3 × %4 セル) をすべて組み立て直せます。</translation>
     </message>
+    <message>
+        <source>Mismatch: cell (%1, %2) has bits %3 set in its entry, which %4 entries written here never set.</source>
+        <translation>不一致: セル (%1, %2) の要素にはビット %3 が立っていますが、ここで書き出す %4 の要素がこのビットを立てることはありません。</translation>
+    </message>
+    <message>
+        <source>Mismatch: cell (%1, %2) holds chip %3, but the chip sheet was written with %4 chips.</source>
+        <translation>不一致: セル (%1, %2) はチップ %3 ですが、マップチップは %4 個のチップで書き出されています。</translation>
+    </message>
 </context>
 <context>
     <name>MapVerify</name>
@@ -671,6 +783,10 @@
     <message>
         <source>the file could not be written completely.</source>
         <translation>ファイルを最後まで書き込めませんでした。</translation>
+    </message>
+    <message>
+        <source>The files were put in place, but their folder &quot;%1&quot; could not be synced to disk: %2 Replaced: %3.</source>
+        <translation>ファイルは置き換えましたが、フォルダー &quot;%1&quot; をディスクに同期できませんでした: %2 置き換えたファイル: %3。</translation>
     </message>
 </context>
 <context>
@@ -718,6 +834,14 @@
     <message>
         <source>Cannot write %1: its name is not valid UTF-8; choose a name in UTF-8 for the files written.</source>
         <translation>%1 に書き出せません: 名前が正しい UTF-8 ではありません。書き出すファイルには UTF-8 の名前を付けてください。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 both as %2 and as %3: each output needs a file of its own.</source>
+        <translation>%1 に %2 と %3 の両方を書き込むことはできません。出力にはそれぞれ別のファイルが必要です。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 as %2 and %3 as %4: they are the same file, and each output needs a file of its own.</source>
+        <translation>%1 に %2 を、%3 に %4 を書き込むことはできません: 同じファイルです。出力にはそれぞれ別のファイルが必要です。</translation>
     </message>
 </context>
 <context>

@@ -7,9 +7,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -38,11 +38,16 @@ int32_t ImageFormatOf(const QString &extension)
     return ImageFormatJpg;
 }
 
+// Cut to the used rows, but never taller than the sheet: chips past a full sheet are on no
+// picture, and a written sheet must be one a later command can start from.
 int64_t WrittenHeight(const TSheetToWrite &sheet, const TAppSettings &settings)
 {
+    const int64_t whole = sheet.Picture.height();
     return settings.MinimumSizeOutput
-               ? int64_t(CellsCovering(sheet.ChipCount, settings.ChipsAcross)) * settings.ChipHeight
-               : int64_t(sheet.Picture.height());
+               ? std::min(int64_t(CellsCovering(sheet.ChipCount, settings.ChipsAcross)) *
+                              settings.ChipHeight,
+                          whole)
+               : whole;
 }
 
 QString NothingToWrite()
@@ -87,8 +92,8 @@ bool WriteChipSheet(QIODevice &device, int32_t format, const TSheetToWrite &shee
     if (width <= 0 || height <= 0)
         return fail(NothingToWrite());
 
-    // The sheet itself when nothing is cut or added; otherwise a white picture of the written
-    // size with the sheet drawn over its top.
+    // The sheet itself when nothing is cut; otherwise a picture of the written size with the
+    // sheet's top drawn over it.
     const QString noMemory =
         QCoreApplication::translate("ChipSheetExport",
                                     "there is not enough memory for a picture of %1 x %2 pixels.")
@@ -142,7 +147,7 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, const TSheetToWrit
     const int64_t height = WrittenHeight(sheet, settings);
     // Refused before the file is opened, so that the reason is the map's, not the folder's.
     QString reason = width <= 0 || height <= 0 ? NothingToWrite() : QString();
-    QSaveFile *file = reason.isEmpty() ? batch.Open(path, &reason) : nullptr;
+    QFile *file = reason.isEmpty() ? batch.Open(path, &reason) : nullptr;
     if (!file || !WriteChipSheet(*file, ImageFormatOf(extension), sheet, settings, &reason)) {
         if (error)
             *error = CannotWrite(path, reason);

@@ -34,7 +34,7 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, const TSheetToWrit
                     const TAppSettings &settings, QString *error);
 
 // The size in pixels of the picture written for sheet under settings: the whole sheet, or its
-// used rows with MinimumSizeOutput.
+// used rows with MinimumSizeOutput (at most the whole sheet: chips past it are on no picture).
 QSize ExportedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings);
 
 // Gives picture the resolution every written picture has, 96 dpi: by default QImage takes the

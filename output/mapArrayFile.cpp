@@ -7,8 +7,8 @@
 #include "settings/fileNames.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -208,10 +208,35 @@ QString MapGridGap(const std::vector<MapRow> &map, int32_t columns, int32_t rows
     return {};
 }
 
+QString StaleMapAttrPath(const QString &mapPath, bool withOrientations)
+{
+    if (withOrientations || MapArrayTextOf(mapPath) == TMapArrayText::CSource)
+        return {};
+    const QString attr = MapAttrPath(mapPath, true);
+    return QFileInfo::exists(attr) ? attr : QString();
+}
+
 QStringList MapArrayFileTargets(const QString &mapPath, bool withOrientations)
 {
     const QString attr = MapAttrPath(mapPath, withOrientations);
     return attr.isEmpty() ? QStringList{mapPath} : QStringList{mapPath, attr};
+}
+
+int64_t MapArrayChipLimit(const TAppSettings &settings)
+{
+    const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
+    return packed ? int64_t(packed->Chips) : int64_t(0x10000);
+}
+
+QString MapArrayChipLimitText(const TAppSettings &settings)
+{
+    const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
+    if (!packed)
+        return QCoreApplication::translate("MapArrayFile",
+                                           "two-byte entries hold chip numbers up to 65535 only");
+    return QCoreApplication::translate("MapArrayFile", "%1 entries hold chip numbers up to %2 only")
+        .arg(QLatin1String(packed->Name))
+        .arg(packed->Chips - 1);
 }
 
 QString MapArrayRefusal(const TMapToWrite &map, int32_t chipCount, const TAppSettings &settings)
@@ -221,10 +246,11 @@ QString MapArrayRefusal(const TMapToWrite &map, int32_t chipCount, const TAppSet
     const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
     const bool oneByte = MapEntryBytes(settings, chipCount) == 1;
 
+    // Counted on the sheet, which may hold a base sheet's chips and other maps' besides this one's.
     if (packed && uint32_t(std::max(chipCount, 0)) > packed->Chips)
         return QCoreApplication::translate("MapArrayFile",
-                                           "the map uses %1 chips, but %2 entries hold chip "
-                                           "numbers up to %3 only (%4 chips).")
+                                           "the chip sheet holds %1 chips, but %2 entries hold "
+                                           "chip numbers up to %3 only (%4 chips).")
             .arg(chipCount)
             .arg(QLatin1String(packed->Name))
             .arg(packed->Chips - 1)
@@ -308,7 +334,7 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWri
     // old file and never leaves half a map.
     const TMapArrayText text = MapArrayTextOf(path);
     QString reason;
-    QSaveFile *file = batch.Open(path, &reason);
+    QFile *file = batch.Open(path, &reason);
     if (!file || !WriteAllowedMapArray(*file, text, map, chipCount, settings, &reason))
         return Refuse(error, path, reason);
 
@@ -332,7 +358,7 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWri
         return true;
     }
     const QString attrPath = MapAttrPath(path, true);
-    QSaveFile *attrFile = batch.Open(attrPath, &reason);
+    QFile *attrFile = batch.Open(attrPath, &reason);
     if (!attrFile || !WriteMapAttr(*attrFile, map, settings, &reason))
         return Refuse(error, attrPath, reason);
     batch.Report

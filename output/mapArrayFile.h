@@ -39,6 +39,10 @@ bool MapArrayHasOrientations();
 // withOrientations says whether the map goes with its orientations (by default the last
 // conversion's; the CLI asks before it converts).
 QString MapAttrPath(const QString &mapPath, bool withOrientations = MapArrayHasOrientations());
+// An attribute file left beside the binary map array file mapPath by an earlier save with flips,
+// when this one writes it without orientations: that file no longer belongs to the map array, and
+// is the user's to remove. An empty text when there is none.
+QString StaleMapAttrPath(const QString &mapPath, bool withOrientations);
 // Every file WriteMapArrayFile writes for mapPath, for OutputTargetsError.
 QStringList MapArrayFileTargets(const QString &mapPath,
                                 bool withOrientations = MapArrayHasOrientations());
@@ -46,6 +50,12 @@ QStringList MapArrayFileTargets(const QString &mapPath,
 // The kinds of map array file: its name's extension chooses (".c" and ".cpp" are C source).
 enum class TMapArrayText { Binary, CSource };
 TMapArrayText MapArrayTextOf(const QString &path);
+
+// The chips a map array file under settings can number: chip numbers from this on fit none of its
+// entries (2^16 for plain two-byte entries, a packed form's field); and that said in words, as
+// "<entries> hold chip numbers up to <the last> only".
+int64_t MapArrayChipLimit(const TAppSettings &settings);
+QString MapArrayChipLimitText(const TAppSettings &settings);
 
 // Why map cannot be written for chipCount chips under settings (a cell the grid lacks, an index
 // its entries cannot hold, a turned cell in a packed form), or an empty text.

@@ -396,17 +396,33 @@ bool ReadMapArrayFile(const QString &path, const TMapFileLayout &layout, TMapArr
     if (layout.Orientations && !cSource &&
         !ReadAttrFile(ReplaceExtension(path, QStringLiteral(".att")), read, error))
         return false;
-    // A packed entry holds the chip and its flags; they are taken apart here.
-    if (const TPackedEntry *packed = PackedEntryFor(layout.EntryForm)) {
+    // Bits the writer never sets are kept for the comparison, which names the first such cell as
+    // a difference; a C source can hold entries wider than it declares.
+    const TPackedEntry *packed = PackedEntryFor(layout.EntryForm);
+    const auto noteStray = [&read](size_t i, uint32_t stray) {
+        if (stray == 0)
+            return;
+        if (read.StrayBits.empty())
+            read.StrayBits.assign(read.Indices.size(), 0);
+        read.StrayBits[i] = stray;
+    };
+    if (!packed) {
+        const uint32_t widest = read.EntryBytes == 1 ? 0xFFu : 0xFFFFu;
+        for (size_t i = 0; i < read.Indices.size(); ++i)
+            noteStray(i, read.Indices[i] & ~widest);
+    } else {
+        // A packed entry holds the chip and its flags; they are taken apart here.
         if (read.EntryBytes != 2)
             return Fail(error, QCoreApplication::translate(
                                    "MapArrayReader", "\"%1\" declares BYTE entries; %2 entries "
                                                      "are WORD.")
                                    .arg(path, QLatin1String(packed->Name)));
+        read.EntryForm = layout.EntryForm;
         read.Orientations.assign(read.Indices.size(), 0);
         for (size_t i = 0; i < read.Indices.size(); ++i) {
             uint32_t chip = 0;
             uint8_t orientation = 0;
+            noteStray(i, StrayEntryBits(*packed, read.Indices[i]));
             UnpackEntry(*packed, uint16_t(read.Indices[i]), chip, orientation);
             read.Indices[i] = chip;
             read.Orientations[i] = orientation;

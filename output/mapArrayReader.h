@@ -34,6 +34,16 @@ struct TMapArrayData
     // The orientation of cell (c, r) at r * Columns + c (OrientH, OrientV, OrientD); empty when
     // every chip is taken as it is.
     std::vector<uint8_t> Orientations;
+    // The bits of cell (c, r)'s entry, at r * Columns + c, that the writer never sets in entries
+    // of this width and form (EntryForm): a packed entry's palette and priority bits, a C source
+    // entry beyond its BYTE or WORD. Empty when no entry has any.
+    int32_t EntryForm = 0;
+    std::vector<uint32_t> StrayBits;
+
+    uint32_t StrayBitsAt(int32_t c, int32_t r) const
+    {
+        return StrayBits.empty() ? 0 : StrayBits[size_t(r) * size_t(Columns) + size_t(c)];
+    }
 
     uint8_t OrientationAt(int32_t c, int32_t r) const
     {

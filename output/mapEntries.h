@@ -52,6 +52,14 @@ inline uint16_t PackEntry(const TPackedEntry &form, uint32_t chip, uint8_t orien
     return uint16_t(value);
 }
 
+// The bits of value that PackEntry never sets for form (palette and priority bits, for now always
+// zero, and anything beyond 16 bits): a reader that finds one has not read what was written.
+inline uint32_t StrayEntryBits(const TPackedEntry &form, uint32_t value)
+{
+    const uint32_t written = (form.Chips - 1) | (1u << form.HBit) | (1u << form.VBit);
+    return value & ~written;
+}
+
 inline void UnpackEntry(const TPackedEntry &form, uint16_t value, uint32_t &chip,
                         uint8_t &orientation)
 {

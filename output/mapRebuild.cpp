@@ -2,6 +2,7 @@
 
 #include "conversion/chipOrientation.h"
 #include "conversion/chipSheet.h"
+#include "output/mapEntries.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -55,6 +56,41 @@ TRebuildResult Difference(const QImage &sheet, int32_t c, int32_t r, int32_t x, 
     return result;
 }
 
+// A cell whose entry is not one the writer writes, whatever it rebuilds: named as a difference.
+TRebuildResult EntryDifference(const TMapArrayData &map, const TChipLayout &chips, int32_t c,
+                               int32_t r)
+{
+    TRebuildResult result;
+    result.Result = TRebuildResult::Differs;
+    result.Column = c;
+    result.Row = r;
+    result.ChipIndex = map.At(c, r);
+    if (const uint32_t stray = map.StrayBitsAt(c, r); stray != 0) {
+        const TPackedEntry *packed = PackedEntryFor(map.EntryForm);
+        const QString form = packed                ? QLatin1String(packed->Name)
+                             : map.EntryBytes == 1 ? QStringLiteral("BYTE")
+                                                   : QStringLiteral("WORD");
+        result.Message =
+            QCoreApplication::translate("MapRebuild",
+                                        "Mismatch: cell (%1, %2) has bits %3 set in its entry, "
+                                        "which %4 entries written here never set.")
+                .arg(c)
+                .arg(r)
+                .arg(QLatin1String("0x") +
+                     QString::number(stray, 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                .arg(form);
+        return result;
+    }
+    result.Message =
+        QCoreApplication::translate("MapRebuild", "Mismatch: cell (%1, %2) holds chip %3, but the "
+                                                  "chip sheet was written with %4 chips.")
+            .arg(c)
+            .arg(r)
+            .arg(map.At(c, r))
+            .arg(chips.ChipCount);
+    return result;
+}
+
 } // namespace
 
 TRebuildResult CompareRebuild(const QImage &sheetImage, const TMapArrayData &map,
@@ -99,6 +135,9 @@ TRebuildResult CompareRebuild(const QImage &sheetImage, const TMapArrayData &map
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             const uint32_t k = map.At(c, r);
+            if (map.StrayBitsAt(c, r) != 0 ||
+                (chips.ChipCount > 0 && k >= uint32_t(chips.ChipCount)))
+                return EntryDifference(map, chips, c, r);
             const auto [slotX, slotY] =
                 SlotOrigin(k, chips.ChipsAcross, chips.ChipWidth, chips.ChipHeight);
             const int32_t left = c * chips.ChipWidth;

@@ -15,6 +15,8 @@ struct TChipLayout
     int32_t ChipWidth = 0;
     int32_t ChipHeight = 0;
     int32_t ChipsAcross = 0;
+    // The chips the sheet was written with: a cell's chip number must be below it (0: not known).
+    int32_t ChipCount = 0;
 };
 
 // The outcome of rebuilding a map picture from its chip sheet and map array.
@@ -53,7 +55,9 @@ struct TRebuildResult
 
 // Compares, pixel for pixel inside picture's bounds, picture with the picture the chips of sheet
 // placed by map make. Reading off the sheet yields InvalidColour, so a chip whose slot lies beyond
-// the sheet never matches. Failed when the map's grid is not the picture's.
+// the sheet never matches. A cell whose entry has bits the writer never sets (map.StrayBits) or a
+// chip number beyond chips.ChipCount differs too, whatever its pixels. Failed when the map's grid
+// is not the picture's.
 TRebuildResult CompareRebuild(const QImage &sheet, const TMapArrayData &map,
                               const TChipLayout &chips, const QImage &picture);
 

@@ -88,7 +88,8 @@ TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath
                                 const QImage &picture, int32_t flipMode, int32_t chipCount,
                                 const TAppSettings &settings)
 {
-    const TChipLayout chips{settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross};
+    const TChipLayout chips{settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross,
+                            chipCount};
     return VerifyWrittenMap(sheetPath, mapPath, picture, chips,
                             SavedMapFileLayout(flipMode, chipCount, settings));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -11,25 +11,30 @@
 namespace tessellor {
 
 // The files of one save, written to temporaries beside their targets and put in place together
-// only when every one of them was written in full. Files not committed are removed with the
-// batch, and their targets stay as they were.
+// only when every one of them was written in full. A temporary has a hidden name (".name.XXXXXX",
+// created anew, never an existing file's), so that none is ever seen among the user's files; the
+// temporaries not put in place are removed with the batch, and their targets stay as they were.
 class TOutputBatch
 {
 public:
-    TOutputBatch() = default;
+    TOutputBatch();
+    ~TOutputBatch();
     TOutputBatch(const TOutputBatch &) = delete;
     TOutputBatch &operator=(const TOutputBatch &) = delete;
 
-    // A new temporary for path, or nullptr with the system's reason in error.
-    QSaveFile *Open(const QString &path, QString *error);
+    // A new temporary for path (for the file a link there leads to, as the save replaces it), or
+    // nullptr with the system's reason in error.
+    QFile *Open(const QString &path, QString *error);
 
     // A new temporary for path holding bytes; false with the system's reason in error.
     bool Add(const QString &path, const QByteArray &bytes, QString *error);
 
     // Syncs every temporary to disk, then renames each over its target, in the order opened, one
-    // right after another (stop signals held back meanwhile, the folders locked against another
-    // batch's renames). A failed sync replaces nothing. Should a rename fail, the error names the
-    // file and the reason, the files already replaced and the ones kept as they were.
+    // right after another, and syncs the folders that received them. From the first rename until
+    // the folders are synced every signal that can be held waits (the folders locked against
+    // another batch's renames meanwhile); then the signals held act. A failed sync of a file
+    // replaces nothing. Should a rename fail, the error names the file and the reason, the files
+    // already replaced and the ones kept as they were.
     bool Commit(QString *error);
 
     // Lines of the report, appended by the writers as they stage their files and shown only
@@ -37,11 +42,13 @@ public:
     QStringList Report;
 
 private:
-    std::vector<std::unique_ptr<QSaveFile>> files;
+    struct TStagedFile;
+    std::vector<std::unique_ptr<TStagedFile>> files;
 };
 
 // Called, when set, before each step of TOutputBatch::Commit with "sync" or "rename" and the
-// target's name; false fails that step. Tests record the order and inject faults with it.
+// target's name as given, or "sync folder" and a folder that received a file; false fails that
+// step. Tests record the order and inject faults with it.
 extern std::function<bool(const char *step, const QString &path)> OutputBatchSteps;
 
 // One save of the window or the CLI: checks targets against the loaded picture

@@ -53,16 +53,6 @@ QString KindOf(mode_t mode)
     return QCoreApplication::translate("OutputTargets", "not a regular file");
 }
 
-// The file a save to path writes: QSaveFile follows links, dangling ones too, to their end, each
-// target taken from the link's own folder.
-QString FollowedPath(const QString &path)
-{
-    QFileInfo info(path);
-    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.filePath();
-}
-
 // The identity of path, or the reason it cannot be an output (set in refusal).
 std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
 {
@@ -76,7 +66,7 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
     }
     TFileIdentity identity;
     struct stat status;
-    const QString followed = FollowedPath(path);
+    const QString followed = FollowedOutputPath(path);
     if (::stat(QFile::encodeName(followed).constData(), &status) == 0) {
         if (!S_ISREG(status.st_mode)) {
             *refusal =
@@ -105,6 +95,14 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
 
 } // namespace
 
+QString FollowedOutputPath(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
 QString OutputTargetsError(const QStringList &targets, const QString &picturePath)
 {
     return OutputTargetsError(
@@ -112,7 +110,7 @@ QString OutputTargetsError(const QStringList &targets, const QString &picturePat
 }
 
 QString OutputTargetsError(const QStringList &targets, const QStringList &picturePaths,
-                           const QString &baseSheetPath)
+                           const QString &baseSheetPath, const QStringList &roles)
 {
     struct TInput
     {
@@ -150,12 +148,24 @@ QString OutputTargetsError(const QStringList &targets, const QStringList &pictur
                     .arg(Quoted(targets[i]), Quoted(input.Path));
         }
         for (size_t j = 0; j < seen.size(); ++j) {
-            if (seen[j] == *identity)
+            if (!(seen[j] == *identity))
+                continue;
+            const QString &first = targets[qsizetype(j)];
+            if (roles.size() != targets.size())
                 return QCoreApplication::translate(
                            "OutputTargets",
                            "Cannot write %1 and %2: they are the same file, and each output needs "
                            "a file of its own.")
-                    .arg(Quoted(targets[qsizetype(j)]), Quoted(targets[i]));
+                    .arg(Quoted(first), Quoted(targets[i]));
+            if (AbsoluteFileName(first) == AbsoluteFileName(targets[i]))
+                return QCoreApplication::translate(
+                           "OutputTargets", "Cannot write %1 both as %2 and as %3: each output "
+                                            "needs a file of its own.")
+                    .arg(Quoted(first), roles[qsizetype(j)], roles[i]);
+            return QCoreApplication::translate(
+                       "OutputTargets", "Cannot write %1 as %2 and %3 as %4: they are the same "
+                                        "file, and each output needs a file of its own.")
+                .arg(Quoted(first), roles[qsizetype(j)], Quoted(targets[i]), roles[i]);
         }
         seen.push_back(*identity);
     }

@@ -5,6 +5,7 @@
 #include "output/chipSheetExport.h"
 #include "output/mapArrayFile.h"
 #include "output/outputBatch.h"
+#include "output/outputTargets.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
 
@@ -15,6 +16,7 @@
 #include <QImageWriter>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <array>
 
 namespace tessellor {
@@ -260,6 +262,17 @@ void AppendReport(TOutputBatch &batch, const QStringList &paths, int32_t columns
     batch.Report.append(QStringLiteral("\n"));
 }
 
+// Where the file written for path really lies: links to the file followed as the save follows
+// them, its folder resolved through links, so that a way from one file to another holds when
+// they are opened from where they are.
+QString RealLocation(const QString &path)
+{
+    const QFileInfo followed(FollowedOutputPath(path));
+    const QString folder = QFileInfo(followed.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? followed.absolutePath() : folder) + QLatin1Char('/') +
+           followed.fileName();
+}
+
 bool StageBytes(TOutputBatch &batch, const QString &path, const QByteArray &bytes, QString *error)
 {
     QString reason;
@@ -267,6 +280,11 @@ bool StageBytes(TOutputBatch &batch, const QString &path, const QByteArray &byte
 }
 
 } // namespace
+
+int64_t TiledChipLimit(int32_t capacity)
+{
+    return std::min<int64_t>(capacity, FirstFlaggedGid - 1);
+}
 
 TTiledPaths TiledMapPaths(const QString &tmxPath)
 {
@@ -425,9 +443,10 @@ bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const
         return Fail(error, CannotWrite(tmxPath, refusal));
 
     const QString tsxPath = SharedTilesetPath(sheetPath);
-    // Written as the way from the map's folder to the tileset, so the folders move together.
-    const QString tsxReference = QDir(QFileInfo(tmxPath).absolutePath())
-                                     .relativeFilePath(QFileInfo(tsxPath).absoluteFilePath());
+    // Written as the way from the map's real folder to the tileset's, so the folders move
+    // together and a folder reached through a link leads to the same tileset.
+    const QString tsxReference = QDir(QFileInfo(RealLocation(tmxPath)).absolutePath())
+                                     .relativeFilePath(RealLocation(tsxPath));
     QByteArray contents;
     QBuffer buffer(&contents);
     buffer.open(QIODevice::WriteOnly);

@@ -64,6 +64,10 @@ bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &l
 // The same with the layer named after the .tmx file.
 bool ExportTiledMap(const QString &tmxPath, QString *error = nullptr);
 
+// The chips a Tiled map of a sheet of capacity slots can number: the chips beyond a full sheet
+// are on no picture Tiled could show (and Tiled's tile ids end at 2^28 - 1).
+int64_t TiledChipLimit(int32_t capacity);
+
 // Several maps sharing one chip sheet: one tileset beside the sheet picture, named after it
 // (<sheet's base name>.tsx), whose image is that picture as StageChipSheet writes it, and a map per
 // picture referring to that tileset. The sheet must be PNG or BMP, so Tiled shows the chips as

@@ -21,4 +21,19 @@ void InstallTranslations(const QLocale &locale)
     install(QStringLiteral("tessellor"), QStringLiteral(":/i18n"));
 }
 
+QLocale MessagesLocale()
+{
+    QString name;
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            break;
+    }
+    // Qt takes LANGUAGE over any locale but "C" and "POSIX" themselves, C.UTF-8 included.
+    if (name == QLatin1String("C") || name == QLatin1String("POSIX") ||
+        name.startsWith(QLatin1String("C.")) || name.startsWith(QLatin1String("POSIX.")))
+        return QLocale::c();
+    return QLocale::system();
+}
+
 } // namespace tessellor

@@ -43,6 +43,8 @@ private slots:
     void exitCodes_data();
     void exitCodes();
     void sheetFull();
+    void refusedWhereDecided_data();
+    void refusedWhereDecided();
     void outputSafety_data();
     void outputSafety();
     void standardOutputFull();
@@ -311,6 +313,65 @@ void TestCli::sheetFull()
     QCOMPARE(ReadAll(mapFile), ReadAll(DataDir(QStringLiteral("grid3x2")) + "/rows-byte.bin"));
 }
 
+void TestCli::refusedWhereDecided_data()
+{
+    // Run in the test's folder beside d.png (1024 x 65 pixels, every one of its own colour: with
+    // 1x1 chips, cell (0, 64) needs chip 65536), broken.png and the folder maps.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QStringList chips = {"--chip", "1x1"};
+    QTest::newRow("past two-byte entries")
+        << chips + QStringList{"--slots", "512x512", "--map", "m.bin", "d.png"} << 1
+        << "cell 0, 64 (column, row) of \"d.png\" needs chip 65536, but two-byte entries";
+    QTest::newRow("past two-byte entries, going on past a full sheet")
+        << chips + QStringList{"--slots", "16x16", "--allow-overflow", "-o", "all.png", "d.png"}
+        << 1 << "needs chip 65536";
+    // The next picture is not even read: the refusal is decided inside the first.
+    QTest::newRow("past two-byte entries, several pictures")
+        << chips + QStringList{"--slots", "512x512", "--map", "maps", "d.png", "broken.png"} << 1
+        << "needs chip 65536";
+    QTest::newRow("past gba entries")
+        << chips + QStringList{"--slots", "64x64", "--entry", "gba", "--map", "m.bin", "d.png"} << 1
+        << "cell 0, 1 (column, row) of \"d.png\" needs chip 1024, but gba entries";
+    QTest::newRow("Tiled map past a full sheet")
+        << chips + QStringList{"--slots", "16x16", "--allow-overflow", "--tiled", "t.tmx", "d.png"}
+        << 1 << "cell 256, 0 (column, row) of \"d.png\" needs chip 256, but a Tiled map";
+    // Without the option to go on, the full sheet stops the run first, as before.
+    QTest::newRow("Tiled map, the full sheet stops first")
+        << chips + QStringList{"--slots", "16x16", "--tiled", "t.tmx", "d.png"} << 3
+        << "Cell 256, 0";
+    // A sheet alone takes any number of chips past its slots.
+    QTest::newRow("a sheet alone goes on")
+        << chips + QStringList{"-q",      "--slots", "16x16", "--allow-overflow",
+                               "--sheet", "s.png",   "d.png"}
+        << 0 << "";
+}
+
+void TestCli::refusedWhereDecided()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QImage distinct(1024, 65, QImage::Format_RGB32);
+    for (int y = 0; y < distinct.height(); ++y) {
+        for (int x = 0; x < distinct.width(); ++x)
+            distinct.setPixel(x, y, 0xFF000000u | uint(y * 1024 + x));
+    }
+    QVERIFY(distinct.save(dir->filePath(QStringLiteral("d.png"))));
+    QVERIFY(WriteFile(dir->filePath(QStringLiteral("broken.png")), "not a picture"));
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("maps")));
+    const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const CliResult result = RunCli(arguments, dir->path());
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    if (exitCode == 0)
+        return;
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(QDir(dir->filePath(QStringLiteral("maps"))).isEmpty());
+}
+
 void TestCli::outputSafety_data()
 {
     QTest::addColumn<QStringList>("arguments"); // run in the test's folder beside ok.png, ok.bmp
@@ -324,12 +385,19 @@ void TestCli::outputSafety_data()
         << QStringList{"--map", "./ok.png", "ok.png"} << "map picture";
     QTest::newRow("-o whose second name is the picture")
         << QStringList{"-o", "ok", "ok.bmp"} << "ok.bmp";
+    // Which two outputs collide is said, not only the file.
     QTest::newRow("--sheet and --map on one file")
-        << QStringList{"--sheet", "same.png", "--map", "same.png", "ok.png"} << "same file";
+        << QStringList{"--sheet", "same.png", "--map", "same.png", "ok.png"}
+        << "same.png\" both as the chip sheet of --sheet and as the map array of --map";
     QTest::newRow("-o and --tiled on one sheet")
-        << QStringList{"-o", "t.png", "--tiled", "t.tmx", "--verify", "ok.png"} << "same file";
+        << QStringList{"-o", "t.png", "--tiled", "t.tmx", "--verify", "ok.png"}
+        << "t.png\" both as the chip sheet of -o and as the chip sheet of --tiled";
+    QTest::newRow("--map and -o's orientations on one file")
+        << QStringList{"--flip", "mirror", "-o", "o.png", "--map", "o.att", "ok.png"}
+        << "o.att\" both as the orientations of -o's map array and as the map array of --map";
     QTest::newRow("--sheet a dangling link to the map array")
-        << QStringList{"--sheet", "dangling.png", "--map", "m.bin", "ok.png"} << "same file";
+        << QStringList{"--sheet", "dangling.png", "--map", "m.bin", "ok.png"}
+        << "as the map array of --map: they are the same file";
     QTest::newRow("--map a dangling link to the sheet")
         << QStringList{"--sheet", "m.png", "--map", "tosheet.bin", "ok.png"} << "same file";
     QTest::newRow("--map onto a device") << QStringList{"--map", "null.bin", "ok.png"} << "device";
@@ -487,37 +555,67 @@ void TestCli::namesOfAnyBytes()
 void TestCli::speaksTheUsersLanguage_data()
 {
     QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("language"); // LANGUAGE, or empty for none
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("usage");
+    QTest::addColumn<QString>("report"); // the report's line of its own, beside the design's lines
     QTest::newRow("English") << "C.UTF-8"
+                             << ""
                              << "Cannot read the map picture"
-                             << "Try 'tessellor-cli --help'";
+                             << "Try 'tessellor-cli --help'"
+                             << "Orientations: \"";
     QTest::newRow("Japanese") << "ja_JP.UTF-8"
+                              << ""
                               << "マップ画像"
-                              << "詳しくは";
+                              << "詳しくは"
+                              << "属性配列：\"";
+    // The C locale is English, whatever language a desktop's LANGUAGE asks for.
+    QTest::newRow("C locale, LANGUAGE=ja") << "C.UTF-8"
+                                           << "ja:en"
+                                           << "Cannot read the map picture"
+                                           << "Try 'tessellor-cli --help'"
+                                           << "Orientations: \"";
+    QTest::newRow("a language without a translation") << "de_DE.UTF-8"
+                                                      << ""
+                                                      << "Cannot read the map picture"
+                                                      << "Try 'tessellor-cli --help'"
+                                                      << "Orientations: \"";
 }
 
 void TestCli::speaksTheUsersLanguage()
 {
     QFETCH(QString, lang);
+    QFETCH(QString, language);
     QFETCH(QString, error);
     QFETCH(QString, usage);
-    const auto run = [&lang](const QStringList &arguments) {
+    QFETCH(QString, report);
+    const auto run = [&](const QStringList &arguments, QString *out = nullptr) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("LC_ALL"));
         environment.remove(QStringLiteral("LC_MESSAGES"));
         environment.remove(QStringLiteral("LANGUAGE"));
         environment.insert(QStringLiteral("LANG"), lang);
+        if (!language.isEmpty())
+            environment.insert(QStringLiteral("LANGUAGE"), language);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(TESSELLOR_CLI), arguments);
         process.waitForFinished(60000);
+        if (out)
+            *out = QString::fromUtf8(process.readAllStandardOutput());
         return QString::fromUtf8(process.readAllStandardError());
     };
     QString err = run({dir->filePath(QStringLiteral("missing.png"))});
     QVERIFY2(err.contains(error), qPrintable(err));
     err = run({QStringLiteral("--bogus")});
     QVERIFY2(err.contains(usage), qPrintable(err));
+    QString out;
+    err = run({"--flip", "mirror", "--map", dir->filePath(QStringLiteral("m.bin")),
+               DataDir(QStringLiteral("grid3x2")) + "/map.png"},
+              &out);
+    QVERIFY2(out.contains(QStringLiteral("マップ配列出力結果\n")) &&
+                 out.contains(QLatin1Char('\n') + report),
+             qPrintable(out + err));
 }
 
 QTEST_MAIN(TestCli)

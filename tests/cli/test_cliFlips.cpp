@@ -58,6 +58,16 @@ private slots:
         base.fill(qRgb(192, 192, 192));
         base.setPixel(3, 3, qRgb(0x10, 0x20, 0x31));
         QVERIFY(base.save(Path("base.png")));
+        // A base sheet of 600 chips, one colour each.
+        QImage many(256, 512, QImage::Format_RGB32);
+        many.fill(qRgb(192, 192, 192));
+        for (int k = 0; k < 600; ++k) {
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x)
+                    many.setPixel(k % 32 * 8 + x, k / 32 * 8 + y, qRgb(k % 200, k / 200, 7));
+            }
+        }
+        QVERIFY(many.save(Path("base600.png")));
     }
 
     void refusalsWriteNothing_data()
@@ -77,6 +87,12 @@ private slots:
             << QStringList{"--blank", "12345G", "map.png"} << 2 << "--blank";
         QTest::newRow("chip numbers beyond sms entries")
             << QStringList{"--entry", "sms", "many.png"} << 1 << "511";
+        QTest::newRow("chip numbers beyond sms entries, where the first is needed")
+            << QStringList{"--entry", "sms", "many.png"} << 1 << "needs chip 512, but sms entries";
+        // The count is the base sheet's, and said so.
+        QTest::newRow("a base sheet beyond sms entries")
+            << QStringList{"--entry", "sms", "--base-sheet", "base600.png", "map.png"} << 1
+            << "base600.png\" holds 600 chips, but sms entries";
         QTest::newRow("base sheet without the blank chip")
             << QStringList{"--blank", "102030", "--base-sheet", "base.png", "map.png"} << 2
             << "blank chip";
@@ -135,7 +151,7 @@ private slots:
             QVERIFY2(QFile::exists(Path(name)), qPrintable(name));
         const int files = QDir(dir->path()).entryList(QDir::Files).size() +
                           QDir(Path("maps")).entryList(QDir::Files).size();
-        QCOMPARE(files, 4 + int(written.size())); // the four pictures of init
+        QCOMPARE(files, 5 + int(written.size())); // the five pictures of init
         if (written.contains("out.att"))
             QVERIFY(result.out.contains("Orientations: \"" + Path("out.att") + "\""));
     }
@@ -163,6 +179,52 @@ private slots:
         result = RunCli({"--blank", "000000", Path("map.png")});
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(result.err.contains("warning: the blank colour #000000"), qPrintable(result.err));
+        // No cell wholly of the colour: said, with the colour many cells hold that comes nearest
+        // (a flat area a JPEG decoded one step off), or that the colour fills no cell.
+        QVERIFY2(result.err.contains("no cell is wholly of the blank colour #000000") &&
+                     result.err.contains("stands in") && result.err.contains("fills none"),
+                 qPrintable(result.err));
+        result = RunCli({"--blank", "102031", "--sheet", Path("s.png"), Path("map.png")});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.err.contains("no cell is wholly of the blank colour #102031, so no cell is "
+                                     "blank. The colour nearest it that many cells hold is "
+                                     "#102030"),
+                 qPrintable(result.err));
+        // Over several pictures, one blank cell in any of them is enough.
+        result = RunCli({"--blank", "102030", "--sheet", Path("s.png"), "--map", dir->path(),
+                         Path("tall.png"), Path("map.png")});
+        QVERIFY2(result.exitCode == 0 && !result.err.contains("no cell"), qPrintable(result.err));
+    }
+
+    // A map array written without orientations beside an attribute file of an earlier run with
+    // flips: the pair no longer goes together, which is said; the user's file is kept.
+    void staleAttributesAreNamed_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("no flips") << QStringList{"--map", "m.bin"} << true;
+        QTest::newRow("packed entries") << QStringList{"--entry", "gba", "-o", "m.png"} << true;
+        QTest::newRow("flips again") << QStringList{"--flip", "mirror", "--map", "m.bin"} << false;
+        QTest::newRow("C source") << QStringList{"--map", "m.c"} << false;
+    }
+    void staleAttributesAreNamed()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, warned);
+        QVERIFY(RunCli({"-q", "--flip", "all", "--map", Path("m.bin"), Path("map.png")}).exitCode ==
+                0);
+        const QByteArray attr = ReadAll(Path("m.att"));
+        QVERIFY(!attr.isEmpty());
+        for (QString &argument : arguments) {
+            if (argument.startsWith("m."))
+                argument = Path(argument);
+        }
+        const CliResult result =
+            RunCli(QStringList{"-q"} + arguments + QStringList{Path("map.png")});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(result.err.contains("warning: \"" + Path("m.att") + "\""), warned);
+        if (warned)
+            QCOMPARE(ReadAll(Path("m.att")), attr);
     }
 
     void helpNamesTheOptions()

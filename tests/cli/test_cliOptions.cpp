@@ -43,6 +43,12 @@ private slots:
             << QStringList{"--map", "DIR/maps", "x/stage.png", "y/stage.bmp"} << "\"stage\"";
         QTest::newRow("--map folder missing")
             << QStringList{"--map", "DIR/none", "a.png", "b.png"} << "DIR/none";
+        // A picture named ".png" would write the hidden files maps/.bin and maps/.att.
+        QTest::newRow("a picture without a base name, --map DIR")
+            << QStringList{"--map", "DIR/maps", "a.png", "x/.png"} << "\"x/.png\" has no base name";
+        QTest::newRow("a picture without a base name, --tiled DIR")
+            << QStringList{"--sheet", "DIR/s.png", "--tiled", "DIR/maps", ".bmp", "b.png"}
+            << "\".bmp\" has no base name";
         QTest::newRow("--map a file with several pictures")
             << QStringList{"--map", "DIR/m.bin", "a.png", "b.png"} << "existing folder";
         QTest::newRow("--tiled folder missing")

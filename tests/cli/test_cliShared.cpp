@@ -152,6 +152,8 @@ private slots:
     void matchesTheChainedOrderedScan();
     void baseSheetKeepsChipNumbers_data();
     void baseSheetKeepsChipNumbers();
+    void writtenSheetsAreTakenBack_data();
+    void writtenSheetsAreTakenBack();
     void refusedBeforeWriting_data();
     void refusedBeforeWriting();
     void overflowNamesPictureAndCell();
@@ -326,6 +328,73 @@ void TestCliShared::baseSheetKeepsChipNumbers()
     QVERIFY(std::any_of(after.begin(), after.end(), [&](char k) { return uchar(k) >= oldCount; }));
 }
 
+void TestCliShared::writtenSheetsAreTakenBack_data()
+{
+    // Run beside base.png (chips in slots 0 to 4) and pic.png (base chip 0 and an edge cell of
+    // 4 x 8 pixels, then a chip of its own and another edge cell), with --sheet new.png; then a
+    // run starting from new.png counts its chips.
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("sheetHeight");
+    QTest::addColumn<QString>("chipsAfter"); // what a run starting from new.png counts
+    QTest::newRow("--base-count below the base sheet's chips")
+        << QStringList{"--base-sheet", "base.png", "--base-count", "1", "--min-size"} << 16
+        << "Chips: 4 of 6 slots";
+    QTest::newRow("--min-size --allow-overflow")
+        << QStringList{"--slots", "2x1", "--min-size", "--allow-overflow"} << 8
+        << "Chips: 2 of 2 slots";
+}
+
+void TestCliShared::writtenSheetsAreTakenBack()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, sheetHeight);
+    QFETCH(QString, chipsAfter);
+    QImage base(24, 16, QImage::Format_RGB32);
+    base.fill(qRgb(192, 192, 192));
+    for (int k = 0; k < 5; ++k)
+        QPainter(&base).fillRect(k % 3 * 8, k / 3 * 8, 8, 8, QColor(0, 0, 100 + k));
+    QVERIFY(base.save(Path("base.png")));
+    QVERIFY(base.copy(0, 0, 8, 8).save(Path("one.png")));
+    QImage picture(8 + 4, 16, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 8, 8, QColor(0, 0, 100));
+    painter.fillRect(8, 0, 4, 8, QColor(250, 0, 0));
+    painter.fillRect(0, 8, 8, 8, QColor(0, 250, 0));
+    painter.fillRect(8, 8, 4, 8, QColor(0, 0, 250));
+    painter.end();
+    QVERIFY(picture.save(Path("pic.png")));
+
+    QStringList arguments = QStringList{"-q", "--slots", "3x2"} + options;
+    arguments << "--sheet" << Path("new.png") << Path("pic.png");
+    for (QString &argument : arguments) {
+        if (argument == "base.png")
+            argument = Path(argument);
+    }
+    CliResult result = RunCli(arguments);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QImage sheet = QImage(Path("new.png")).convertToFormat(QImage::Format_RGB32);
+    const int across = arguments.contains("2x1") ? 2 : 3;
+    QCOMPARE(sheet.size(), QSize(across * 8, sheetHeight));
+    // Nothing on the written sheet but the chips it numbers: the edge chip is silver where the
+    // picture does not reach, every free slot silver.
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            const int k = y / 8 * across + x / 8;
+            const bool edgeRest = (k == 1 || k == 3) && x % 8 >= 4;
+            const bool free = options.contains("--base-count") ? k >= 4 : k >= across * 1;
+            if (edgeRest || free)
+                QVERIFY2(sheet.pixel(x, y) == qRgb(192, 192, 192),
+                         qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+    }
+    // The sheet is taken back as a base: it counts the chips it was written with.
+    arguments = QStringList{"--base-sheet", Path("new.png"), "--slots", across == 2 ? "2x1" : "3x2",
+                            Path("one.png")};
+    result = RunCli(arguments);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY2(result.out.contains(chipsAfter), qPrintable(result.out));
+}
+
 void TestCliShared::refusedBeforeWriting_data()
 {
     QTest::addColumn<QStringList>("arguments"); // run beside a.png, b.png, base.png and friends
@@ -430,15 +499,27 @@ void TestCliShared::tiledMapsShareOneTileset_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("sheet");
-    QTest::newRow("whole PNG sheet") << QStringList{} << "chips.png";
+    QTest::addColumn<QString>("tiled");   // the --tiled folder given, and where the maps are
+    QTest::addColumn<QString>("tileset"); // as the maps refer to it
+    QTest::newRow("whole PNG sheet") << QStringList{} << "chips.png"
+                                     << "tiled"
+                                     << "../chips.tsx";
     QTest::newRow("BMP sheet cut to its used rows, odd chips")
-        << QStringList{"--min-size", "--chip", "5x7", "--slots", "6x40"} << "chips.bmp";
+        << QStringList{"--min-size", "--chip", "5x7", "--slots", "6x40"} << "chips.bmp"
+        << "tiled"
+        << "../chips.tsx";
+    // The maps are opened from the real folder: the way to the tileset starts there.
+    QTest::newRow("--tiled through a symbolic link") << QStringList{} << "chips.png"
+                                                     << "link"
+                                                     << "../../../chips.tsx";
 }
 
 void TestCliShared::tiledMapsShareOneTileset()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, sheet);
+    QFETCH(QString, tiled);
+    QFETCH(QString, tileset);
     const QString rasterizer = TmxRasterizer();
     if (rasterizer.isEmpty())
         QSKIP("tmxrasterizer (Debian package \"tiled\") is not installed; the check with the real "
@@ -454,16 +535,20 @@ void TestCliShared::tiledMapsShareOneTileset()
         names << Path(QStringLiteral("map %1.png").arg(i));
         QVERIFY(pictures[i].save(names.last()));
     }
-    QVERIFY(QDir(dir->path()).mkpath("tiled"));
-    const CliResult result = RunCli(
-        options + QStringList{"-q", "--sheet", Path(sheet), "--tiled", Path("tiled")} + names);
+    const QString folder = tiled == "link" ? "deep/real/tiled" : tiled;
+    QVERIFY(QDir(dir->path()).mkpath(folder));
+    if (tiled == "link")
+        QVERIFY(QFile::link(Path(folder), Path(tiled)));
+    const CliResult result =
+        RunCli(options + QStringList{"-q", "--sheet", Path(sheet), "--tiled", Path(tiled)} + names);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY(QFile::exists(Path("chips.tsx")));
-    QCOMPARE(QDir(Path("tiled")).entryList(QDir::Files).size(), 3);
+    QCOMPARE(QDir(Path(folder)).entryList(QDir::Files).size(), 3);
 
     for (int i = 0; i < pictures.size(); ++i) {
-        const QString tmx = Path(QStringLiteral("tiled/map %1.tmx").arg(i));
-        QVERIFY2(ReadAll(tmx).contains("source=\"../chips.tsx\""), ReadAll(tmx).constData());
+        const QString tmx = Path(folder + QStringLiteral("/map %1.tmx").arg(i));
+        QVERIFY2(ReadAll(tmx).contains("source=\"" + tileset.toUtf8() + "\""),
+                 ReadAll(tmx).constData());
         const QString render = Path(QStringLiteral("render %1.png").arg(i));
         QString renderError;
         const QImage rendered = RenderTiledMap(rasterizer, tmx, render, &renderError);

@@ -248,6 +248,55 @@ private slots:
         }
     }
 
+    // Chips whose pixels are rearranged among the places a mirror takes each pixel to, each its
+    // own way, are no mirrors of one another: each is a chip of its own, while their real mirrors
+    // and turns, drawn among them, still find them.
+    void rearrangedChipsStayApart_data()
+    {
+        QTest::addColumn<int>("flipMode");
+        QTest::newRow("mirror") << int(FlipMirror);
+        QTest::newRow("all") << int(FlipAll);
+    }
+    void rearrangedChipsStayApart()
+    {
+        QFETCH(int, flipMode);
+        AppSettings.FlipMode = flipMode;
+        AppSettings.ChipsAcross = AppSettings.ChipsDown = 16;
+        QRandomGenerator random(31);
+        const QImage base = RandomChip(random, 8, 8, 6);
+        const std::span<const uint8_t> orientations = AllowedOrientations(flipMode);
+        QImage picture(8 * 16, 8 * 8, QImage::Format_RGB32);
+        int n = 0, made = 0;
+        const auto place = [&](const QImage &cell) {
+            CopyRect(cell, 0, 0, picture, n % 16 * 8, n / 16 * 8, 8, 8);
+            ++n;
+        };
+        while (n < 16 * 8) {
+            QImage chip = base.copy();
+            ++made;
+            for (int y = 0; y < 4; ++y) {
+                for (int x = 0; x < 4; ++x) {
+                    const QPoint orbit[4] = {{x, y}, {7 - x, y}, {x, 7 - y}, {7 - x, 7 - y}};
+                    const int shift = int(random.bounded(4));
+                    for (int i = 0; i < 4; ++i)
+                        chip.setPixel(orbit[(i + shift) % 4], base.pixel(orbit[i]));
+                }
+            }
+            place(Oriented(chip, orientations[size_t(random.bounded(int(orientations.size())))]));
+            // Now and then right after it, a real mirror or turn of it.
+            if (n % 3 == 1 && n < 16 * 8)
+                place(Oriented(chip, orientations[size_t(n) % orientations.size()]));
+        }
+        RecordingHost host;
+        host.picture = picture;
+        const Reference ref = ReferenceConvert(picture);
+        QVERIFY(Convert(host));
+        QCOMPARE(ChipCount, ref.count);
+        QCOMPARE(MapArray, ref.map);
+        QCOMPARE(MapAttr, ref.attr);
+        QCOMPARE(ChipCount, made);
+    }
+
     // Several orientations of one chip match a symmetric cell: the first in the preferred order
     // wins, and a lower chip beats a better orientation of a higher one.
     void prefersLowestChipThenOrientationOrder()

@@ -158,6 +158,44 @@ private slots:
         QCOMPARE(host.panel2.first(), QString::fromUtf8("チップ数:3/12"));
     }
 
+    // Slots from the count on start silver, as on a fresh sheet, whatever the picture held there:
+    // an edge chip stored there shows silver where it does not reach, a leftover beyond the run's
+    // chips is gone, and the sheet counts back to the run's chips.
+    void slotsFromTheCountStartSilver_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("count below the sheet's chips") << 1;
+        QTest::newRow("count 0") << 0;
+        QTest::newRow("count at the end of a slot row") << 4;
+    }
+    void slotsFromTheCountStartSilver()
+    {
+        QFETCH(int, count);
+        std::vector<QImage> held;
+        for (int k = 0; k < 6; ++k)
+            held.push_back(Chip(qRgb(30 * k + 20, 0, 0), k));
+        const QImage sheet = SheetOf(held);
+        InstallChipSheet(sheet, count);
+        const std::vector<QImage> kept(held.begin(), held.begin() + count);
+        QCOMPARE(ChipSheet, SheetOf(kept));
+        QCOMPARE(ChipCount, count);
+
+        // An edge cell 4 pixels wide: its chip is stored in slot `count`.
+        const QImage edge = SolidPicture(4, 8, qRgb(0, 0, 250));
+        RecordingHost host;
+        host.picture = edge;
+        QVERIFY(ConvertKeeping(host));
+        QCOMPARE(ChipCount, count + 1);
+        QImage edgeChip = SolidPicture(8, 8, SilverColour);
+        CopyRect(edge, 0, 0, edgeChip, 0, 0, 4, 8);
+        std::vector<QImage> after = kept;
+        after.push_back(edgeChip);
+        QCOMPARE(ChipSheet, SheetOf(after));
+        QCOMPARE(CountSheetChips(ChipSheet), count + 1);
+        // The picture handed in is left as it was.
+        QCOMPARE(sheet, SheetOf(held));
+    }
+
     void equalBaseChipsStayAndTheLowerWins()
     {
         const QImage a = Chip(qRgb(200, 0, 0)), b = Chip(qRgb(0, 200, 0));

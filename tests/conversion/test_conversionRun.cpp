@@ -4,6 +4,7 @@
 #include "recordingHost.h"
 #include "settings/appSettings.h"
 
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -250,6 +251,33 @@ private slots:
             QCOMPARE(MapArray[0][10], 10u);
             QCOMPARE(ChipSheet.size(), QSize(32, 16));
         }
+    }
+
+    // A host's chip limit: the first cell whose new chip reaches it is named, before the chip is
+    // stored, once a run; the run ends there when told so.
+    void chipLimit_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stops at the cell") << true;
+        QTest::newRow("goes on when told") << false;
+    }
+    void chipLimit()
+    {
+        QFETCH(bool, stop);
+        // Cells A B A C D E: with a limit of 3 chips, D at cell 4 is the first beyond it.
+        RecordingHost host;
+        host.chipLimit = 3;
+        host.limitAnswer = stop ? TOverflowAnswer::StopAtThisCell : TOverflowAnswer::GoOn;
+        host.picture = QImage(8 * 6, 8, QImage::Format_RGB32);
+        const int colours[] = {1, 2, 1, 3, 4, 5};
+        for (int c = 0; c < 6; ++c)
+            QPainter(&host.picture).fillRect(c * 8, 0, 8, 8, QColor(colours[c] * 30, 0, 0));
+        QCOMPARE(Convert(host), !stop);
+        QCOMPARE(host.limitReached, (std::vector<std::pair<int32_t, int32_t>>{{4, 3}}));
+        QCOMPARE(ChipCount, stop ? 3 : 5);
+        QCOMPARE(host.panel0.last(), QString::fromUtf8(stop ? "変換中断" : "変換終了"));
+        // Nothing of D was drawn when the run stopped there.
+        QCOMPARE(ChipSheet.copy(24, 0, 8, 8) == SolidPicture(8, 8, SilverColour), stop);
     }
 
     void questionAgainNextRun()

@@ -89,7 +89,8 @@ void TestChipSheetExport::writtenSize_data()
     QTest::newRow("min, 33 chips") << true << 33 << 32 << 16;
     QTest::newRow("min, 70 chips") << true << 70 << 32 << 24;
     QTest::newRow("min, sheet full") << true << 2048 << 32 << 512;
-    QTest::newRow("min, past a full sheet") << true << 2100 << 32 << 528;
+    // Chips past a full sheet are on no picture: the sheet is written whole, never taller.
+    QTest::newRow("min, past a full sheet") << true << 2100 << 32 << 512;
     QTest::newRow("whole, 1 chip") << false << 1 << 32 << 512;
     QTest::newRow("whole, past a full sheet") << false << 2100 << 32 << 512;
     // The cut follows the current ChipsAcross even when the sheet was made with another.
@@ -207,12 +208,11 @@ void TestChipSheetExport::refusedExtension()
 
 void TestChipSheetExport::failedWriteKeepsOldFile()
 {
-    // A sheet one slot wide with 10000 chips past its end, cut to the used rows: 8 x 80000 pixels,
-    // taller than JPEG can hold. The encoder fails after the file was opened.
+    // A sheet one slot wide and 10000 slots down: 8 x 80000 pixels, taller than JPEG can hold.
+    // The encoder fails after the file was opened.
     AppSettings.ChipsAcross = 1;
-    AppSettings.ChipsDown = 4;
-    AppSettings.MinimumSizeOutput = true;
-    FillSheet(10000);
+    AppSettings.ChipsDown = 10000;
+    FillSheet(3);
 
     const QString path = dir->filePath(QStringLiteral("sheet.jpg"));
     {

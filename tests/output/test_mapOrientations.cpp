@@ -307,6 +307,70 @@ private slots:
         QCOMPARE(result.Result, TRebuildResult::Differs);
     }
 
+    // Every bit of every entry must be one its form allows: an entry with another bit set is a
+    // difference at its cell, whatever it rebuilds.
+    void verifyNamesBitsTheWriterNeverSets_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<bool>("oneByte");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("bit");
+        QTest::newRow("gba, palette bit 12") << int(MapEntryGba) << true << "out.bin" << 12;
+        QTest::newRow("gba, palette bit 15, C") << int(MapEntryGba) << true << "out.c" << 15;
+        QTest::newRow("snes, priority bit 13") << int(MapEntrySnes) << true << "out.bin" << 13;
+        QTest::newRow("snes, palette bit 10") << int(MapEntrySnes) << true << "out.bin" << 10;
+        QTest::newRow("md, bit 13") << int(MapEntryMd) << true << "out.bin" << 13;
+        QTest::newRow("md, bit 15, C") << int(MapEntryMd) << true << "out.c" << 15;
+        QTest::newRow("sms, bit 11") << int(MapEntrySms) << true << "out.bin" << 11;
+        QTest::newRow("sms, bit 15") << int(MapEntrySms) << true << "out.bin" << 15;
+        QTest::newRow("sms, bit 16, C") << int(MapEntrySms) << true << "out.c" << 16;
+        QTest::newRow("BYTE entry past its byte, C") << 0 << true << "out.c" << 8;
+        QTest::newRow("WORD entry past its word, C") << 0 << false << "out.c" << 16;
+    }
+    void verifyNamesBitsTheWriterNeverSets()
+    {
+        QFETCH(int, form);
+        QFETCH(bool, oneByte);
+        QFETCH(QString, name);
+        QFETCH(int, bit);
+        AppSettings.FlipMode = FlipMirror;
+        AppSettings.MapEntryForm = form;
+        AppSettings.OneByteMapData = oneByte;
+        QVERIFY(ConvertPicture(TurnedPicture(FlipMirror, qRgb(0x20, 0x30, 0x40), 7)));
+        const QString path = dir->filePath(name);
+        QString error;
+        QVERIFY2(SaveAllData(path, &error), qPrintable(error));
+        const TSaveAllPaths paths = SaveAllDataPaths(path, AppSettings);
+        QVERIFY(VerifySavedFiles(paths.SheetPath, paths.MapPath).Ok());
+
+        // Cell (4, 2) gets the bit.
+        const int cell = 2 * GridColumns + 4;
+        QByteArray bytes = ReadAll(paths.MapPath);
+        if (name.endsWith(".bin")) {
+            const bool bigEndian = form == MapEntryMd;
+            const qsizetype at = 2 * cell + ((bit >= 8) == bigEndian ? 0 : 1);
+            bytes[at] = char(bytes[at] | (1 << (bit % 8)));
+        } else {
+            QList<QByteArray> lines = bytes.split('\n');
+            QByteArray &line = lines[2 + 2];
+            const qsizetype open = line.indexOf('{'), close = line.indexOf('}');
+            QList<QByteArray> entries = line.mid(open + 1, close - open - 1).split(',');
+            const int digits = int(entries[4].size()) - 2;
+            const uint value = entries[4].mid(2).toUInt(nullptr, 16) | (1u << bit);
+            entries[4] = "0x" + QByteArray::number(value, 16).toUpper().rightJustified(digits, '0');
+            line = line.left(open + 1) + entries.join(',') + line.mid(close);
+            bytes = lines.join('\n');
+        }
+        QVERIFY(WriteFile(paths.MapPath, bytes));
+        const TRebuildResult result = VerifySavedFiles(paths.SheetPath, paths.MapPath);
+        QCOMPARE(result.Result, TRebuildResult::Differs);
+        QCOMPARE(QPoint(result.Column, result.Row), QPoint(4, 2));
+        QVERIFY2(result.Message.contains(
+                     QStringLiteral("cell (4, 2) has bits 0x%1")
+                         .arg(QString::number(1u << bit, 16).toUpper().rightJustified(4, '0'))),
+                 qPrintable(result.Message));
+    }
+
     // Tiled: flags in the top bits of the tile ids, blank cells empty; Tiled's own renderer
     // draws the picture (the blank cells transparent).
     void tiledFlagsAndBlankCells()

@@ -98,6 +98,7 @@ private slots:
     void comparesInsideThePicture_data();
     void comparesInsideThePicture();
     void rebuildsThePicture();
+    void chipsPastTheWrittenCountDiffer();
     void verifiesWrittenFiles_data();
     void verifiesWrittenFiles();
 
@@ -325,6 +326,22 @@ void TestMapRebuild::comparesInsideThePicture()
         QCOMPARE(outcome.ChipIndex, map.At(cell.x(), cell.y()));
         QCOMPARE(outcome.Found == InvalidColour, change == Change::OffSheet);
     }
+}
+
+void TestMapRebuild::chipsPastTheWrittenCountDiffer()
+{
+    // The example uses chips 0 to 3; a sheet written with 3 chips has none numbered 3, even where
+    // its slot's pixels would rebuild the cell.
+    const TChipLayout threeChips{2, 2, 2, 3};
+    const TRebuildResult outcome =
+        CompareRebuild(SmallSheet(), ExampleMap(), threeChips, ExamplePicture());
+    QCOMPARE(outcome.Result, TRebuildResult::Differs);
+    QCOMPARE(QPoint(outcome.Column, outcome.Row), QPoint(1, 1));
+    QVERIFY2(outcome.Message.contains("cell (1, 1) holds chip 3, but the chip sheet was written "
+                                      "with 3 chips"),
+             qPrintable(outcome.Message));
+    const TChipLayout fourChips{2, 2, 2, 4};
+    QVERIFY(CompareRebuild(SmallSheet(), ExampleMap(), fourChips, ExamplePicture()).Ok());
 }
 
 void TestMapRebuild::rebuildsThePicture()

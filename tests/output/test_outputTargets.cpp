@@ -117,7 +117,7 @@ void TestOutputTargets::batchCommitsAllOrNothing()
     {
         TOutputBatch batch;
         QString error;
-        QSaveFile *file = batch.Open(first, &error);
+        QFile *file = batch.Open(first, &error);
         QVERIFY(file);
         QVERIFY(WriteAll(*file, "new", 3));
         // The second file cannot even be opened: the batch is dropped, the first stays old.
@@ -125,8 +125,10 @@ void TestOutputTargets::batchCommitsAllOrNothing()
         QVERIFY(!error.isEmpty());
     }
     QCOMPARE(ReadAll(first), QByteArray("old"));
-    // No temporaries left behind.
-    QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("old.bin*")}, QDir::Files | QDir::Hidden),
+    // No temporaries left behind, seen or hidden.
+    QCOMPARE(QDir(dir->path())
+                 .entryList({QStringLiteral("old.bin*"), QStringLiteral(".old.bin*")},
+                            QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("old.bin")});
 }
 
@@ -139,7 +141,7 @@ void TestOutputTargets::batchNamesReplacedAndKept()
     TOutputBatch batch;
     QString error;
     for (const QString &path : {first, second, third}) {
-        QSaveFile *file = batch.Open(path, &error);
+        QFile *file = batch.Open(path, &error);
         QVERIFY(file);
         QVERIFY(WriteAll(*file, "new", 3));
     }

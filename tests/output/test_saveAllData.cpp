@@ -14,7 +14,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace tessellor;
@@ -51,6 +53,7 @@ private slots:
     void refusesTheLoadedPicture();
     void syncsBeforeRenames_data();
     void syncsBeforeRenames();
+    void stopSignalWaitsForTheLastRename_data();
     void stopSignalWaitsForTheLastRename();
 
 private:
@@ -219,8 +222,9 @@ void TestSaveAllData::syncsBeforeRenames_data()
     QTest::addColumn<bool>("sheetReplaced");
     QTest::addColumn<bool>("mapReplaced");
     QTest::addColumn<QString>("message"); // %1 the sheet, %2 the map
-    const QStringList all = {"sync e.png", "sync e.bin", "rename e.png", "rename e.bin"};
-    QTest::newRow("both files synced, then both renamed")
+    const QStringList all = {"sync e.png", "sync e.bin", "rename e.png", "rename e.bin",
+                             "sync folder"};
+    QTest::newRow("both files synced, then both renamed, then their folder synced")
         << QString() << all << true << true << QString();
     // A failure up to the last sync leaves every target as it was.
     QTest::newRow("the map's sync fails")
@@ -228,8 +232,11 @@ void TestSaveAllData::syncsBeforeRenames_data()
     QTest::newRow("the sheet's sync fails")
         << "sync e.png" << all.mid(0, 1) << false << false << "Kept as they were: \"%1\", \"%2\".";
     QTest::newRow("the map's rename fails")
-        << "rename e.bin" << all << true << false
+        << "rename e.bin" << all.mid(0, 4) << true << false
         << "Already replaced: \"%1\". Kept as they were: \"%2\".";
+    // Both in place, but the new names may not outlast a power cut: said, not hidden.
+    QTest::newRow("the folder's sync fails")
+        << "sync folder" << all << true << true << "could not be synced to disk";
 }
 
 void TestSaveAllData::syncsBeforeRenames()
@@ -246,7 +253,13 @@ void TestSaveAllData::syncsBeforeRenames()
 
     QStringList recorded;
     OutputBatchSteps = [&](const char *step, const QString &path) {
-        recorded << QString::fromLatin1(step) + QLatin1Char(' ') + QFileInfo(path).fileName();
+        // The folder synced is the one that received the files, named once.
+        const bool folder = std::strcmp(step, "sync folder") == 0;
+        if (folder && QFileInfo(path).canonicalFilePath() != QDir(dir->path()).canonicalPath())
+            recorded << QStringLiteral("another folder: %1").arg(path);
+        recorded << (folder ? QString::fromLatin1(step)
+                            : QString::fromLatin1(step) + QLatin1Char(' ') +
+                                  QFileInfo(path).fileName());
         return recorded.last() != fault;
     };
     QString error;
@@ -262,34 +275,89 @@ void TestSaveAllData::syncsBeforeRenames()
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+void TestSaveAllData::stopSignalWaitsForTheLastRename_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("otherThread"); // a thread of the program that blocks no signal
+    for (const auto &[name, signal] : std::initializer_list<std::pair<const char *, int>>{
+             {"INT", SIGINT},
+             {"TERM", SIGTERM},
+             {"HUP", SIGHUP},
+             {"QUIT", SIGQUIT},
+             {"PIPE", SIGPIPE},
+             {"ALRM", SIGALRM},
+             {"XCPU", SIGXCPU},
+             {"XFSZ", SIGXFSZ},
+             {"USR1", SIGUSR1},
+             {"USR2", SIGUSR2},
+             {"VTALRM", SIGVTALRM},
+             {"PROF", SIGPROF},
+             {"ABRT", SIGABRT},
+             {"a real-time signal", SIGRTMIN + 2},
+             {"TSTP, which stops the program", SIGTSTP}})
+        QTest::newRow(name) << signal << false;
+    QTest::newRow("USR1 reaching another thread") << int(SIGUSR1) << true;
+    QTest::newRow("TERM reaching another thread") << int(SIGTERM) << true;
+}
+
 void TestSaveAllData::stopSignalWaitsForTheLastRename()
 {
+    QFETCH(int, signal);
+    QFETCH(bool, otherThread);
     if (UnderMemcheck())
         QSKIP("Waits for a child that saves as the tests above do; not worth valgrind's time.");
     const QString sheetPath = dir->filePath(QStringLiteral("f.png"));
     const QString mapPath = dir->filePath(QStringLiteral("f.bin"));
     QVERIFY(WriteFile(sheetPath, "old"));
     QVERIFY(WriteFile(mapPath, "old"));
-    // Ctrl-C between the two renames, in a child that stops on it as the programs do.
+    // The signal sent to the process between the two renames, in a child that acts on it as the
+    // programs do (by default: the end, with a core dump for some, or a stop).
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        ::signal(SIGINT, SIG_DFL);
-        OutputBatchSteps = [](const char *step, const QString &path) {
+        const rlimit noCore = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(signal, SIG_DFL);
+        int pipeEnds[2] = {-1, -1};
+        if (otherThread) {
+            // Blocked in a read for the whole save, with every signal open to it.
+            if (::pipe(pipeEnds) != 0)
+                ::_exit(3);
+            std::thread([reader = pipeEnds[0]] {
+                char byte;
+                while (::read(reader, &byte, 1) < 0 && errno == EINTR) {
+                }
+            }).detach();
+        }
+        OutputBatchSteps = [signal](const char *step, const QString &path) {
             if (std::strcmp(step, "rename") == 0 && path.endsWith(QLatin1String(".bin")))
-                ::raise(SIGINT);
+                ::kill(::getpid(), signal);
             return true;
         };
         QString error;
-        SaveAllData(sheetPath, &error);
-        ::_exit(0); // not reached: the held signal ends the child once both files are in place
+        ::_exit(SaveAllData(sheetPath, &error) ? 0 : 2); // after a stop and a continue
     }
+    const auto nothingSplit = [&] {
+        QVERIFY(ReadAll(sheetPath) != "old");
+        QVERIFY(ReadAll(mapPath) != "old");
+        // No temporary, seen or hidden, is left.
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("f.bin"), QStringLiteral("f.png")}));
+    };
     int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT,
+    QCOMPARE(::waitpid(child, &status, WUNTRACED), child);
+    if (signal == SIGTSTP) {
+        QVERIFY2(WIFSTOPPED(status), qPrintable(QString::number(status)));
+        nothingSplit();
+        ::kill(child, SIGCONT);
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                 qPrintable(QString::number(status)));
+        return;
+    }
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signal,
              qPrintable(QString::number(status)));
-    QVERIFY(ReadAll(sheetPath) != "old");
-    QVERIFY(ReadAll(mapPath) != "old");
+    nothingSplit();
 }
 
 QTEST_MAIN(TestSaveAllData)

@@ -20,6 +20,9 @@ public:
     std::function<void(int cellsDone)> onEvents;
     int32_t previewBottom = 0;
     int32_t previewWidth = 300;
+    // The chip limit given to the run, and the answer when a chip reaches it.
+    int64_t chipLimit = -1;
+    tessellor::TOverflowAnswer limitAnswer = tessellor::TOverflowAnswer::StopAtThisCell;
 
     int cellsDone = 0;
     QStringList panel0;
@@ -28,6 +31,7 @@ public:
     std::vector<int32_t> positions;
     std::vector<int32_t> lineYs;
     std::vector<int> questionsAfterCell;
+    std::vector<std::pair<int32_t, int32_t>> limitReached; // cell, chip
     QStringList errors;
     int redraws = 0;
 
@@ -58,6 +62,12 @@ public:
         return answerYes;
     }
     void ShowError(const QString &text) override { errors.append(text); }
+    int64_t ChipLimit() override { return chipLimit; }
+    tessellor::TOverflowAnswer ChipBeyondLimit(int32_t cell, int32_t chip) override
+    {
+        limitReached.push_back({cell, chip});
+        return limitAnswer;
+    }
 };
 
 // Runs the conversion the way the start command does.

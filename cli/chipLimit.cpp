@@ -1,0 +1,93 @@
+#include "cli/chipLimit.h"
+
+#include "output/mapArrayFile.h"
+#include "output/saveAllData.h"
+#include "output/tiledExport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tessellor {
+
+namespace {
+
+// The file the refusal names for picture: its map array, or its Tiled map.
+QString RefusedOutput(const TCliOptions &options, const TChipLimit &limit, const QString &picture)
+{
+    if (limit.Tiled)
+        return options.Several() ? SharedTmxPath(options, picture) : *options.Tiled;
+    if (options.Several())
+        return SharedMapPath(options, picture);
+    return options.Map ? *options.Map : SaveAllDataPaths(*options.Output, options.Settings).MapPath;
+}
+
+// What the output cannot do, in words.
+QString LimitText(const TCliOptions &options, const TChipLimit &limit)
+{
+    if (!limit.Tiled)
+        return MapArrayChipLimitText(options.Settings);
+    return QCoreApplication::translate("Cli", "a Tiled map shows only the %1 chips on the sheet")
+        .arg(limit.First);
+}
+
+QString Advice(const TChipLimit &limit)
+{
+    return limit.Tiled ? QCoreApplication::translate(
+                             "Cli", "Use --slots for a sheet with room for every chip.")
+                       : QCoreApplication::translate(
+                             "Cli", "Use larger chips, or a map with fewer distinct chips.");
+}
+
+QString OutputKind(const TChipLimit &limit)
+{
+    return limit.Tiled ? QCoreApplication::translate("Cli", "the Tiled map")
+                       : QCoreApplication::translate("Cli", "the map array file");
+}
+
+} // namespace
+
+TChipLimit RequestedChipLimit(const TCliOptions &options)
+{
+    const TAppSettings &settings = options.Settings;
+    const int64_t capacity = int64_t(settings.ChipsAcross) * settings.ChipsDown;
+    TChipLimit limit;
+    if (options.Output || options.Map)
+        limit.First = MapArrayChipLimit(settings);
+    if (options.Tiled) {
+        const int64_t tiled = TiledChipLimit(int32_t(capacity));
+        if (limit.First < 0 || tiled < limit.First)
+            limit = {tiled, true};
+    }
+    if (settings.CheckChipOverflow && limit.First >= capacity)
+        limit = {};
+    return limit;
+}
+
+QString ChipLimitRefusal(const TCliOptions &options, const TChipLimit &limit,
+                         const QString &picture, int32_t c, int32_t r, int64_t chip)
+{
+    return QCoreApplication::translate(
+               "Cli", "cannot write %1 \"%2\": cell %3, %4 (column, row) of \"%5\" needs chip %6, "
+                      "but %7; nothing was written. %8")
+        .arg(OutputKind(limit),
+             QFileInfo(RefusedOutput(options, limit, picture)).absoluteFilePath())
+        .arg(c)
+        .arg(r)
+        .arg(picture)
+        .arg(chip)
+        .arg(LimitText(options, limit), Advice(limit));
+}
+
+QString BaseSheetLimitRefusal(const TCliOptions &options, const TChipLimit &limit, int32_t count)
+{
+    return QCoreApplication::translate(
+               "Cli", "cannot write %1: the base sheet \"%2\" holds %3 chips, but %4; nothing was "
+                      "written.")
+        .arg(OutputKind(limit), options.BaseSheet.value_or(QString()))
+        .arg(count)
+        .arg(LimitText(options, limit));
+}
+
+} // namespace tessellor

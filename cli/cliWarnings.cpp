@@ -1,0 +1,63 @@
+#include "cli/cliWarnings.h"
+
+#include "conversion/chipSheet.h"
+#include "conversion/conversionRun.h"
+#include "output/mapArrayFile.h"
+
+#include <QCoreApplication>
+
+#include <optional>
+
+namespace tessellor {
+
+void TBlankCells::Note(const TAppSettings &settings)
+{
+    if (!settings.BlankChip)
+        return;
+    cells += BlankCells;
+    if (cells == 0)
+        census.Add(SourceImage);
+}
+
+QString TBlankCells::Warning(const TAppSettings &settings) const
+{
+    if (!settings.BlankChip || cells > 0)
+        return {};
+    const uint32_t blank = settings.BlankColour & 0xFFFFFFu;
+    QString text = QCoreApplication::translate(
+                       "Cli", "warning: no cell is wholly of the blank colour %1, so no cell is "
+                              "blank.")
+                       .arg(QLatin1Char('#') + BlankColourText(blank));
+    const std::optional<TColourCensus::TFound> found = census.NearestFrequent(blank);
+    if (found && found->Rgb == blank)
+        text +=
+            QLatin1Char(' ') + QCoreApplication::translate(
+                                   "Cli", "The colour stands in %1 cells, but fills none of them.")
+                                   .arg(found->Cells);
+    else if (found)
+        text += QLatin1Char(' ') +
+                QCoreApplication::translate(
+                    "Cli", "The colour nearest it that many cells hold is %1 (in %2 cells).")
+                    .arg(QLatin1Char('#') + BlankColourText(found->Rgb))
+                    .arg(found->Cells);
+    return text;
+}
+
+QStringList StaleAttributeWarnings(const TCliOptions &options)
+{
+    const bool withOrientations =
+        MapArrayHasOrientations(options.Settings.FlipMode, options.Settings);
+    QStringList warnings;
+    for (const QString &mapPath : CliMapArrayPaths(options)) {
+        const QString stale = StaleMapAttrPath(mapPath, withOrientations);
+        if (!stale.isEmpty())
+            warnings << QCoreApplication::translate(
+                            "Cli", "warning: \"%1\" is left from an earlier run with flips; it "
+                                   "does not belong to the map array \"%2\" just written, which "
+                                   "goes without orientations. It was left as it was.")
+                            .arg(stale, mapPath);
+    }
+    return warnings;
+}
+
+} // namespace tessellor
