@@ -447,13 +447,6 @@
         <source>Cannot convert: there is not enough memory for a chip sheet of %1 x %2 pixels.</source>
         <translation>変換できません: %1 × %2 ピクセルのマップチップに必要なメモリが足りません。</translation>
     </message>
-</context>
-<context>
-    <name>Main</name>
-    <message>
-        <source>An error ended the command.</source>
-        <translation>エラーのため、操作を終了しました。</translation>
-    </message>
     <message>
         <source>Cannot convert keeping the chip sheet: %1</source>
         <translation>マップチップを引き継いで変換できません: %1</translation>
@@ -461,6 +454,13 @@
     <message>
         <source>its chip 0 is not the blank chip, a slot filled with %1.</source>
         <translation>そのチップ 0 が空白チップ（%1 で塗った枠）ではありません。</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>An error ended the command.</source>
+        <translation>エラーのため、操作を終了しました。</translation>
     </message>
 </context>
 <context>
