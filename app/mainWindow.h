@@ -118,6 +118,10 @@ private:
     void StartConversion(bool keepSheet);
     // Says that the blank colour also stands inside stored chips, which a user may not expect.
     void WarnOfBlankColour();
+    // After a run on a JPEG map whose cells mostly took chips of their own, once: that JPEG's
+    // changed colours keep equal-looking chips apart.
+    bool JpegHintDue() const;
+    void HintAtJpeg();
 
     std::unique_ptr<Ui::TMainForm> ui;
     struct Private;

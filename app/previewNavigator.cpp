@@ -31,7 +31,6 @@ namespace {
 constexpr double MaxScale = 32;      // screen pixels per picture pixel
 constexpr double WheelFactor = 1.25; // per notch of the wheel
 constexpr int GridFrom = 8;          // screen pixels a chip needs before the grid is drawn
-constexpr int PanelLeft = 450;       // over the kept sheet's label, beside the three panels
 constexpr int PanelWidth = 380;
 constexpr int StatusBarHeight = 19;
 constexpr qint64 CountsInterval = 500;  // milliseconds between recounts while a run goes on
@@ -135,8 +134,8 @@ PreviewNavigator::PreviewNavigator(TImage *map, TImage *sheet, QStatusBar *statu
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setIndent(2);
     panel->setAutoFillBackground(true);
-    panel->setGeometry(PanelLeft, 2, PanelWidth, StatusBarHeight - 2);
     panel->hide();
+    PlaceStatusPanel(DefaultPanelLeft);
 
     auto *fit = new QAction(window);
     fit->setObjectName(QStringLiteral("FitPreviews"));
@@ -290,6 +289,7 @@ QLine PreviewNavigator::MapLine(const QLine &fitted) const
 
 void PreviewNavigator::ResultsChanged()
 {
+    FollowUsedRows();
     countsStale = true;
     if (Shown().What == THighlight::None)
         return;
@@ -400,6 +400,8 @@ QString PreviewNavigator::StatusText()
     if (shown.What == THighlight::Cell) {
         if (shown.Chip < 0)
             text = Tr("Cell (%1, %2): not converted").arg(shown.Column).arg(shown.Row);
+        else if (shown.Chip == 0 && MapBlankChip) // blank cells take chip 0 as it is
+            text = Tr("Cell (%1, %2): chip 0, the blank chip").arg(shown.Column).arg(shown.Row);
         else if (MapFlipMode != 0)
             text = Tr("Cell (%1, %2): chip %3, %4")
                        .arg(shown.Column)
@@ -411,12 +413,19 @@ QString PreviewNavigator::StatusText()
     } else if (shown.What == THighlight::Slot) {
         if (shown.Chip >= ChipCount)
             text = Tr("Chip %1: empty slot").arg(shown.Chip);
+        else if (shown.Chip == 0 && MapBlankChip)
+            text = Tr("Chip 0: the blank chip, used by %1 cells").arg(UseCount(0));
         else
             text = Tr("Chip %1: used by %2 cells").arg(shown.Chip).arg(UseCount(shown.Chip));
     }
     if (!text.isEmpty() && pinned.What != THighlight::None)
         text = Tr("%1 (pinned)").arg(text);
     return text;
+}
+
+void PreviewNavigator::PlaceStatusPanel(int left)
+{
+    panel->setGeometry(left, 2, PanelWidth, StatusBarHeight - 2);
 }
 
 void PreviewNavigator::UpdateStatus()
@@ -455,6 +464,8 @@ void PreviewNavigator::ZoomAt(int preview, QPoint at, double factor)
     const double to = std::clamp(from * factor, fitScale, std::max(fitScale, MaxScale));
     if (to == from)
         return;
+    if (preview == 1)
+        usedRowsOnly = false;
     TPreviewView &view = wanted[preview];
     if (to <= fitScale * 1.0001) {
         view = {};
@@ -471,6 +482,8 @@ void PreviewNavigator::ZoomAt(int preview, QPoint at, double factor)
 
 void PreviewNavigator::PanBy(int preview, QPoint delta)
 {
+    if (preview == 1)
+        usedRowsOnly = false;
     TPreviewView &view = wanted[preview];
     if (view.Fitted)
         return;
@@ -482,9 +495,52 @@ void PreviewNavigator::PanBy(int preview, QPoint delta)
 
 void PreviewNavigator::FitBoth()
 {
+    usedRowsOnly = false;
     wanted[0] = {};
     wanted[1] = {};
     viewsShown.invalidate();
+    ShowWantedViews();
+}
+
+void PreviewNavigator::SetUsedRowsOnly(bool on)
+{
+    usedRowsOnly = on;
+    if (!on) {
+        wanted[1] = {};
+        ShowWantedViews();
+        return;
+    }
+    FollowUsedRows();
+}
+
+TPreviewView PreviewNavigator::UsedRowsView() const
+{
+    const QSize client = controls[1]->size();
+    const QSize picture = pictureSizes[1];
+    if (ChipCount <= 0 || picture.isEmpty() || client.isEmpty() || AppSettings.ChipHeight <= 0 ||
+        AppSettings.ChipsAcross <= 0)
+        return {};
+    const int64_t usedHeight = std::min<int64_t>(picture.height(), int64_t(UsedRowsFor(ChipCount)) *
+                                                                       AppSettings.ChipHeight);
+    const TRect fit =
+        FitPictureRect(client.width(), client.height(), picture.width(), picture.height());
+    const double fitScale = double(fit.Right) / double(picture.width());
+    const double scale = std::min({double(client.width()) / double(picture.width()),
+                                   double(client.height()) / double(usedHeight), MaxScale});
+    // All rows used, or a sheet already as wide as the preview: the fitted view shows them.
+    if (scale <= fitScale * 1.0001)
+        return {};
+    return {false, scale, 0, 0};
+}
+
+void PreviewNavigator::FollowUsedRows()
+{
+    if (!usedRowsOnly)
+        return;
+    const TPreviewView view = UsedRowsView();
+    if (wanted[1] == view)
+        return;
+    wanted[1] = view;
     ShowWantedViews();
 }
 
@@ -667,12 +723,20 @@ void PreviewNavigator::ContextMenu(int preview, QPoint global)
     fit->setEnabled(!views[0].Fitted || !views[1].Fitted);
     QAction *near = menu.addAction(Tr("Chips close to the pinned cell..."));
     near->setEnabled(pinned.What == THighlight::Cell && Shown().Chip >= 0 && !ConversionRunning);
-    Q_UNUSED(preview);
+    QAction *usedRows = nullptr;
+    if (preview == 1) {
+        usedRows = menu.addAction(Tr("Show only the used rows"));
+        usedRows->setObjectName(QStringLiteral("UsedRowsOnly"));
+        usedRows->setCheckable(true);
+        usedRows->setChecked(usedRowsOnly);
+    }
     QAction *chosen = menu.exec(global);
     if (chosen == fit)
         FitBoth();
     else if (chosen == near)
         ShowNearMisses();
+    else if (chosen && chosen == usedRows)
+        SetUsedRowsOnly(usedRows->isChecked());
 }
 
 int PreviewNavigator::PreviewOf(const QObject *watched) const
