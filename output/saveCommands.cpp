@@ -6,6 +6,7 @@
 #include "output/dialogFilters.h"
 #include "output/mapArrayFile.h"
 #include "output/outputReport.h"
+#include "output/outputTargets.h"
 #include "output/resultWindow.h"
 #include "output/saveAllData.h"
 #include "output/tiledExport.h"
@@ -106,12 +107,15 @@ bool RunSaveDialog(QWidget *window, QFileDialog *dialog, bool converted,
     dialog->setDefaultSuffix(command.defaultSuffix);
     if (const QString offered = OfferedName(command.defaultSuffix); !offered.isEmpty())
         dialog->selectFile(offered);
-    // A name the command refuses is not asked about: the refusal comes once the dialog is closed.
+    // A name the command refuses (or files that may not be written, such as the loaded
+    // picture) is not asked about: the refusal comes once the dialog is closed.
     auto *saveDialog = qobject_cast<TSaveDialog *>(dialog);
     if (saveDialog)
         saveDialog->Targets = [&command](const QString &path) {
-            return SaveNameRefusal(command.kind, path).isEmpty() ? command.targets(path)
-                                                                 : QStringList();
+            if (!SaveNameRefusal(command.kind, path).isEmpty())
+                return QStringList();
+            const QStringList targets = command.targets(path);
+            return OutputTargetsError(targets, SourceFileName).isEmpty() ? targets : QStringList();
         };
     const int answer = dialog->exec();
     if (saveDialog)
