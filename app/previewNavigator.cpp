@@ -401,7 +401,10 @@ QString PreviewNavigator::StatusText()
         if (shown.Chip < 0)
             text = Tr("Cell (%1, %2): not converted").arg(shown.Column).arg(shown.Row);
         else if (shown.Chip == 0 && MapBlankChip) // blank cells take chip 0 as it is
-            text = Tr("Cell (%1, %2): chip 0, the blank chip").arg(shown.Column).arg(shown.Row);
+            text = QCoreApplication::translate("PreviewNavigator",
+                                               "Cell (%1, %2): chip 0, the blank chip")
+                       .arg(shown.Column)
+                       .arg(shown.Row);
         else if (MapFlipMode != 0)
             text = Tr("Cell (%1, %2): chip %3, %4")
                        .arg(shown.Column)
@@ -414,7 +417,9 @@ QString PreviewNavigator::StatusText()
         if (shown.Chip >= ChipCount)
             text = Tr("Chip %1: empty slot").arg(shown.Chip);
         else if (shown.Chip == 0 && MapBlankChip)
-            text = Tr("Chip 0: the blank chip, used by %1 cells").arg(UseCount(0));
+            text = QCoreApplication::translate("PreviewNavigator",
+                                               "Chip 0: the blank chip, used by %1 cells")
+                       .arg(UseCount(0));
         else
             text = Tr("Chip %1: used by %2 cells").arg(shown.Chip).arg(UseCount(shown.Chip));
     }
@@ -725,7 +730,8 @@ void PreviewNavigator::ContextMenu(int preview, QPoint global)
     near->setEnabled(pinned.What == THighlight::Cell && Shown().Chip >= 0 && !ConversionRunning);
     QAction *usedRows = nullptr;
     if (preview == 1) {
-        usedRows = menu.addAction(Tr("Show only the used rows"));
+        usedRows = menu.addAction(
+            QCoreApplication::translate("PreviewNavigator", "Show only the used rows"));
         usedRows->setObjectName(QStringLiteral("UsedRowsOnly"));
         usedRows->setCheckable(true);
         usedRows->setChecked(usedRowsOnly);

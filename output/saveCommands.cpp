@@ -54,11 +54,6 @@ QString OfferedName(const QString &defaultSuffix)
     return ReplaceExtension(LastChosenName, QLatin1Char('.') + defaultSuffix);
 }
 
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("SaveCommands", text);
-}
-
 // The first cell of the loaded picture's grid that the map array lacks: a stopped run's, or one
 // made before the chip size changed.
 std::optional<QPoint> MissingCell()
@@ -86,10 +81,12 @@ bool RunSaveDialog(QWidget *window, QFileDialog *dialog, bool converted,
             const TMapToWrite map = CurrentMap();
             QMessageBox::critical(
                 window, QString::fromLatin1(ProgramTitle),
-                Tr("The map array cannot be saved: it lacks cell (%1, %2) of the %3 x %4 cells of "
-                   "the map, because the conversion was stopped or the chip size was changed "
-                   "after it. Convert the map again to save it. The map chips can still be saved "
-                   "alone (チップデータ保存).")
+                QCoreApplication::translate(
+                    "SaveCommands",
+                    "The map array cannot be saved: it lacks cell (%1, %2) of the %3 x %4 cells of "
+                    "the map, because the conversion was stopped or the chip size was changed "
+                    "after it. Convert the map again to save it. The map chips can still be saved "
+                    "alone (チップデータ保存).")
                     .arg(cell->x())
                     .arg(cell->y())
                     .arg(map.Columns)
@@ -227,8 +224,10 @@ bool ConfirmReplacing(QWidget *parent, const QStringList &targets)
                                              : QDir::toNativeSeparators(path));
     }
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(ProgramTitle),
-                    Tr("These files already exist in %1 and will be replaced:\n\n%2\n\nReplace "
-                       "them?")
+                    QCoreApplication::translate(
+                        "SaveCommands",
+                        "These files already exist in %1 and will be replaced:\n\n%2\n\nReplace "
+                        "them?")
                         .arg(QDir::toNativeSeparators(folder), names.join(QLatin1Char('\n'))),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName(QStringLiteral("ReplaceQuestion"));
@@ -250,16 +249,20 @@ QString SaveNameRefusal(TSaveCommand command, const QString &path)
         // The picture writers choose the format by the extension: any other name writes nothing.
         if (IsPictureExtension(extension))
             return {};
-        return Tr("The map chips were not saved: \"%1\" does not end in .bmp, .jpg, .jpeg or "
-                  ".png, the extensions that choose the picture format.")
+        return QCoreApplication::translate(
+                   "SaveCommands",
+                   "The map chips were not saved: \"%1\" does not end in .bmp, .jpg, .jpeg or "
+                   ".png, the extensions that choose the picture format.")
             .arg(name);
     case TSaveCommand::MapArray:
         // Map data under a picture's name would replace a chip sheet, and no viewer could open it.
         if (!IsPictureExtension(extension))
             return {};
-        return Tr("The map array was not saved: \"%1\" ends in %2, the extension of a picture. "
-                  "Name the map array file with .bin for the binary form, or with .c or .cpp for "
-                  "C source.")
+        return QCoreApplication::translate(
+                   "SaveCommands",
+                   "The map array was not saved: \"%1\" ends in %2, the extension of a picture. "
+                   "Name the map array file with .bin for the binary form, or with .c or .cpp for "
+                   "C source.")
             .arg(name, extension);
     case TSaveCommand::AllData:
         // The name chooses both files: any other extension would be a binary map array under a
@@ -268,10 +271,12 @@ QString SaveNameRefusal(TSaveCommand command, const QString &path)
             extension == QLatin1String(".bin") || extension == QLatin1String(".c") ||
             extension == QLatin1String(".cpp"))
             return {};
-        return Tr("The data was not saved: \"%1\" ends in %2, which names neither a picture nor "
-                  "a map array. Name it with .bmp, .jpg, .jpeg or .png (the map array is written "
-                  "beside it), with .bin, .c or .cpp (the map chips are written beside it), or "
-                  "without an extension (a binary map array).")
+        return QCoreApplication::translate(
+                   "SaveCommands",
+                   "The data was not saved: \"%1\" ends in %2, which names neither a picture nor "
+                   "a map array. Name it with .bmp, .jpg, .jpeg or .png (the map array is written "
+                   "beside it), with .bin, .c or .cpp (the map chips are written beside it), or "
+                   "without an extension (a binary map array).")
             .arg(name, extension);
     case TSaveCommand::TiledMap:
         return {};
