@@ -5,6 +5,7 @@
 #include "app/previewNavigator.h"
 #include "conversion/chipSheetFile.h"
 #include "conversion/mapPicture.h"
+#include "conversion/nearMiss.h"
 #include "output/dialogFilters.h"
 #include "output/saveCommands.h"
 #include "settings/appSettings.h"
@@ -74,7 +75,7 @@ constexpr int MaxSheetNameWidth = 200; // of the kept sheet's name in the status
 const char *const StartCaption = "データ変換開始";
 const char *const StopCaption = "データ変換中止";
 const char *const LoadingText = "読込中";
-constexpr int64_t JpegHintMinCells = 16;
+constexpr int32_t JpegHintSample = 256; // chips looked at for look-alikes
 
 enum Glyph { OpenGlyph, GearGlyph, GlobeGlyph, StopGlyph, SaveGlyph, KeepGlyph, GlyphCount };
 
@@ -702,14 +703,12 @@ void TMainForm::WarnOfBlankColour()
 
 bool TMainForm::JpegHintDue() const
 {
-    if (d->JpegHintShown || PictureFormatFor(SourceFileName) != "jpeg")
+    if (d->JpegHintShown || PictureFormatFor(SourceFileName) != "jpeg" || ChipCount < 2)
         return false;
-    int64_t cells = 0;
-    for (const MapRow &row : MapArray)
-        cells += int64_t(row.size());
-    // Most cells a chip of their own: what JPEG's changed colours make of a map of repeating
-    // chips. A few cells say too little.
-    return cells >= JpegHintMinCells && int64_t(ChipCount) * 2 > cells;
+    // Chips that only look alike: what JPEG's changed colours make of chips that repeat. A few
+    // of them may be chance.
+    const int32_t sample = std::min(ChipCount, JpegHintSample);
+    return CountLookAlikeChips(sample) >= std::max(2, sample / 10);
 }
 
 void TMainForm::HintAtJpeg()
@@ -721,10 +720,10 @@ void TMainForm::HintAtJpeg()
         QMessageBox::Information, QString::fromLatin1(ProgramTitle),
         QCoreApplication::translate(
             "TMainForm",
-            "This map is a JPEG picture, and %1 of its %2 cells took a chip of their own. JPEG "
-            "changes colours slightly as it compresses, so cells that look the same differ in a "
-            "few pixels and each needs its own chip. A PNG or BMP of the map gives the chips that "
-            "really repeat.")
+            "This map is a JPEG picture: its %2 cells took %1 chips, and many of them only look "
+            "alike. JPEG changes colours slightly as it compresses, so cells that look the same "
+            "differ in a few pixels and each needs its own chip. A PNG or BMP of the map gives "
+            "the chips that really repeat.")
             .arg(ChipCount)
             .arg(cells),
         QMessageBox::Ok, this);

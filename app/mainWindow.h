@@ -118,8 +118,8 @@ private:
     void StartConversion(bool keepSheet);
     // Says that the blank colour also stands inside stored chips, which a user may not expect.
     void WarnOfBlankColour();
-    // After a run on a JPEG map whose cells mostly took chips of their own, once: that JPEG's
-    // changed colours keep equal-looking chips apart.
+    // After a run on a JPEG map whose chips often only look alike, once: that JPEG's changed
+    // colours keep equal-looking chips apart.
     bool JpegHintDue() const;
     void HintAtJpeg();
 

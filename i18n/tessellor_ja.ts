@@ -1122,8 +1122,8 @@ Replace them?</source>
         <translation>変換したマップチップかマップ配列が保存されていません。マップチップを読み込むと破棄されます。保存せずに読み込みますか？</translation>
     </message>
     <message>
-        <source>This map is a JPEG picture, and %1 of its %2 cells took a chip of their own. JPEG changes colours slightly as it compresses, so cells that look the same differ in a few pixels and each needs its own chip. A PNG or BMP of the map gives the chips that really repeat.</source>
-        <translation>このマップは JPEG 画像で、%2 マスのうち %1 マスがそれぞれ別のチップになりました。JPEG は圧縮するときに色を少し変えるため、同じに見えるマスでも数ピクセルが違い、それぞれ別のチップが必要になります。マップを PNG か BMP にすると、本当に繰り返すチップがまとまります。</translation>
+        <source>This map is a JPEG picture: its %2 cells took %1 chips, and many of them only look alike. JPEG changes colours slightly as it compresses, so cells that look the same differ in a few pixels and each needs its own chip. A PNG or BMP of the map gives the chips that really repeat.</source>
+        <translation>このマップは JPEG 画像です。%2 マスに %1 個のチップが必要になり、その多くは似ているだけのチップです。JPEG は圧縮するときに色を少し変えるため、同じに見えるマスでも数ピクセルが違い、それぞれ別のチップが必要になります。マップを PNG か BMP にすると、本当に繰り返すチップがまとまります。</translation>
     </message>
 </context>
 <context>

@@ -1079,8 +1079,8 @@ private slots:
         QVERIFY(MapArray.empty());
     }
 
-    // After a run on a JPEG map whose cells mostly took chips of their own, once a session, a
-    // hint says that JPEG's changed colours keep equal-looking chips apart, with the count.
+    // After a run on a JPEG map whose chips often only look alike, once a session, a hint says
+    // that JPEG's changed colours keep equal-looking chips apart, with the counts.
     void jpegHintOnce()
     {
         ShowWindow();
@@ -1093,15 +1093,26 @@ private slots:
             QCoreApplication::processEvents();
             return seen.shown ? seen.text : QString();
         };
-        // Every cell its own chip, also as PNG: no hint for a PNG.
-        QVERIFY(runShowsHint(Save(DistinctCells(64, 64), QStringLiteral("cells.png"))).isEmpty());
-        // One colour: even as JPEG its cells repeat, and there is nothing to say.
-        QVERIFY(runShowsHint(Save(Filled(64, 64, qRgb(0, 0, 200)), QStringLiteral("one.jpg")))
-                    .isEmpty());
-        const QString jpeg = Save(DistinctCells(64, 64), QStringLiteral("cells.jpg"));
+        // A 20-pixel tile over 8-pixel chips: 25 chips repeat, as PNG; as JPEG, whose 8 x 8
+        // blocks fall on the tile differently each time, each copy comes out a little changed.
+        QImage tile(20, 20, QImage::Format_RGB32);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                tile.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 23) % 256, x * y));
+        QImage tiled(200, 160, QImage::Format_RGB32);
+        for (int y = 0; y < tiled.height(); ++y)
+            for (int x = 0; x < tiled.width(); ++x)
+                tiled.setPixel(x, y, tile.pixel(x % 20, y % 20));
+        QVERIFY(runShowsHint(Save(tiled, QStringLiteral("tiled.png"))).isEmpty());
+        QCOMPARE(ChipCount, 25);
+        // Every cell its own chip, each of another colour: as JPEG no chip looks like another.
+        QVERIFY(runShowsHint(Save(DistinctCells(64, 64), QStringLiteral("cells.jpg"))).isEmpty());
+        QCOMPARE(ChipCount, 64);
+        const QString jpeg = Save(tiled, QStringLiteral("tiled.jpg"), "JPG");
         const QString hint = runShowsHint(jpeg);
+        QVERIFY(ChipCount > 25);
         QVERIFY2(hint.contains(QStringLiteral("JPEG")), qPrintable(hint));
-        QVERIFY2(hint.contains(QStringLiteral("%1 of its 64 cells").arg(ChipCount)),
+        QVERIFY2(hint.contains(QStringLiteral("its 500 cells took %1 chips").arg(ChipCount)),
                  qPrintable(hint));
         QVERIFY(runShowsHint(jpeg).isEmpty()); // said once
     }
