@@ -668,22 +668,8 @@ void TMainForm::StartConversion(bool keepSheet)
                 d.CloseConfirmed = true;
                 QMetaObject::invokeMethod(form, &QWidget::close, Qt::QueuedConnection);
             } else if (!d.Host.RunRefused()) {
-                // Once the run has returned: a box inside its event pump would hold it. One
-                // after the other, each box in turn.
-                const bool blankWarning = MapBlankChip && BlankColourChips > 0;
-                const bool jpegHint = form->JpegHintDue();
-                if (jpegHint)
-                    d.JpegHintShown = true;
-                if (blankWarning || jpegHint)
-                    QMetaObject::invokeMethod(
-                        form,
-                        [window = form, blankWarning, jpegHint] {
-                            if (blankWarning)
-                                window->WarnOfBlankColour();
-                            if (jpegHint)
-                                window->HintAtJpeg();
-                        },
-                        Qt::QueuedConnection);
+                // Once the run has returned: a box inside its event pump would hold it.
+                QMetaObject::invokeMethod(form, &TMainForm::ShowRunNotes, Qt::QueuedConnection);
             }
         }
     } runEnd{this, keepSheet};
@@ -699,6 +685,17 @@ void TMainForm::WarnOfBlankColour()
                                     "them). Only cells wholly of that colour are blank.")
             .arg(QLatin1Char('#') + BlankColourText(AppSettings.BlankColour))
             .arg(BlankColourChips));
+}
+
+void TMainForm::ShowRunNotes()
+{
+    // One box after the other.
+    if (MapBlankChip && BlankColourChips > 0)
+        WarnOfBlankColour();
+    if (JpegHintDue()) {
+        d->JpegHintShown = true;
+        HintAtJpeg();
+    }
 }
 
 bool TMainForm::JpegHintDue() const

@@ -116,6 +116,8 @@ private:
     bool HasUnsavedResults() const;
     // Starts a run from an empty sheet, or keeping the current one.
     void StartConversion(bool keepSheet);
+    // What a user may not expect of the run just ended, each in a box: the two below.
+    void ShowRunNotes();
     // Says that the blank colour also stands inside stored chips, which a user may not expect.
     void WarnOfBlankColour();
     // After a run on a JPEG map whose chips often only look alike, once: that JPEG's changed
