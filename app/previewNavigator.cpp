@@ -40,11 +40,6 @@ const QRgb OutlineColour = qRgb(255, 0, 255);
 const QColor FillColour(255, 0, 255, 72);
 const QColor GridColour(0, 0, 0, 96);
 
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("PreviewNavigator", text);
-}
-
 // Orientations by name, as a user of a map editor knows them.
 QString OrientationName(uint8_t o)
 {
@@ -57,7 +52,7 @@ QString OrientationName(uint8_t o)
         QT_TRANSLATE_NOOP("PreviewNavigator", "turned 90 degrees clockwise"),
         QT_TRANSLATE_NOOP("PreviewNavigator", "turned 90 degrees anticlockwise"),
         QT_TRANSLATE_NOOP("PreviewNavigator", "mirrored along the other diagonal")};
-    return Tr(Names[o & 7]);
+    return QCoreApplication::translate("PreviewNavigator", Names[o & 7]);
 }
 
 } // namespace
@@ -139,7 +134,7 @@ PreviewNavigator::PreviewNavigator(TImage *map, TImage *sheet, QStatusBar *statu
 
     auto *fit = new QAction(window);
     fit->setObjectName(QStringLiteral("FitPreviews"));
-    fit->setText(Tr("Fit to the window"));
+    fit->setText(QCoreApplication::translate("PreviewNavigator", "Fit to the window"));
     fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     window->addAction(fit);
     connect(fit, &QAction::triggered, this, &PreviewNavigator::FitBoth);
@@ -399,32 +394,40 @@ QString PreviewNavigator::StatusText()
     QString text;
     if (shown.What == THighlight::Cell) {
         if (shown.Chip < 0)
-            text = Tr("Cell (%1, %2): not converted").arg(shown.Column).arg(shown.Row);
+            text = QCoreApplication::translate("PreviewNavigator", "Cell (%1, %2): not converted")
+                       .arg(shown.Column)
+                       .arg(shown.Row);
         else if (shown.Chip == 0 && MapBlankChip) // blank cells take chip 0 as it is
             text = QCoreApplication::translate("PreviewNavigator",
                                                "Cell (%1, %2): chip 0, the blank chip")
                        .arg(shown.Column)
                        .arg(shown.Row);
         else if (MapFlipMode != 0)
-            text = Tr("Cell (%1, %2): chip %3, %4")
+            text = QCoreApplication::translate("PreviewNavigator", "Cell (%1, %2): chip %3, %4")
                        .arg(shown.Column)
                        .arg(shown.Row)
                        .arg(shown.Chip)
                        .arg(OrientationName(CellOrientation(shown.Column, shown.Row)));
         else
-            text = Tr("Cell (%1, %2): chip %3").arg(shown.Column).arg(shown.Row).arg(shown.Chip);
+            text = QCoreApplication::translate("PreviewNavigator", "Cell (%1, %2): chip %3")
+                       .arg(shown.Column)
+                       .arg(shown.Row)
+                       .arg(shown.Chip);
     } else if (shown.What == THighlight::Slot) {
         if (shown.Chip >= ChipCount)
-            text = Tr("Chip %1: empty slot").arg(shown.Chip);
+            text = QCoreApplication::translate("PreviewNavigator", "Chip %1: empty slot")
+                       .arg(shown.Chip);
         else if (shown.Chip == 0 && MapBlankChip)
             text = QCoreApplication::translate("PreviewNavigator",
                                                "Chip 0: the blank chip, used by %1 cells")
                        .arg(UseCount(0));
         else
-            text = Tr("Chip %1: used by %2 cells").arg(shown.Chip).arg(UseCount(shown.Chip));
+            text = QCoreApplication::translate("PreviewNavigator", "Chip %1: used by %2 cells")
+                       .arg(shown.Chip)
+                       .arg(UseCount(shown.Chip));
     }
     if (!text.isEmpty() && pinned.What != THighlight::None)
-        text = Tr("%1 (pinned)").arg(text);
+        text = QCoreApplication::translate("PreviewNavigator", "%1 (pinned)").arg(text);
     return text;
 }
 
@@ -693,20 +696,27 @@ QString PreviewNavigator::NearMissText() const
 {
     const THighlight cell = Shown();
     if (pinned.What != THighlight::Cell || cell.Chip < 0)
-        return Tr("Click a converted cell of the map first, to pin it.");
+        return QCoreApplication::translate("PreviewNavigator",
+                                           "Click a converted cell of the map first, to pin it.");
     const int flips = MapFlipMode;
     const std::vector<TNearMiss> found =
         NearestChips(SourceImage, cell.Column, cell.Row, flips, cell.Chip, 5);
-    QString text = Tr("Cell (%1, %2) uses chip %3. The other stored chips closest to it:")
-                       .arg(cell.Column)
-                       .arg(cell.Row)
-                       .arg(cell.Chip);
+    QString text =
+        QCoreApplication::translate(
+            "PreviewNavigator", "Cell (%1, %2) uses chip %3. The other stored chips closest to it:")
+            .arg(cell.Column)
+            .arg(cell.Row)
+            .arg(cell.Chip);
     if (found.empty())
-        return text + QLatin1Char('\n') + Tr("There is no other chip.");
+        return text + QLatin1Char('\n') +
+               QCoreApplication::translate("PreviewNavigator", "There is no other chip.");
     for (const TNearMiss &miss : found) {
-        QString line = Tr("Chip %1: %2 pixels differ").arg(miss.Chip).arg(miss.Differing);
+        QString line = QCoreApplication::translate("PreviewNavigator", "Chip %1: %2 pixels differ")
+                           .arg(miss.Chip)
+                           .arg(miss.Differing);
         if (flips != 0)
-            line = Tr("%1 (%2)").arg(line, OrientationName(miss.Orientation));
+            line = QCoreApplication::translate("PreviewNavigator", "%1 (%2)")
+                       .arg(line, OrientationName(miss.Orientation));
         text += QLatin1Char('\n') + line;
     }
     return text;
@@ -724,9 +734,11 @@ void PreviewNavigator::ContextMenu(int preview, QPoint global)
 {
     QMenu menu(window);
     menu.setObjectName(QStringLiteral("PreviewMenu"));
-    QAction *fit = menu.addAction(Tr("Fit to the window"));
+    QAction *fit =
+        menu.addAction(QCoreApplication::translate("PreviewNavigator", "Fit to the window"));
     fit->setEnabled(!views[0].Fitted || !views[1].Fitted);
-    QAction *near = menu.addAction(Tr("Chips close to the pinned cell..."));
+    QAction *near = menu.addAction(
+        QCoreApplication::translate("PreviewNavigator", "Chips close to the pinned cell..."));
     near->setEnabled(pinned.What == THighlight::Cell && Shown().Chip >= 0 && !ConversionRunning);
     QAction *usedRows = nullptr;
     if (preview == 1) {
