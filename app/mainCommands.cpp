@@ -43,7 +43,7 @@ void TMainForm::N11Click()
 
 void TMainForm::N9Click()
 {
-    OpenHelpFile(ExeDir);
+    OpenHelpFile(this, ExeDir);
 }
 
 void TMainForm::N10Click()

@@ -190,11 +190,26 @@ void FitToScreen(QWidget *window)
 
 bool ScreenFitter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        const Qt::WindowType type = widget->windowType();
-        if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog))
-            FitToScreen(widget);
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) ||
+        !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    const Qt::WindowType kind = widget->windowType();
+    if (!widget->isWindow() || (kind != Qt::Window && kind != Qt::Dialog))
+        return false;
+    if (type == QEvent::Show) {
+        FitToScreen(widget);
+        return false;
+    }
+    // A window manager's frame is known only once it has framed the shown window (a title bar
+    // above it): the window fits once more then, frame and all, so that its bottom (the main
+    // window's status bar) is not left below the screen.
+    static const char *const FittedWithFrame = "tessellorFittedWithFrame";
+    if (widget->isVisible() && widget->frameGeometry() != widget->geometry() &&
+        !widget->property(FittedWithFrame).toBool()) {
+        widget->setProperty(FittedWithFrame, true);
+        FitToScreen(widget);
     }
     return false;
 }

@@ -88,8 +88,9 @@ bool DrawPreview(TImage &control, const QImage &picture, TRect &rect, DrawnPrevi
 // Shrinks a window to the available area of the screen it opens on, and moves it inside that area.
 void FitToScreen(QWidget *window);
 
-// Fits every window of the program (dialogs and message boxes too) to its screen as it is shown:
-// at a high scaling a dialog's natural size can be taller than the screen.
+// Fits every window of the program (dialogs and message boxes too) to its screen as it is shown,
+// and once more when a window manager has put its frame around it: at a high scaling a window's
+// natural size can be taller than the screen.
 class ScreenFitter : public QObject
 {
     Q_OBJECT

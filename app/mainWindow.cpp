@@ -5,6 +5,7 @@
 #include "app/previewNavigator.h"
 #include "conversion/chipSheetFile.h"
 #include "conversion/mapPicture.h"
+#include "conversion/nearMiss.h"
 #include "output/dialogFilters.h"
 #include "output/saveCommands.h"
 #include "settings/appSettings.h"
@@ -69,10 +70,12 @@ constexpr int ToolBarHeight = 29;
 constexpr int ClientWidth = 833; // below the menu bar
 constexpr int ClientHeight = 588;
 constexpr int LeftPaneWidth = 481;
+constexpr int MaxSheetNameWidth = 200; // of the kept sheet's name in the status bar
 
 const char *const StartCaption = "データ変換開始";
 const char *const StopCaption = "データ変換中止";
 const char *const LoadingText = "読込中";
+constexpr int32_t JpegHintSample = 256; // chips looked at for look-alikes
 
 enum Glyph { OpenGlyph, GearGlyph, GlobeGlyph, StopGlyph, SaveGlyph, KeepGlyph, GlyphCount };
 
@@ -176,6 +179,7 @@ struct TMainForm::Private
     QLabel *SheetPanel = nullptr;
     PreviewNavigator *Navigator = nullptr; // zoom, pan and what a cell or chip is
 
+    bool JpegHintShown = false;  // once a session: the hint is the same for every JPEG map
     bool CloseAfterRun = false;  // the user chose to stop the run and quit
     bool CloseConfirmed = false; // no more questions: the window closes
 };
@@ -269,10 +273,8 @@ TMainForm::TMainForm(QWidget *parent)
                                    QFileDialog::HideNameFilterDetails);
     OpenPictureDialog1->setNameFilters(
         NameFiltersFromFilterText(QString::fromUtf8(PictureFilterText)));
-    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     auto *preview = new PicturePreviewPanel(OpenPictureDialog1);
     preview->setObjectName(QStringLiteral("OpenPictureDialog1Preview"));
     preview->AttachTo(OpenPictureDialog1);
@@ -396,8 +398,9 @@ void TMainForm::BeginLoad(const QStringList &fileNames)
     if (fileNames.isEmpty())
         return;
     // A new picture drops the map array, which belongs to the old one: not unasked when it has not
-    // been saved. Asked once, before a load begins (a newer load replacing it has the answer).
-    if (!d->Loading && !ConversionRunning && MapArrayUnsaved && !MapArray.empty() &&
+    // been saved. Asked once, before a load begins (a newer load replacing it has the answer). A
+    // stopped run's map array can never be saved, so it is not asked about.
+    if (!d->Loading && !ConversionRunning && MapArrayUnsaved && MapArrayCanBeSaved() &&
         !AskSafely(this, QCoreApplication::translate(
                              "TMainForm", "The map array has not been saved. Loading another "
                                           "picture discards it. Load without saving it?")))
@@ -484,18 +487,27 @@ void TMainForm::ShowNotConverted()
 
 void TMainForm::ShowSheetState()
 {
+    const int left = PanelWidths[0] + PanelWidths[1] + PanelWidths[2];
     if (SheetOrigin == TSheetOrigin::Converted || ChipCount <= 0) {
         d->SheetPanel->clear();
+        d->Navigator->PlaceStatusPanel(PreviewNavigator::DefaultPanelLeft);
         return;
     }
-    d->SheetPanel->setText(QCoreApplication::translate("TMainForm", "Map chips: %1 (%2)")
-                               .arg(SheetDisplayName())
-                               .arg(ChipCount));
+    // As wide as its text (a long name cut in the middle), so that what a hover or a pin says
+    // stands beside it rather than over it.
+    const QString text = QCoreApplication::translate("TMainForm", "Map chips: %1 (%2)")
+                             .arg(d->SheetPanel->fontMetrics().elidedText(
+                                 SheetDisplayName(), Qt::ElideMiddle, MaxSheetNameWidth))
+                             .arg(ChipCount);
+    d->SheetPanel->setText(text);
+    d->SheetPanel->resize(d->SheetPanel->sizeHint().width(), d->SheetPanel->height());
+    d->SheetPanel->setToolTip(SheetFileName);
+    d->Navigator->PlaceStatusPanel(left + d->SheetPanel->width() + 4);
 }
 
 bool TMainForm::HasUnsavedResults() const
 {
-    return (SheetUnsaved && ChipCount > 0) || (MapArrayUnsaved && !MapArray.empty());
+    return (SheetUnsaved && ChipCount > 0) || (MapArrayUnsaved && MapArrayCanBeSaved());
 }
 
 void TMainForm::FormResize()
@@ -591,6 +603,13 @@ void TMainForm::N14Click()
                                         error));
         return;
     }
+    // The sheet and the map array of a conversion give way to the loaded sheet: not unasked.
+    if (HasUnsavedResults() &&
+        !AskSafely(this, QCoreApplication::translate(
+                             "TMainForm", "The converted map chips or map array have not been "
+                                          "saved. Loading map chips discards them. Load without "
+                                          "saving them?")))
+        return;
     // The count found is offered; a sheet whose last real chip is all silver needs more.
     bool ok = false;
     const int count = QInputDialog::getInt(
@@ -616,6 +635,8 @@ void TMainForm::N14Click()
 
 void TMainForm::StartConversion(bool keepSheet)
 {
+    // A pinned cell or chip belongs to the results this run replaces.
+    d->Navigator->Unpin();
     SetIdleState(false);
     d->RunOnStack = true;
     d->RunStart.start();
@@ -646,10 +667,9 @@ void TMainForm::StartConversion(bool keepSheet)
             if (d.CloseAfterRun) {
                 d.CloseConfirmed = true;
                 QMetaObject::invokeMethod(form, &QWidget::close, Qt::QueuedConnection);
-            } else if (!d.Host.RunRefused() && MapBlankChip && BlankColourChips > 0) {
+            } else if (!d.Host.RunRefused()) {
                 // Once the run has returned: a box inside its event pump would hold it.
-                QMetaObject::invokeMethod(form, &TMainForm::WarnOfBlankColour,
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(form, &TMainForm::ShowRunNotes, Qt::QueuedConnection);
             }
         }
     } runEnd{this, keepSheet};
@@ -665,6 +685,47 @@ void TMainForm::WarnOfBlankColour()
                                     "them). Only cells wholly of that colour are blank.")
             .arg(QLatin1Char('#') + BlankColourText(AppSettings.BlankColour))
             .arg(BlankColourChips));
+}
+
+void TMainForm::ShowRunNotes()
+{
+    // One box after the other.
+    if (MapBlankChip && BlankColourChips > 0)
+        WarnOfBlankColour();
+    if (JpegHintDue()) {
+        d->JpegHintShown = true;
+        HintAtJpeg();
+    }
+}
+
+bool TMainForm::JpegHintDue() const
+{
+    if (d->JpegHintShown || PictureFormatFor(SourceFileName) != "jpeg" || ChipCount < 2)
+        return false;
+    // Chips that only look alike: what JPEG's changed colours make of chips that repeat. A few
+    // of them may be chance.
+    const int32_t sample = std::min(ChipCount, JpegHintSample);
+    return CountLookAlikeChips(sample) >= std::max(2, sample / 10);
+}
+
+void TMainForm::HintAtJpeg()
+{
+    int64_t cells = 0;
+    for (const MapRow &row : MapArray)
+        cells += int64_t(row.size());
+    QMessageBox box(
+        QMessageBox::Information, QString::fromLatin1(ProgramTitle),
+        QCoreApplication::translate(
+            "TMainForm",
+            "This map is a JPEG picture: its %2 cells took %1 chips, and many of them only look "
+            "alike. JPEG changes colours slightly as it compresses, so cells that look the same "
+            "differ in a few pixels and each needs its own chip. A PNG or BMP of the map gives "
+            "the chips that really repeat.")
+            .arg(ChipCount)
+            .arg(cells),
+        QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("JpegHint"));
+    box.exec();
 }
 
 void TMainForm::ToolButton2Click()

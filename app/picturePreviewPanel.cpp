@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -152,6 +153,11 @@ PicturePreviewPanel::PicturePreviewPanel(QWidget *parent)
     layout->addStretch(1);
     // Two at most: a big decode that is no longer wanted must not hold up the newest one.
     workers.setMaxThreadCount(2);
+    decodingNote.setSingleShot(true);
+    connect(&decodingNote, &QTimer::timeout, this, [this] {
+        thumbnail->setText(
+            QCoreApplication::translate("PicturePreviewPanel", "Decoding the picture..."));
+    });
 }
 
 PicturePreviewPanel::~PicturePreviewPanel()
@@ -172,21 +178,58 @@ void PicturePreviewPanel::AttachTo(QFileDialog *dialog)
                            std::max(grid->horizontalSpacing(), 0),
                        dialog->height());
     }
+    followed = dialog;
     connect(dialog, &QFileDialog::currentChanged, this, &PicturePreviewPanel::ShowPreviewOf);
+    // A typed name, and a selection, reach the name field; the dialog has taken them in once
+    // the events of the key are done.
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        connect(name, &QLineEdit::textChanged, this, &PicturePreviewPanel::FollowDialog,
+                Qt::QueuedConnection);
+    dialog->installEventFilter(this);
     connect(dialog, &QDialog::finished, this, [this] { ShowPreviewOf(QString()); });
+}
+
+QString PicturePreviewPanel::FileToOpen(const QFileDialog *dialog)
+{
+    const QStringList chosen = dialog->selectedFiles();
+    if (chosen.size() != 1 || chosen.first().isEmpty())
+        return {};
+    const QFileInfo info(FileNameOnDisk(chosen.first()));
+    return info.exists() && !info.isDir() ? chosen.first() : QString();
+}
+
+void PicturePreviewPanel::FollowDialog()
+{
+    if (followed && followed->isVisible())
+        ShowPreviewOf(FileToOpen(followed));
+}
+
+bool PicturePreviewPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // A file selected before the dialog opens (the one opened last) is previewed as it opens.
+    if (watched == followed && event->type() == QEvent::Show)
+        QMetaObject::invokeMethod(this, &PicturePreviewPanel::FollowDialog, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void PicturePreviewPanel::ShowPreviewOf(const QString &shownPath)
 {
     // The dialog's name for a file whose name has bytes that are not UTF-8 leads nowhere.
     const QString path = FileNameOnDisk(shownPath);
+    if (!path.isEmpty() && path == pathShown)
+        return;
+    pathShown = path;
     const uint64_t generation = ++latestGeneration;
+    decodingNote.stop();
     thumbnail->clear();
     sizeText->clear();
     gridText->clear();
     workers.clear();
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    if (path.isEmpty() || QFileInfo(path).isDir()) {
+        pathShown.clear();
         return;
+    }
+    decodingNote.start(DecodingNoteDelay);
     workers.start([this, generation, path, reader = Reader] {
         if (latestGeneration != generation)
             return;
@@ -204,6 +247,7 @@ void PicturePreviewPanel::Show(uint64_t generation, const QString &path,
 {
     if (generation != latestGeneration)
         return;
+    decodingNote.stop();
     if (preview.Thumbnail.isNull())
         thumbnail->setText(
             preview.Reason.isEmpty()

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -34,9 +35,10 @@ inline constexpr int64_t MaxPreviewDecodeBytes = int64_t(64) << 20;
 // FIFO would block the reader forever); safe on any thread.
 PicturePreview ReadPicturePreview(const QString &path, QSize box);
 
-// The side panel of the open-picture dialog: a thumbnail of the selected file, its size in pixels
-// and the chip grid it makes with the current settings. Files are decoded on a worker thread so
-// the dialog never stalls; only the newest selection is shown.
+// The side panel of the open-picture dialog: a thumbnail of the file the dialog would open (the
+// one selected, or the name typed), its size in pixels and the chip grid it makes with the
+// current settings. Files are decoded on a worker thread so the dialog never stalls; only the
+// newest selection is shown, and a decode that takes a while (a big JPEG) says so meanwhile.
 class PicturePreviewPanel : public QWidget
 {
     Q_OBJECT
@@ -45,11 +47,19 @@ public:
     explicit PicturePreviewPanel(QWidget *parent = nullptr);
     ~PicturePreviewPanel() override;
 
-    // Puts the panel in a new column of the dialog's layout and follows its current file.
+    // Puts the panel in a new column of the dialog's layout and follows the file it would open:
+    // the one selected when it opens, the one the user selects, the name the user types.
     void AttachTo(QFileDialog *dialog);
 
-    // Shows what path holds, once its worker has looked; an empty path clears the panel.
+    // Shows what path holds, once its worker has looked; an empty path clears the panel. The
+    // path being shown already is not looked at again.
     void ShowPreviewOf(const QString &path);
+
+    // The file dialog would open now, if it names an existing file; else an empty text.
+    static QString FileToOpen(const QFileDialog *dialog);
+
+    // How long a decode goes on before the panel says it is decoding.
+    static constexpr int DecodingNoteDelay = 150; // milliseconds
 
     // Runs on a worker thread; replaceable so that tests can hold a decode back.
     std::function<PicturePreview(const QString &path, QSize box)> Reader = ReadPicturePreview;
@@ -60,12 +70,19 @@ signals:
     // The panel now shows the result for path (stale results never get here).
     void PreviewShown(const QString &path);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void Show(uint64_t generation, const QString &path, const PicturePreview &preview);
+    void FollowDialog();
 
     QLabel *thumbnail = nullptr;
     QLabel *sizeText = nullptr;
     QLabel *gridText = nullptr;
+    QFileDialog *followed = nullptr;
+    QString pathShown; // the newest path asked for, shown or on its way
+    QTimer decodingNote;
     QThreadPool workers;
     std::atomic<uint64_t> latestGeneration{0};
 };

@@ -31,7 +31,6 @@ namespace {
 constexpr double MaxScale = 32;      // screen pixels per picture pixel
 constexpr double WheelFactor = 1.25; // per notch of the wheel
 constexpr int GridFrom = 8;          // screen pixels a chip needs before the grid is drawn
-constexpr int PanelLeft = 450;       // over the kept sheet's label, beside the three panels
 constexpr int PanelWidth = 380;
 constexpr int StatusBarHeight = 19;
 constexpr qint64 CountsInterval = 500;  // milliseconds between recounts while a run goes on
@@ -40,11 +39,6 @@ constexpr qint64 RunViewInterval = 100; // milliseconds between view changes sho
 const QRgb OutlineColour = qRgb(255, 0, 255);
 const QColor FillColour(255, 0, 255, 72);
 const QColor GridColour(0, 0, 0, 96);
-
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("PreviewNavigator", text);
-}
 
 // Orientations by name, as a user of a map editor knows them.
 QString OrientationName(uint8_t o)
@@ -58,7 +52,7 @@ QString OrientationName(uint8_t o)
         QT_TRANSLATE_NOOP("PreviewNavigator", "turned 90 degrees clockwise"),
         QT_TRANSLATE_NOOP("PreviewNavigator", "turned 90 degrees anticlockwise"),
         QT_TRANSLATE_NOOP("PreviewNavigator", "mirrored along the other diagonal")};
-    return Tr(Names[o & 7]);
+    return QCoreApplication::translate("PreviewNavigator", Names[o & 7]);
 }
 
 } // namespace
@@ -135,12 +129,12 @@ PreviewNavigator::PreviewNavigator(TImage *map, TImage *sheet, QStatusBar *statu
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setIndent(2);
     panel->setAutoFillBackground(true);
-    panel->setGeometry(PanelLeft, 2, PanelWidth, StatusBarHeight - 2);
     panel->hide();
+    PlaceStatusPanel(DefaultPanelLeft);
 
     auto *fit = new QAction(window);
     fit->setObjectName(QStringLiteral("FitPreviews"));
-    fit->setText(Tr("Fit to the window"));
+    fit->setText(QCoreApplication::translate("PreviewNavigator", "Fit to the window"));
     fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     window->addAction(fit);
     connect(fit, &QAction::triggered, this, &PreviewNavigator::FitBoth);
@@ -290,6 +284,7 @@ QLine PreviewNavigator::MapLine(const QLine &fitted) const
 
 void PreviewNavigator::ResultsChanged()
 {
+    FollowUsedRows();
     countsStale = true;
     if (Shown().What == THighlight::None)
         return;
@@ -399,24 +394,46 @@ QString PreviewNavigator::StatusText()
     QString text;
     if (shown.What == THighlight::Cell) {
         if (shown.Chip < 0)
-            text = Tr("Cell (%1, %2): not converted").arg(shown.Column).arg(shown.Row);
+            text = QCoreApplication::translate("PreviewNavigator", "Cell (%1, %2): not converted")
+                       .arg(shown.Column)
+                       .arg(shown.Row);
+        else if (shown.Chip == 0 && MapBlankChip) // blank cells take chip 0 as it is
+            text = QCoreApplication::translate("PreviewNavigator",
+                                               "Cell (%1, %2): chip 0, the blank chip")
+                       .arg(shown.Column)
+                       .arg(shown.Row);
         else if (MapFlipMode != 0)
-            text = Tr("Cell (%1, %2): chip %3, %4")
+            text = QCoreApplication::translate("PreviewNavigator", "Cell (%1, %2): chip %3, %4")
                        .arg(shown.Column)
                        .arg(shown.Row)
                        .arg(shown.Chip)
                        .arg(OrientationName(CellOrientation(shown.Column, shown.Row)));
         else
-            text = Tr("Cell (%1, %2): chip %3").arg(shown.Column).arg(shown.Row).arg(shown.Chip);
+            text = QCoreApplication::translate("PreviewNavigator", "Cell (%1, %2): chip %3")
+                       .arg(shown.Column)
+                       .arg(shown.Row)
+                       .arg(shown.Chip);
     } else if (shown.What == THighlight::Slot) {
         if (shown.Chip >= ChipCount)
-            text = Tr("Chip %1: empty slot").arg(shown.Chip);
+            text = QCoreApplication::translate("PreviewNavigator", "Chip %1: empty slot")
+                       .arg(shown.Chip);
+        else if (shown.Chip == 0 && MapBlankChip)
+            text = QCoreApplication::translate("PreviewNavigator",
+                                               "Chip 0: the blank chip, used by %1 cells")
+                       .arg(UseCount(0));
         else
-            text = Tr("Chip %1: used by %2 cells").arg(shown.Chip).arg(UseCount(shown.Chip));
+            text = QCoreApplication::translate("PreviewNavigator", "Chip %1: used by %2 cells")
+                       .arg(shown.Chip)
+                       .arg(UseCount(shown.Chip));
     }
     if (!text.isEmpty() && pinned.What != THighlight::None)
-        text = Tr("%1 (pinned)").arg(text);
+        text = QCoreApplication::translate("PreviewNavigator", "%1 (pinned)").arg(text);
     return text;
+}
+
+void PreviewNavigator::PlaceStatusPanel(int left)
+{
+    panel->setGeometry(left, 2, PanelWidth, StatusBarHeight - 2);
 }
 
 void PreviewNavigator::UpdateStatus()
@@ -455,6 +472,8 @@ void PreviewNavigator::ZoomAt(int preview, QPoint at, double factor)
     const double to = std::clamp(from * factor, fitScale, std::max(fitScale, MaxScale));
     if (to == from)
         return;
+    if (preview == 1)
+        usedRowsOnly = false;
     TPreviewView &view = wanted[preview];
     if (to <= fitScale * 1.0001) {
         view = {};
@@ -471,6 +490,8 @@ void PreviewNavigator::ZoomAt(int preview, QPoint at, double factor)
 
 void PreviewNavigator::PanBy(int preview, QPoint delta)
 {
+    if (preview == 1)
+        usedRowsOnly = false;
     TPreviewView &view = wanted[preview];
     if (view.Fitted)
         return;
@@ -482,9 +503,52 @@ void PreviewNavigator::PanBy(int preview, QPoint delta)
 
 void PreviewNavigator::FitBoth()
 {
+    usedRowsOnly = false;
     wanted[0] = {};
     wanted[1] = {};
     viewsShown.invalidate();
+    ShowWantedViews();
+}
+
+void PreviewNavigator::SetUsedRowsOnly(bool on)
+{
+    usedRowsOnly = on;
+    if (!on) {
+        wanted[1] = {};
+        ShowWantedViews();
+        return;
+    }
+    FollowUsedRows();
+}
+
+TPreviewView PreviewNavigator::UsedRowsView() const
+{
+    const QSize client = controls[1]->size();
+    const QSize picture = pictureSizes[1];
+    if (ChipCount <= 0 || picture.isEmpty() || client.isEmpty() || AppSettings.ChipHeight <= 0 ||
+        AppSettings.ChipsAcross <= 0)
+        return {};
+    const int64_t usedHeight = std::min<int64_t>(picture.height(), int64_t(UsedRowsFor(ChipCount)) *
+                                                                       AppSettings.ChipHeight);
+    const TRect fit =
+        FitPictureRect(client.width(), client.height(), picture.width(), picture.height());
+    const double fitScale = double(fit.Right) / double(picture.width());
+    const double scale = std::min({double(client.width()) / double(picture.width()),
+                                   double(client.height()) / double(usedHeight), MaxScale});
+    // All rows used, or a sheet already as wide as the preview: the fitted view shows them.
+    if (scale <= fitScale * 1.0001)
+        return {};
+    return {false, scale, 0, 0};
+}
+
+void PreviewNavigator::FollowUsedRows()
+{
+    if (!usedRowsOnly)
+        return;
+    const TPreviewView view = UsedRowsView();
+    if (wanted[1] == view)
+        return;
+    wanted[1] = view;
     ShowWantedViews();
 }
 
@@ -632,20 +696,27 @@ QString PreviewNavigator::NearMissText() const
 {
     const THighlight cell = Shown();
     if (pinned.What != THighlight::Cell || cell.Chip < 0)
-        return Tr("Click a converted cell of the map first, to pin it.");
+        return QCoreApplication::translate("PreviewNavigator",
+                                           "Click a converted cell of the map first, to pin it.");
     const int flips = MapFlipMode;
     const std::vector<TNearMiss> found =
         NearestChips(SourceImage, cell.Column, cell.Row, flips, cell.Chip, 5);
-    QString text = Tr("Cell (%1, %2) uses chip %3. The other stored chips closest to it:")
-                       .arg(cell.Column)
-                       .arg(cell.Row)
-                       .arg(cell.Chip);
+    QString text =
+        QCoreApplication::translate(
+            "PreviewNavigator", "Cell (%1, %2) uses chip %3. The other stored chips closest to it:")
+            .arg(cell.Column)
+            .arg(cell.Row)
+            .arg(cell.Chip);
     if (found.empty())
-        return text + QLatin1Char('\n') + Tr("There is no other chip.");
+        return text + QLatin1Char('\n') +
+               QCoreApplication::translate("PreviewNavigator", "There is no other chip.");
     for (const TNearMiss &miss : found) {
-        QString line = Tr("Chip %1: %2 pixels differ").arg(miss.Chip).arg(miss.Differing);
+        QString line = QCoreApplication::translate("PreviewNavigator", "Chip %1: %2 pixels differ")
+                           .arg(miss.Chip)
+                           .arg(miss.Differing);
         if (flips != 0)
-            line = Tr("%1 (%2)").arg(line, OrientationName(miss.Orientation));
+            line = QCoreApplication::translate("PreviewNavigator", "%1 (%2)")
+                       .arg(line, OrientationName(miss.Orientation));
         text += QLatin1Char('\n') + line;
     }
     return text;
@@ -663,16 +734,27 @@ void PreviewNavigator::ContextMenu(int preview, QPoint global)
 {
     QMenu menu(window);
     menu.setObjectName(QStringLiteral("PreviewMenu"));
-    QAction *fit = menu.addAction(Tr("Fit to the window"));
+    QAction *fit =
+        menu.addAction(QCoreApplication::translate("PreviewNavigator", "Fit to the window"));
     fit->setEnabled(!views[0].Fitted || !views[1].Fitted);
-    QAction *near = menu.addAction(Tr("Chips close to the pinned cell..."));
+    QAction *near = menu.addAction(
+        QCoreApplication::translate("PreviewNavigator", "Chips close to the pinned cell..."));
     near->setEnabled(pinned.What == THighlight::Cell && Shown().Chip >= 0 && !ConversionRunning);
-    Q_UNUSED(preview);
+    QAction *usedRows = nullptr;
+    if (preview == 1) {
+        usedRows = menu.addAction(
+            QCoreApplication::translate("PreviewNavigator", "Show only the used rows"));
+        usedRows->setObjectName(QStringLiteral("UsedRowsOnly"));
+        usedRows->setCheckable(true);
+        usedRows->setChecked(usedRowsOnly);
+    }
     QAction *chosen = menu.exec(global);
     if (chosen == fit)
         FitBoth();
     else if (chosen == near)
         ShowNearMisses();
+    else if (chosen && chosen == usedRows)
+        SetUsedRowsOnly(usedRows->isChecked());
 }
 
 int PreviewNavigator::PreviewOf(const QObject *watched) const

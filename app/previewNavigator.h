@@ -102,6 +102,10 @@ public:
     int64_t UseCount(int32_t chip);
     // The text of the status panel (empty while nothing is highlighted).
     QString StatusText();
+    // Where the status panel starts in the status bar: beside the three panels, or beside the
+    // kept sheet's name, which it must not hide.
+    static constexpr int DefaultPanelLeft = 450;
+    void PlaceStatusPanel(int left);
 
     TPreviewView MapView() const { return views[0]; }
     TPreviewView SheetView() const { return views[1]; }
@@ -109,6 +113,11 @@ public:
     void ZoomAt(int preview, QPoint at, double factor);
     void PanBy(int preview, QPoint delta);
     void FitBoth();
+    // The sheet preview zoomed so that the rows of slots that hold chips fill it (a few chips on a
+    // big sheet are otherwise a thin strip), following them as a run adds rows. A zoom, a pan or
+    // a fit of the sheet ends it.
+    void SetUsedRowsOnly(bool on);
+    bool UsedRowsOnly() const { return usedRowsOnly; }
     TViewMap ViewMap(int preview) const;
 
     // The text the near-miss command shows for the pinned cell.
@@ -129,6 +138,9 @@ private:
     // Shows the views the user asked for: at once, or during a run at the next due time.
     void ShowWantedViews();
     void ViewChanged(int preview);
+    // The sheet's view that shows its used rows, and keeping to it while that is asked for.
+    TPreviewView UsedRowsView() const;
+    void FollowUsedRows();
     bool DrawZoomed(int preview, const QImage &picture, DrawnPreview &cache);
     // Draws the picture into the part of the control's bitmap in rect, over silver.
     void Sample(int preview, const QImage &picture, QImage &target, const QRect &rect) const;
@@ -155,6 +167,7 @@ private:
     int panning = -1; // the preview being dragged
     QPoint panFrom;
     bool spaceHeld = false;
+    bool usedRowsOnly = false;
     int pointerIn = -1; // the preview under the pointer
 
     // Use counts of every chip, worked out again once the results changed; during a run at most

@@ -6,6 +6,8 @@
 #include "settings/appSettings.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <limits>
 
 namespace tessellor {
@@ -67,6 +69,61 @@ std::vector<TNearMiss> NearestChips(const QImage &picture, int32_t c, int32_t r,
             best.pop_back();
     }
     return best;
+}
+
+int32_t CountLookAlikeChips(int32_t sample)
+{
+    const int w = AppSettings.ChipWidth;
+    const int h = AppSettings.ChipHeight;
+    if (w <= 0 || h <= 0 || AppSettings.ChipsAcross <= 0)
+        return 0;
+    const size_t pixels = size_t(w) * size_t(h);
+    // Big chips are compared with fewer others, so that the copies below stay small.
+    constexpr int64_t MaxPixelsRead = int64_t(1) << 24;
+    const int64_t slotCount =
+        std::min<int64_t>({ChipCount, int64_t(AppSettings.ChipsAcross) * AppSettings.ChipsDown,
+                           std::max<int64_t>(MaxPixelsRead / int64_t(pixels), 2)});
+    // Each chip's pixels and the sum of each channel, read once.
+    std::vector<uint32_t> chips(size_t(slotCount) * pixels);
+    std::vector<std::array<int64_t, 3>> sums(size_t(slotCount), {0, 0, 0});
+    for (int32_t k = 0; k < slotCount; ++k) {
+        const QPoint at = SlotPosition(k);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = ReadPixel(ChipSheet, at.x() + x, at.y() + y) & 0xFFFFFFu;
+                chips[size_t(k) * pixels + size_t(y) * size_t(w) + size_t(x)] = p;
+                sums[size_t(k)][0] += (p >> 16) & 0xFF;
+                sums[size_t(k)][1] += (p >> 8) & 0xFF;
+                sums[size_t(k)][2] += p & 0xFF;
+            }
+        }
+    }
+    const int64_t meanLimit = int64_t(LookAlikeMeanTolerance) * int64_t(pixels);
+    const int64_t pixelLimit = int64_t(LookAlikePixelTolerance) * 3 * int64_t(pixels);
+    const auto lookAlike = [&](int32_t a, int32_t b) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(sums[size_t(a)][size_t(c)] - sums[size_t(b)][size_t(c)]) > meanLimit)
+                return false;
+        }
+        const uint32_t *pa = chips.data() + size_t(a) * pixels;
+        const uint32_t *pb = chips.data() + size_t(b) * pixels;
+        int64_t difference = 0;
+        for (size_t i = 0; i < pixels && difference <= pixelLimit; ++i) {
+            for (int shift : {16, 8, 0})
+                difference += std::abs(int((pa[i] >> shift) & 0xFF) - int((pb[i] >> shift) & 0xFF));
+        }
+        return difference <= pixelLimit;
+    };
+    int32_t found = 0;
+    for (int32_t a = 0; a < std::min<int64_t>(sample, slotCount); ++a) {
+        for (int32_t b = 0; b < slotCount; ++b) {
+            if (b != a && lookAlike(a, b)) {
+                ++found;
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace tessellor

@@ -24,4 +24,14 @@ struct TNearMiss
 std::vector<TNearMiss> NearestChips(const QImage &picture, int32_t c, int32_t r, int32_t flipMode,
                                     int32_t exclude, size_t count);
 
+// How many of the first `sample` stored chips (slots below ChipCount on ChipSheet) look like
+// another stored chip without being it: of the same average colour (within
+// LookAlikeMeanTolerance a channel) and close pixel by pixel (an average difference within
+// LookAlikePixelTolerance a channel). That is what JPEG's changed colours leave of chips that
+// were one chip before compression; chips that really differ differ in their average colour or
+// by far more.
+inline constexpr int LookAlikeMeanTolerance = 2;
+inline constexpr int LookAlikePixelTolerance = 8;
+int32_t CountLookAlikeChips(int32_t sample);
+
 } // namespace tessellor

@@ -448,12 +448,27 @@
         <translation>変換できません: %1 × %2 ピクセルのマップチップに必要なメモリが足りません。</translation>
     </message>
     <message>
+        <source>its chip 0 is not the blank chip, a slot filled with %1.</source>
+        <translation>そのチップ 0 が空白チップ（%1 で塗った枠）ではありません。</translation>
+    </message>
+    <message>
         <source>Cannot convert keeping the chip sheet: %1</source>
         <translation>マップチップを引き継いで変換できません: %1</translation>
     </message>
+</context>
+<context>
+    <name>HelpCommands</name>
     <message>
-        <source>its chip 0 is not the blank chip, a slot filled with %1.</source>
-        <translation>そのチップ 0 が空白チップ（%1 で塗った枠）ではありません。</translation>
+        <source>The help page cannot be shown: %1 is missing.</source>
+        <translation>ヘルプページを表示できません。%1 がありません。</translation>
+    </message>
+    <message>
+        <source>No program to show the help page was found (the desktop&apos;s opener, xdg-open, comes with the package xdg-utils). Open the page in a web browser:
+
+%1</source>
+        <translation>ヘルプページを開くプログラムが見つかりません（デスクトップの関連付けで開く xdg-open はパッケージ xdg-utils に入っています）。次のページを Web ブラウザーで開いてください:
+
+%1</translation>
     </message>
 </context>
 <context>
@@ -933,6 +948,10 @@
         <source>too large to preview</source>
         <translation>大きすぎてプレビューできません</translation>
     </message>
+    <message>
+        <source>Decoding the picture...</source>
+        <translation>画像をデコードしています...</translation>
+    </message>
 </context>
 <context>
     <name>PreviewNavigator</name>
@@ -967,6 +986,18 @@
     <message>
         <source>mirrored along the other diagonal</source>
         <translation>逆の対角線で反転</translation>
+    </message>
+    <message>
+        <source>Cell (%1, %2): chip 0, the blank chip</source>
+        <translation>マス (%1, %2): チップ 0 (空白チップ)</translation>
+    </message>
+    <message>
+        <source>Chip 0: the blank chip, used by %1 cells</source>
+        <translation>チップ 0: 空白チップ、%1 マスで使用</translation>
+    </message>
+    <message>
+        <source>Show only the used rows</source>
+        <translation>使用している行だけを表示</translation>
     </message>
     <message>
         <source>Fit to the window</source>
@@ -1026,6 +1057,30 @@
     <message>
         <source>The map chips were not saved: &quot;%1&quot; does not end in .bmp, .jpg, .jpeg or .png, the extensions that choose the picture format.</source>
         <translation>マップチップは保存されませんでした。「%1」の拡張子が、画像の形式を決める .bmp、.jpg、.jpeg、.png のどれでもありません。</translation>
+    </message>
+    <message>
+        <source>The map array cannot be saved: it lacks cell (%1, %2) of the %3 x %4 cells of the map, because the conversion was stopped or the chip size was changed after it. Convert the map again to save it. The map chips can still be saved alone (チップデータ保存).</source>
+        <translation>マップ配列を保存できません。変換を中断したか、変換のあとでチップの大きさを変えたため、マップの %3 × %4 マスのうちマス (%1, %2) がありません。保存するには、もう一度変換してください。マップチップだけなら保存できます（チップデータ保存）。</translation>
+    </message>
+    <message>
+        <source>These files already exist in %1 and will be replaced:
+
+%2
+
+Replace them?</source>
+        <translation>%1 に次のファイルがすでにあり、保存すると置き換えられます:
+
+%2
+
+置き換えますか？</translation>
+    </message>
+    <message>
+        <source>The map array was not saved: &quot;%1&quot; ends in %2, the extension of a picture. Name the map array file with .bin for the binary form, or with .c or .cpp for C source.</source>
+        <translation>マップ配列は保存されませんでした。「%1」の拡張子 %2 は画像の拡張子です。マップ配列のファイル名は、バイナリなら .bin、C ソースなら .c か .cpp で終えてください。</translation>
+    </message>
+    <message>
+        <source>The data was not saved: &quot;%1&quot; ends in %2, which names neither a picture nor a map array. Name it with .bmp, .jpg, .jpeg or .png (the map array is written beside it), with .bin, .c or .cpp (the map chips are written beside it), or without an extension (a binary map array).</source>
+        <translation>データは保存されませんでした。「%1」の拡張子 %2 は、画像のものでもマップ配列のものでもありません。.bmp、.jpg、.jpeg、.png（マップ配列を横に書き出します）、.bin、.c、.cpp（マップチップを横に書き出します）のどれかで終えるか、拡張子なし（バイナリのマップ配列）にしてください。</translation>
     </message>
 </context>
 <context>
@@ -1186,6 +1241,14 @@
         <source>The map array has not been saved. Loading another picture discards it. Load without saving it?</source>
         <translation>マップ配列が保存されていません。別の画像を読み込むと破棄されます。保存せずに読み込みますか？</translation>
     </message>
+    <message>
+        <source>The converted map chips or map array have not been saved. Loading map chips discards them. Load without saving them?</source>
+        <translation>変換したマップチップかマップ配列が保存されていません。マップチップを読み込むと破棄されます。保存せずに読み込みますか？</translation>
+    </message>
+    <message>
+        <source>This map is a JPEG picture: its %2 cells took %1 chips, and many of them only look alike. JPEG changes colours slightly as it compresses, so cells that look the same differ in a few pixels and each needs its own chip. A PNG or BMP of the map gives the chips that really repeat.</source>
+        <translation>このマップは JPEG 画像です。%2 マスに %1 個のチップが必要になり、その多くは似ているだけのチップです。JPEG は圧縮するときに色を少し変えるため、同じに見えるマスでも数ピクセルが違い、それぞれ別のチップが必要になります。マップを PNG か BMP にすると、本当に繰り返すチップがまとまります。</translation>
+    </message>
 </context>
 <context>
     <name>TSettingForm</name>
@@ -1284,6 +1347,14 @@
     <message>
         <source>Mirrored and turned</source>
         <translation>反転と回転</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: chips can be turned only when they are square, and %2 x %3 chips are not. Choose a square chip size, or chips that are only mirrored.</source>
+        <translation>「%1」: チップを回転できるのは正方形のときだけで、%2 × %3 のチップは正方形ではありません。正方形のチップの大きさにするか、反転だけを選んでください。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: &quot;%2&quot; is not a colour. Type six hexadecimal digits, two each for red, green and blue, such as 20A040.</source>
+        <translation>「%1」: 「%2」は色ではありません。20A040 のように、赤・緑・青を 2 桁ずつ、16 進数 6 桁で入力してください。</translation>
     </message>
 </context>
 <context>

@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     fonts-ipafont-gothic
-    xvfb xdotool x11-utils imagemagick desktop-file-utils time
+    xvfb xdotool x11-utils imagemagick desktop-file-utils time openbox
     tiled
     valgrind dpkg-dev clang-format
     help2man pkg-config bash-completion

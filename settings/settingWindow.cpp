@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -177,6 +178,7 @@ void TSettingForm::Button1Click()
     }};
     // The four values are taken together when together they make an allowed sheet; only
     // otherwise is each tried alone in box order, so a valid combination never depends on it.
+    // A value refused here keeps the previous one without a word, as unreadable text does.
     std::array<std::optional<int32_t>, 4> typed;
     TAppSettings together = next;
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -186,9 +188,10 @@ void TSettingForm::Button1Click()
             together.*boxes[i].second = value;
         }
     }
-    // Turning needs square chips: the flip mode is part of the combination, tried last alone.
-    together.FlipMode = ui->ComboBox2->currentIndex();
-    if (GeometryError(together).isEmpty()) {
+    const auto geometryAllowed = [](const TAppSettings &s) {
+        return GeometryAllowed(s.ChipWidth, s.ChipHeight, s.ChipsAcross, s.ChipsDown);
+    };
+    if (geometryAllowed(together)) {
         next = together;
     } else {
         for (size_t i = 0; i < boxes.size(); ++i) {
@@ -198,21 +201,38 @@ void TSettingForm::Button1Click()
             int32_t &field = next.*boxes[i].second;
             const int32_t previous = field;
             field = *typed[i];
-            if (!GeometryError(next).isEmpty())
+            if (!geometryAllowed(next))
                 field = previous;
         }
-        const int32_t previousFlips = next.FlipMode;
-        next.FlipMode = together.FlipMode;
-        if (!GeometryError(next).isEmpty())
-            next.FlipMode = previousFlips;
     }
-    // A colour that does not read keeps the previous blank chip setting, like a number box.
+    // The settings added after the ten say which value they refuse and why, and the dialog stays
+    // open for a correction: nothing is committed.
+    next.FlipMode = ui->ComboBox2->currentIndex();
+    if (!GeometryError(next).isEmpty()) {
+        RefuseValue(ui->ComboBox2,
+                    QCoreApplication::translate(
+                        "TSettingForm", "\"%1\": chips can be turned only when they are square, "
+                                        "and %2 x %3 chips are not. Choose a square chip size, or "
+                                        "chips that are only mirrored.")
+                        .arg(ui->Label4->text())
+                        .arg(next.ChipWidth)
+                        .arg(next.ChipHeight));
+        return;
+    }
     uint32_t colour = 0;
-    if (ParseBlankColour(ui->Edit1->text(), &colour)) {
+    const QString colourText = ui->Edit1->text();
+    if (ParseBlankColour(colourText, &colour)) {
         next.BlankChip = ui->CheckBox4->isChecked();
         next.BlankColour = colour;
-    } else if (!ui->CheckBox4->isChecked()) {
-        next.BlankChip = false;
+    } else if (ui->CheckBox4->isChecked() || !colourText.trimmed().isEmpty()) {
+        RefuseValue(ui->Edit1,
+                    QCoreApplication::translate(
+                        "TSettingForm", "\"%1\": \"%2\" is not a colour. Type six hexadecimal "
+                                        "digits, two each for red, green and blue, such as 20A040.")
+                        .arg(ui->CheckBox4->text(), colourText));
+        return;
+    } else {
+        next.BlankChip = false; // an empty box with the blank chip off
     }
     next.CheckChipOverflow = ui->CheckBox1->isChecked();
     next.MinimumSizeOutput = ui->CheckBox3->isChecked();
@@ -223,6 +243,16 @@ void TSettingForm::Button1Click()
         RadioButtonTable[2]->isChecked() ? MapOrderRowsFirst : MapOrderColumnsFirst;
     AppSettings = next;
     accept();
+}
+
+void TSettingForm::RefuseValue(QWidget *field, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("RefusedValue"));
+    box.exec();
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        edit->selectAll();
 }
 
 void TSettingForm::showEvent(QShowEvent *event)

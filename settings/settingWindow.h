@@ -18,7 +18,9 @@ namespace tessellor {
 
 // The settings dialog: shows AppSettings each time it opens and writes all ten values back only
 // through its OK button (Button1). There is no default or cancel button, so Escape and Enter do
-// nothing; the window's close box closes it without committing.
+// nothing; the window's close box closes it without committing. A value of the settings added
+// beyond the ten that cannot be taken (turning chips that are not square, a blank colour that is
+// not one) is said in a box, and OK then commits nothing and leaves the dialog open.
 class TSettingForm : public QDialog
 {
     Q_OBJECT
@@ -42,6 +44,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Says why a setting added beyond the ten refuses its value, then puts the focus on it.
+    void RefuseValue(QWidget *field, const QString &text);
+
     std::unique_ptr<Ui::TSettingForm> ui;
     // RadioButton1..4: MapOutputKind picks entry 0 or 1, MapArrayOrder entry 2 or 3.
     std::array<QRadioButton *, 4> RadioButtonTable{};

@@ -4,15 +4,19 @@
 #include "app/mainWindow.h"
 #include "settings/translations.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
+
+#include <functional>
 
 using namespace tessellor;
 
@@ -43,6 +47,22 @@ private:
         return child;
     }
     QString Text(QWidget *form, const char *name) { return Child<QLabel>(form, name)->text(); }
+
+    // What the box the command shows says (closed at once), or an empty text when it shows none.
+    QString HelpBoxAfter(const std::function<void()> &command)
+    {
+        QString text;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->accept();
+            }
+        });
+        answering.start(5);
+        command();
+        return text;
+    }
 
 private slots:
     void initTestCase()
@@ -201,6 +221,34 @@ private slots:
         QCOMPARE(Child<QLabel>(&form, "Label8")->cursor().shape(), Qt::PointingHandCursor);
     }
 
+    // With no program to open the page (no xdg-open, no browser on the path), F1 says so in a
+    // box that names the page and xdg-utils, and prints nothing.
+    void helpWithoutOpener()
+    {
+        TMainForm window;
+        QTemporaryDir dir;
+        ExeDir = dir.path() + QLatin1Char('/');
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("help")));
+        QFile page(HelpFilePath(ExeDir));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.close();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(dir.path()));
+        qunsetenv("BROWSER");
+        qunsetenv("DEFAULT_BROWSER");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        });
+        // Qt's own words for it ("Unable to detect a launcher ...") do not reach standard error.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("launcher|services|open")));
+        const QString said = HelpBoxAfter([&] { window.N9Click(); });
+        QVERIFY(recorder.urls.isEmpty());
+        QVERIFY2(said.contains(HelpFilePath(ExeDir)), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("xdg-utils")), qPrintable(said));
+    }
+
     void okClosesTheBox()
     {
         TVersionForm form(QStringLiteral(TESSELLOR_EXECUTABLE));
@@ -217,16 +265,18 @@ private slots:
         QTemporaryDir dir;
         ExeDir = dir.path() + QLatin1Char('/');
 
-        // No page: nothing is handed to the desktop and nothing is shown.
-        window.N9Click();
+        // No page: nothing is handed to the desktop, and a box names the page that is missing.
+        QString said = HelpBoxAfter([&] { window.N9Click(); });
         QVERIFY(recorder.urls.isEmpty());
+        QVERIFY2(said.contains(HelpFilePath(ExeDir)), qPrintable(said));
 
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("help")));
         QFile page(HelpFilePath(ExeDir));
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.close();
-        window.N9Click();
+        said = HelpBoxAfter([&] { window.N9Click(); });
         QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(HelpFilePath(ExeDir))});
+        QVERIFY2(said.isEmpty(), qPrintable(said)); // handed over: nothing to say
 
         // The about command shows the box modally and returns once it is closed.
         auto *form = new TVersionForm(ExePath, &window);

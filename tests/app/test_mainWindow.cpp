@@ -799,19 +799,25 @@ private slots:
     void loadAsksBeforeDroppingUnsavedMapArray_data()
     {
         QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("stopped");   // the run left the map array short
         QTest::addColumn<QString>("answer"); // "yes", "no"; empty: no question expected
-        QTest::newRow("unsaved, load") << false << "yes";
-        QTest::newRow("unsaved, keep it") << false << "no";
-        QTest::newRow("saved") << true << QString();
+        QTest::newRow("unsaved, load") << false << false << "yes";
+        QTest::newRow("unsaved, keep it") << false << false << "no";
+        QTest::newRow("saved") << true << false << QString();
+        // A stopped run's map array can never be saved: nothing to keep.
+        QTest::newRow("stopped run") << false << true << QString();
     }
     void loadAsksBeforeDroppingUnsavedMapArray()
     {
         QFETCH(bool, saved);
+        QFETCH(bool, stopped);
         QFETCH(QString, answer);
         ShowWindow();
         Load({Save(Filled(40, 30, qRgb(0, 0, 255)), QStringLiteral("old.png"))});
         window->N8Click();
         QCOMPARE(MapArray.size(), size_t(4));
+        if (stopped)
+            MapArray.back().pop_back(); // as a stop before the last cell leaves it
         if (saved) {
             const QString name = dir.filePath(QStringLiteral("map.bin"));
             SaveWith(name, [&] { window->N4Click(); });
@@ -993,6 +999,122 @@ private slots:
         QVERIFY(MapArray.empty()); // empty until the next conversion
         QVERIFY(Action("N13")->isEnabled());
         QCOMPARE(Child<TImage>("Image2")->Picture.pixel(0, 0), qRgb(255, 0, 0));
+    }
+
+    // Loading map chips replaces the sheet and drops the map array: with converted results not
+    // saved, it asks first, as loading a picture and quitting do.
+    void loadChipSheetAsksBeforeDroppingUnsavedResults_data()
+    {
+        QTest::addColumn<QString>("saved");  // what was saved after converting
+        QTest::addColumn<bool>("stopped");   // the run left the map array short
+        QTest::addColumn<QString>("answer"); // "yes", "no"; empty: no question expected
+        QTest::newRow("nothing saved, load") << "" << false << "yes";
+        QTest::newRow("nothing saved, keep them") << "" << false << "no";
+        QTest::newRow("only the map array saved") << "N4" << false << "no";
+        QTest::newRow("all data saved") << "ToolButton4" << false << QString();
+        // The map chips of a stopped run can still be saved: they are asked about.
+        QTest::newRow("stopped run, chips not saved") << "" << true << "no";
+        QTest::newRow("stopped run, chips saved") << "N3" << true << QString();
+    }
+    void loadChipSheetAsksBeforeDroppingUnsavedResults()
+    {
+        QFETCH(QString, saved);
+        QFETCH(bool, stopped);
+        QFETCH(QString, answer);
+        ShowWindow();
+        Load({Save(DistinctCells(16, 16), QStringLiteral("map.png"))});
+        window->N8Click();
+        QCOMPARE(ChipCount, 4);
+        if (stopped)
+            MapArray.back().pop_back();
+        for (const QString &command : saved.split(u' ', Qt::SkipEmptyParts)) {
+            // Names of their own: a file of an earlier test would be asked about.
+            const QString name = dir.filePath(
+                QStringLiteral("before a sheet load, ") +
+                QString::fromLatin1(QTest::currentDataTag()) + command +
+                (command == QLatin1String("N4") ? QStringLiteral(".bin") : QStringLiteral(".png")));
+            SaveWith(name, [&] { Action(command.toLatin1().constData())->trigger(); });
+            QVERIFY(QFile::exists(name));
+        }
+        const std::vector<MapRow> mapBefore = MapArray;
+        QImage sheet = Filled(256, 8, SilverColour);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                sheet.setPixel(x, y, qRgb(9, 9, 9));
+        const QString path = Save(sheet, QStringLiteral("other.png"));
+
+        QString question;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, window.get(), [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                name->setText(path);
+                QTest::keyClick(name, Qt::Key_Return);
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                question = box->text();
+                box->button(answer == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No)
+                    ->click();
+            } else if (auto *count = qobject_cast<QInputDialog *>(modal)) {
+                count->accept();
+            }
+        });
+        answering.start(20);
+        window->N14Click();
+        answering.stop();
+        QCOMPARE(question.isEmpty(), answer.isEmpty());
+        if (!question.isEmpty())
+            QCOMPARE(question, QCoreApplication::translate(
+                                   "TMainForm", "The converted map chips or map array have not "
+                                                "been saved. Loading map chips discards them. "
+                                                "Load without saving them?"));
+        if (answer == QLatin1String("no")) {
+            QCOMPARE(ChipCount, 4); // nothing replaced
+            QVERIFY(MapArray == mapBefore);
+            QCOMPARE(SheetOrigin, TSheetOrigin::Converted);
+            return;
+        }
+        QCOMPARE(ChipCount, 1);
+        QCOMPARE(SheetOrigin, TSheetOrigin::Loaded);
+        QVERIFY(MapArray.empty());
+    }
+
+    // After a run on a JPEG map whose chips often only look alike, once a session, a hint says
+    // that JPEG's changed colours keep equal-looking chips apart, with the counts.
+    void jpegHintOnce()
+    {
+        ShowWindow();
+        const auto runShowsHint = [&](const QString &path) {
+            MapArrayUnsaved = false; // no question before the load
+            Load({path});
+            BoxAnswerer seen(QMessageBox::Ok);
+            window->N8Click();
+            // The hint is queued to follow the run: it is up once the queue has been worked off.
+            QCoreApplication::processEvents();
+            return seen.shown ? seen.text : QString();
+        };
+        // A 20-pixel tile over 8-pixel chips: 25 chips repeat, as PNG; as JPEG, whose 8 x 8
+        // blocks fall on the tile differently each time, each copy comes out a little changed.
+        QImage tile(20, 20, QImage::Format_RGB32);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                tile.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 23) % 256, x * y));
+        QImage tiled(200, 160, QImage::Format_RGB32);
+        for (int y = 0; y < tiled.height(); ++y)
+            for (int x = 0; x < tiled.width(); ++x)
+                tiled.setPixel(x, y, tile.pixel(x % 20, y % 20));
+        QVERIFY(runShowsHint(Save(tiled, QStringLiteral("tiled.png"))).isEmpty());
+        QCOMPARE(ChipCount, 25);
+        // Every cell its own chip, each of another colour: as JPEG no chip looks like another.
+        QVERIFY(runShowsHint(Save(DistinctCells(64, 64), QStringLiteral("cells.jpg"))).isEmpty());
+        QCOMPARE(ChipCount, 64);
+        const QString jpeg = Save(tiled, QStringLiteral("tiled.jpg"), "JPG");
+        const QString hint = runShowsHint(jpeg);
+        QVERIFY(ChipCount > 25);
+        QVERIFY2(hint.contains(QStringLiteral("JPEG")), qPrintable(hint));
+        QVERIFY2(hint.contains(QStringLiteral("its 500 cells took %1 chips").arg(ChipCount)),
+                 qPrintable(hint));
+        QVERIFY(runShowsHint(jpeg).isEmpty()); // said once
     }
 
     void keepQuestion_data()

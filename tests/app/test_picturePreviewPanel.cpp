@@ -9,11 +9,13 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "pictureBytes.h"
 
@@ -347,6 +349,71 @@ private slots:
         Preview(Write(QStringLiteral("map.png"), Encoded(map, "png")));
         panel->ShowPreviewOf(QString());
         QVERIFY(SizeText().isEmpty());
+    }
+
+    // A decode that takes a while says so until its thumbnail is there.
+    void slowDecodeSaysItIsDecoding()
+    {
+        QImage map(64, 48, QImage::Format_RGB32);
+        map.fill(qRgb(0, 0, 255));
+        const QString path = Write(QStringLiteral("big.jpg"), Encoded(map, "jpg"));
+        QSemaphore release;
+        panel->Reader = [&](const QString &file, QSize box) {
+            release.acquire();
+            return ReadPicturePreview(file, box);
+        };
+        QSignalSpy shown(panel.get(), &PicturePreviewPanel::PreviewShown);
+        panel->ShowPreviewOf(path);
+        QTRY_COMPARE(Label("PreviewThumbnail")->text(),
+                     QCoreApplication::translate("PicturePreviewPanel", "Decoding the picture..."));
+        QVERIFY(shown.isEmpty());
+        release.release();
+        QVERIFY(shown.wait(10000));
+        QVERIFY(HasThumbnail());
+        QCOMPARE(SizeText(), QStringLiteral("64 x 48 pixels"));
+    }
+
+    // The preview is of the file the dialog would open: the one selected as it opens (the file
+    // opened last), then a name typed into its name field, and nothing for a name of no file.
+    void followsTheFileTheDialogWouldOpen()
+    {
+        panel.reset();
+        TMainForm window;
+        QFileDialog *dialog = window.OpenPictureDialog1;
+        auto *attached =
+            dialog->findChild<PicturePreviewPanel *>(QStringLiteral("OpenPictureDialog1Preview"));
+        QVERIFY(attached);
+        const auto size = [attached] {
+            return attached->findChild<QLabel *>(QStringLiteral("PreviewSize"))->text();
+        };
+        QImage first(30, 20, QImage::Format_RGB32);
+        first.fill(qRgb(1, 2, 3));
+        QImage second(50, 40, QImage::Format_RGB32);
+        second.fill(qRgb(4, 5, 6));
+        const QString firstPath = Write(QStringLiteral("first.png"), Encoded(first, "png"));
+        Write(QStringLiteral("second.png"), Encoded(second, "png"));
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(firstPath);
+
+        QStringList seen;
+        QTimer::singleShot(0, dialog, [&] {
+            QSignalSpy shown(attached, &PicturePreviewPanel::PreviewShown);
+            if (shown.wait(10000))
+                seen << size();
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("second.png"));
+            if (shown.wait(10000))
+                seen << size();
+            QTest::keyClicks(name, QStringLiteral(".old")); // "second.png.old": no such file
+            QTRY_VERIFY(size().isEmpty());
+            seen << size();
+            dialog->reject();
+        });
+        dialog->exec();
+        QCOMPARE(seen, (QStringList{QStringLiteral("30 x 20 pixels"),
+                                    QStringLiteral("50 x 40 pixels"), QString()}));
     }
 
     void openDialogDrivesIt()

@@ -5,6 +5,7 @@
 #include "conversion/conversionRun.h"
 #include "settings/appSettings.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -291,6 +292,120 @@ private slots:
                                                  "PreviewNavigator", "mirrored left to right"))));
     }
 
+    // With a blank chip, hovering a blank cell or slot 0 says it is the blank chip.
+    void blankChipNamed()
+    {
+        AppSettings.BlankChip = true;
+        AppSettings.BlankColour = 0x000000;
+        QImage picture(24, 8, QImage::Format_RGB32);
+        picture.fill(qRgb(0, 0, 0));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 8; x < 16; ++x)
+                picture.setPixel(x, y, qRgb(200, 0, 0));
+        Prepare(picture, 8, 8, QSize(240, 80));
+        QCOMPARE(ChipCount, 2);
+        const QString blankCell = QCoreApplication::translate(
+            "PreviewNavigator", "Cell (%1, %2): chip 0, the blank chip");
+        const TViewMap m = navigator->ViewMap(0);
+        navigator->Pin(navigator->CellAt(Centre(m, 20, 4))); // cell (2, 0), blank
+        QCOMPARE(panel->text(), QCoreApplication::translate("PreviewNavigator", "%1 (pinned)")
+                                    .arg(blankCell.arg(2).arg(0)));
+        navigator->Pin(navigator->CellAt(Centre(m, 12, 4))); // cell (1, 0), chip 1
+        QCOMPARE(panel->text(),
+                 QCoreApplication::translate("PreviewNavigator", "%1 (pinned)")
+                     .arg(QCoreApplication::translate("PreviewNavigator", "Cell (%1, %2): chip %3")
+                              .arg(1)
+                              .arg(0)
+                              .arg(1)));
+        navigator->Pin({THighlight::Slot, 0, 0, 0});
+        QCOMPARE(panel->text(),
+                 QCoreApplication::translate("PreviewNavigator", "%1 (pinned)")
+                     .arg(QCoreApplication::translate("PreviewNavigator",
+                                                      "Chip 0: the blank chip, used by %1 cells")
+                              .arg(2)));
+    }
+
+    // A pin belongs to the results it was made on: a new conversion drops it.
+    void pinDroppedByNewConversion()
+    {
+        Prepare(SharedCells(10, 8, 8, 8), 8, 8, QSize(160, 128));
+        navigator->Pin(navigator->CellAt(QPoint(20, 20)));
+        QCOMPARE(navigator->Pinned().What, THighlight::Cell);
+        window->N8Click();
+        QCOMPARE(navigator->Pinned().What, THighlight::None);
+        QVERIFY(!panel->isVisible());
+    }
+
+    // While a kept sheet's name stands in the status bar, what a pin says stands beside it.
+    void sheetNameStaysBesidePin()
+    {
+        Prepare(SharedCells(10, 8, 8, 8), 8, 8, QSize(160, 128));
+        auto *sheetName = window->findChild<QLabel *>(QStringLiteral("StatusBar1SheetPanel"));
+        QVERIFY(sheetName);
+        window->N13Click(); // convert again, keeping the sheet: its state is shown
+        QVERIFY(!sheetName->text().isEmpty());
+        navigator->Pin(navigator->CellAt(QPoint(20, 20)));
+        QVERIFY(panel->isVisible());
+        QVERIFY(sheetName->isVisible());
+        const int textRight = sheetName->x() + sheetName->contentsMargins().left() +
+                              sheetName->indent() +
+                              sheetName->fontMetrics().horizontalAdvance(sheetName->text());
+        QVERIFY2(panel->x() >= textRight,
+                 qPrintable(QStringLiteral("%1 < %2").arg(panel->x()).arg(textRight)));
+        // Back to a plain conversion ("New" to the question about the kept sheet): the panel
+        // takes its place beside the three panels again.
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                answering.stop();
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        answering.start(5);
+        window->N8Click();
+        answering.stop();
+        navigator->Pin(navigator->CellAt(QPoint(20, 20)));
+        QVERIFY(sheetName->text().isEmpty());
+        QCOMPARE(panel->x(), PreviewNavigator::DefaultPanelLeft);
+    }
+
+    // The sheet preview can show just the rows of slots that hold chips, and follows them as a run
+    // adds rows; a zoom or a fit of the sheet ends it.
+    void usedRowsOnly()
+    {
+        // 40 distinct chips: two rows of the 32 x 64 slots.
+        Prepare(NamedCells(40 * 8, 8, 8, 8), 8, 8, QSize(320, 80));
+        sheet->setFixedSize(300, 400);
+        QTRY_COMPARE(sheet->size(), QSize(300, 400));
+        window->FormResize();
+        QCOMPARE(ChipCount, 40);
+        QVERIFY(navigator->SheetView().Fitted);
+        navigator->SetUsedRowsOnly(true);
+        TViewMap s = navigator->ViewMap(1);
+        QVERIFY(!s.View.Fitted);
+        // As wide as the preview: the 256-pixel sheet at 300 / 256, its 16 used pixel rows on top.
+        QCOMPARE(s.ScreenScale(), 300.0 / 256.0);
+        QCOMPARE(s.EdgeX(256), 300);
+        QCOMPARE(sheet->Picture.pixel(Centre(s, 39 * 8 - 8 * 32 + 4, 12)),
+                 ChipSheet.pixel(7 * 8 + 4, 12));
+        // Taller than wide: the used rows fill the height.
+        sheet->setFixedSize(2000, 100);
+        QTRY_COMPARE(sheet->size(), QSize(2000, 100));
+        window->FormResize();
+        s = navigator->ViewMap(1);
+        QCOMPARE(s.ScreenScale(), 100.0 / 16.0);
+        QCOMPARE(s.EdgeY(16), 100);
+        // Fewer chips after the next run: one row, followed.
+        SourceImage = NamedCells(10 * 8, 8, 8, 8);
+        window->N8Click();
+        QCOMPARE(ChipCount, 10);
+        QTRY_COMPARE(navigator->ViewMap(1).ScreenScale(), 2000.0 / 256.0); // now as wide as it is
+        QVERIFY(navigator->UsedRowsOnly());
+        navigator->FitBoth();
+        QVERIFY(!navigator->UsedRowsOnly());
+        QVERIFY(navigator->SheetView().Fitted);
+    }
+
     // Zoom keeps the point under the pointer, pans within the picture, draws a grid from 8
     // screen pixels a chip, and the fit command brings the designed view back.
     void zoomPanGridAndFit()
@@ -376,10 +491,12 @@ private slots:
         const std::vector<MapRow> plainMap = MapArray;
         const QImage plainSheet = ChipSheet;
         Wheel(map, QPoint(100, 100), 4);
-        navigator->Pin({THighlight::Slot, 0, 0, 1});
         QTimer looking;
         int step = 0;
         connect(&looking, &QTimer::timeout, [&] {
+            // Pinned during the run: a pin made before it is dropped as it starts.
+            if (step == 0)
+                navigator->Pin({THighlight::Slot, 0, 0, 1});
             navigator->ZoomAt(step % 2, QPoint(50, 50), step % 4 < 2 ? 1.25 : 0.8);
             navigator->PanBy(step % 2, QPoint(3, 2));
             ++step;

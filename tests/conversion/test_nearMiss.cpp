@@ -152,6 +152,51 @@ private slots:
         ResetChipSheet();
         QVERIFY(NearestChips(SourceImage, 0, 0, 0, -1, 5).empty());
     }
+
+    // Chips that only look alike: the same average colour and close pixel by pixel. A chip whose
+    // colour is shifted, or that differs strongly in a few pixels, is another chip.
+    void lookAlikeChips_data()
+    {
+        QTest::addColumn<int>("noise");    // each pixel of the copy off by up to this, either way
+        QTest::addColumn<int>("shift");    // the copy's red shifted by this
+        QTest::addColumn<int>("spots");    // pixels of the copy set to white
+        QTest::addColumn<int>("expected"); // chips that look like another
+        QTest::newRow("noise around the same colour") << 6 << 0 << 0 << 2;
+        QTest::newRow("noise within the tolerance") << 12 << 0 << 0 << 2;
+        QTest::newRow("another red") << 2 << 16 << 0 << 0;
+        QTest::newRow("a few pixels of another colour") << 0 << 0 << 6 << 0;
+        QTest::newRow("strong noise") << 60 << 0 << 0 << 0;
+    }
+    void lookAlikeChips()
+    {
+        QFETCH(int, noise);
+        QFETCH(int, shift);
+        QFETCH(int, spots);
+        QFETCH(int, expected);
+        SetDefaultSettings();
+        ResetChipSheet();
+        QRandomGenerator random(7);
+        // Chip 0 a pattern, chip 1 its copy as the row says, chip 2 another pattern altogether.
+        QImage chips(24, 8, QImage::Format_RGB32);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const QRgb base = qRgb(60 + x * 16, 90 + y * 8, 120);
+                chips.setPixel(x, y, base);
+                // Noise of no overall direction: +n and -n in turns.
+                const int n = (x + y) % 2 == 0 ? noise : -noise;
+                chips.setPixel(8 + x, y,
+                               qRgb(qBound(0, qRed(base) + shift + n, 255),
+                                    qBound(0, qGreen(base) - n, 255), qBlue(base)));
+                chips.setPixel(16 + x, y, qRgb(int(random.bounded(256)), 0, 200));
+            }
+        }
+        for (int k = 0; k < spots; ++k)
+            chips.setPixel(8 + k, k, qRgb(255, 255, 255));
+        CopyRect(chips, 0, 0, ChipSheet, 0, 0, 24, 8);
+        ChipCount = 3;
+        QCOMPARE(CountLookAlikeChips(256), expected);
+        QCOMPARE(CountLookAlikeChips(1), expected > 0 ? 1 : 0); // only chip 0 looked at
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNearMiss)

@@ -11,6 +11,7 @@
 #   type_path "$E2E_TMP/map.png"
 #   screenshot "$E2E_TMP/shot.png"
 #   answer_yes "$wid"             # Yes to the program's question box (quit without saving ...)
+#   start_window_manager          # openbox, for a test of windows in their frames
 #   load_map "$wid" "$E2E_TMP/map.png"   # File > load through the open dialog, until it shows
 #   set_chip_size "$wid" 2 2      # chip width and height through Settings > preferences
 #   hold_app; key ...; release_app # input that waits until the program takes it, all at once
@@ -28,6 +29,7 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-20}      # seconds for any single wait
 E2E_KEY_PAUSE=${E2E_KEY_PAUSE:-0.3} # seconds after each key, for menus and dialogs to open
 XVFB_SCREEN=${XVFB_SCREEN:-1280x900x24}
 XVFB_PID=
+WM_PID=
 APP_PID=
 
 e2e_log() {
@@ -65,6 +67,10 @@ cleanup() {
         kill "$APP_PID" 2>/dev/null || true
         wait "$APP_PID" 2>/dev/null || true
     fi
+    if [ -n "$WM_PID" ] && kill -0 "$WM_PID" 2>/dev/null; then
+        kill "$WM_PID" 2>/dev/null || true
+        wait "$WM_PID" 2>/dev/null || true
+    fi
     if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
         kill "$XVFB_PID" 2>/dev/null || true
         wait "$XVFB_PID" 2>/dev/null || true
@@ -95,6 +101,39 @@ start_xvfb() {
     done
     export DISPLAY=":$(head -n1 "$displayFile")"
     e2e_log "Xvfb on $DISPLAY"
+}
+
+# Starts openbox on the X server, a window manager that puts a frame with a title bar around each
+# window as a desktop's does, and waits until it runs. Tests without it see bare windows.
+start_window_manager() {
+    e2e_require openbox xprop
+    openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 &
+    WM_PID=$!
+    window_manager_runs() {
+        kill -0 "$WM_PID" 2>/dev/null || e2e_fail "openbox did not start: $(cat "$E2E_TMP/wm.log")"
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    }
+    wait_until "$E2E_TIMEOUT" "the window manager" window_manager_runs
+    e2e_log "openbox runs (pid $WM_PID)"
+}
+
+# Window geometry on the screen as WINDOW_X, WINDOW_Y, WINDOW_WIDTH, WINDOW_HEIGHT, read with
+# xwininfo: under a window manager xdotool adds the frame's offset to the position once more.
+absolute_geometry() {
+    local info
+    info=$(xwininfo -id "$1")
+    WINDOW_X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    WINDOW_Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    WINDOW_WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    WINDOW_HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+# The frame a window manager put around a window: FRAME_LEFT, FRAME_RIGHT, FRAME_TOP,
+# FRAME_BOTTOM (all 0 while there is none).
+frame_extents() {
+    local extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r FRAME_LEFT FRAME_RIGHT FRAME_TOP FRAME_BOTTOM <<<"${extents:-0,0,0,0}"
 }
 
 # Starts the program on the X server; its output goes to $E2E_TMP/app.log.

@@ -5,6 +5,7 @@
 #include "output/dialogFilters.h"
 #include "output/outputReport.h"
 #include "output/resultWindow.h"
+#include "output/saveCommands.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
 
@@ -147,9 +148,12 @@ QString Title(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-const QString ChipDialog = QStringLiteral("QFileDialog:") + Title("マップチップ保存");
-const QString MapDialog = QStringLiteral("QFileDialog:") + Title("マップデータ保存");
-const QString AllDialog = QStringLiteral("QFileDialog:") + Title("データ保存");
+// The window's save dialog, as ModalScript names it.
+const QString SaveDialogClass = QStringLiteral("tessellor::TSaveDialog:");
+const QString ChipDialog = SaveDialogClass + Title("マップチップ保存");
+const QString MapDialog = SaveDialogClass + Title("マップデータ保存");
+const QString AllDialog = SaveDialogClass + Title("データ保存");
+const QString ProgramBox = QStringLiteral("QMessageBox:Tessellor");
 const QString Report = QStringLiteral("tessellor::TresultForm:") + Title("出力結果");
 
 const char *const PictureFilter = "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png|全てのファイル|*.*";
@@ -267,6 +271,7 @@ private slots:
     }
     void cleanup()
     {
+        MapFlipMode = FlipNone;
         window.reset(); // resultForm with it
         QVERIFY(!resultForm);
         MainForm = nullptr;
@@ -308,7 +313,7 @@ private slots:
             QCOMPARE(icon, QMessageBox::Critical);
         } else {
             QCOMPARE(script.seen.size(), 1);
-            QVERIFY(script.seen.first().startsWith(QStringLiteral("QFileDialog:")));
+            QVERIFY(script.seen.first().startsWith(SaveDialogClass));
         }
         QCOMPARE(OutputReport, QStringList{QStringLiteral("from an earlier command")});
         QCOMPARE(writtenFiles(), QStringList());
@@ -370,13 +375,14 @@ private slots:
         }});
         run(Command(command));
         QVERIFY(!script.timedOut);
-        QCOMPARE(script.seen, QStringList{QStringLiteral("QFileDialog:") + title});
+        QCOMPARE(script.seen, QStringList{SaveDialogClass + title});
         QCOMPARE(seen, window->SaveDialog1);
         QCOMPARE(filters, NameFiltersFromFilterText(filterText));
         QCOMPARE(selectedFilter, 0);
         QCOMPARE(defaultSuffix, suffix);
         QCOMPARE(seen->acceptMode(), QFileDialog::AcceptSave);
-        QVERIFY(!seen->testOption(QFileDialog::DontConfirmOverwrite));
+        // The command asks itself, once, about every file it replaces.
+        QVERIFY(seen->testOption(QFileDialog::DontConfirmOverwrite));
         QVERIFY(seen->testOption(QFileDialog::DontUseNativeDialog));
         // Cancelled: nothing cleared, nothing written.
         QCOMPARE(OutputReport, QStringList{QStringLiteral("from an earlier command")});
@@ -391,49 +397,87 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("written");
         QTest::addColumn<QStringList>("blocks"); // the report's blocks, by file, in order
+        // For a refused name: the accepted forms its message names.
+        QTest::addColumn<QString>("accepted");
+        const QString pictureForms = QStringLiteral(".bmp, .jpg, .jpeg or .png");
+        const QString mapForms = QStringLiteral(".bin for the binary form, or with .c or .cpp");
+        const QString allForms = QStringLiteral(".bmp, .jpg, .jpeg or .png (the map array is "
+                                                "written beside it), with .bin, .c or .cpp");
 
         QTest::newRow("chips: default extension")
             << int(SaveChips) << 2 << 0 << "map" << QStringList{"map.png png"}
-            << QStringList{"map.png"};
+            << QStringList{"map.png"} << QString();
         // A name the picture writers cannot take: refused with a word, nothing written.
-        QTest::newRow("chips: .gif refused")
-            << int(SaveChips) << 2 << 0 << "map.gif" << QStringList() << QStringList();
-        QTest::newRow("chips: .bin refused")
-            << int(SaveChips) << 2 << 0 << "cave.bin" << QStringList() << QStringList();
+        QTest::newRow("chips: .gif refused") << int(SaveChips) << 2 << 0 << "map.gif"
+                                             << QStringList() << QStringList() << pictureForms;
+        QTest::newRow("chips: .bin refused") << int(SaveChips) << 2 << 0 << "cave.bin"
+                                             << QStringList() << QStringList() << pictureForms;
         QTest::newRow("chips: upper-case extension kept")
             << int(SaveChips) << 0 << 0 << "map.JPEG" << QStringList{"map.JPEG jpg"}
-            << QStringList{"map.JPEG"};
+            << QStringList{"map.JPEG"} << QString();
         QTest::newRow("chips: dotted folder")
             << int(SaveChips) << 0 << 0 << "a.b/map" << QStringList{"a.b/map.bmp bmp"}
-            << QStringList{"a.b/map.bmp"};
+            << QStringList{"a.b/map.bmp"} << QString();
         QTest::newRow("chips: name ending in a dot refused")
-            << int(SaveChips) << 1 << 0 << "map." << QStringList() << QStringList();
+            << int(SaveChips) << 1 << 0 << "map." << QStringList() << QStringList() << pictureForms;
         QTest::newRow("placement: C source by default")
             << int(SavePlacement) << 0 << 1 << "map" << QStringList{"map.c c"}
-            << QStringList{"map.c"};
+            << QStringList{"map.c"} << QString();
         QTest::newRow("placement: .bin typed with C source chosen")
             << int(SavePlacement) << 0 << 1 << "map.bin" << QStringList{"map.bin bin"}
-            << QStringList{"map.bin"};
+            << QStringList{"map.bin"} << QString();
         QTest::newRow("placement: dotted folder")
             << int(SavePlacement) << 0 << 0 << "a.b/map" << QStringList{"a.b/map.bin bin"}
-            << QStringList{"a.b/map.bin"};
+            << QStringList{"a.b/map.bin"} << QString();
         QTest::newRow("all: picture name")
             << int(SaveAll) << 0 << 0 << "map.png" << QStringList{"map.bin bin", "map.png png"}
-            << QStringList{"map.png", "map.bin"};
+            << QStringList{"map.png", "map.bin"} << QString();
         QTest::newRow("all: C source name")
             << int(SaveAll) << 0 << 0 << "map.c" << QStringList{"map.bmp bmp", "map.c c"}
-            << QStringList{"map.c", "map.bmp"};
+            << QStringList{"map.c", "map.bmp"} << QString();
         QTest::newRow("all: no extension stays as typed")
             << int(SaveAll) << 1 << 1 << "map" << QStringList{"map bin", "map.jpg jpg"}
-            << QStringList{"map", "map.jpg"};
+            << QStringList{"map", "map.jpg"} << QString();
         QTest::newRow("all: dotted folder, no extension")
             << int(SaveAll) << 2 << 0 << "a.b/map" << QStringList{"a.b/map bin", "a.b/map.png png"}
-            << QStringList{"a.b/map", "a.b/map.png"};
+            << QStringList{"a.b/map", "a.b/map.png"} << QString();
         QTest::newRow("tiled: default extension, PNG sheet whatever the format")
             << int(SaveTiled) << 0 << 1 << "a.b/map"
             << QStringList{"a.b/map.png png", "a.b/map.tmx tmx", "a.b/map.tsx tsx"}
-            << QStringList{"a.b/map.tmx"};
+            << QStringList{"a.b/map.tmx"} << QString();
+
+        // A map array under a picture's name would replace a chip sheet with map data.
+        QTest::newRow("placement: the sheet's name refused")
+            << int(SavePlacement) << 0 << 0 << "stage1.png" << QStringList() << QStringList()
+            << mapForms;
+        QTest::newRow("placement: upper-case picture extension refused")
+            << int(SavePlacement) << 0 << 1 << "stage1.JPEG" << QStringList() << QStringList()
+            << mapForms;
+        QTest::newRow("placement: .bmp refused") << int(SavePlacement) << 0 << 0 << "a.b/map.bmp"
+                                                 << QStringList() << QStringList() << mapForms;
+        QTest::newRow("placement: another extension is binary")
+            << int(SavePlacement) << 0 << 1 << "map.dat" << QStringList{"map.dat bin"}
+            << QStringList{"map.dat"} << QString();
+        QTest::newRow("placement: .cpp is C source")
+            << int(SavePlacement) << 0 << 0 << "map.cpp" << QStringList{"map.cpp c"}
+            << QStringList{"map.cpp"} << QString();
+        // The name chooses both files: one that is neither a picture's nor a map array's is
+        // refused rather than made a binary map array.
+        QTest::newRow("all: .txt refused")
+            << int(SaveAll) << 0 << 0 << "s3.txt" << QStringList() << QStringList() << allForms;
+        QTest::newRow("all: .att refused")
+            << int(SaveAll) << 0 << 0 << "s3.att" << QStringList() << QStringList() << allForms;
+        QTest::newRow("all: upper-case .BIN")
+            << int(SaveAll) << 2 << 0 << "s3.BIN" << QStringList{"s3.BIN bin", "s3.png png"}
+            << QStringList{"s3.BIN", "s3.png"} << QString();
+        QTest::newRow("all: .cpp")
+            << int(SaveAll) << 0 << 0 << "s3.cpp" << QStringList{"s3.bmp bmp", "s3.cpp c"}
+            << QStringList{"s3.cpp", "s3.bmp"} << QString();
+        QTest::newRow("all: upper-case .JPG")
+            << int(SaveAll) << 0 << 1 << "s3.JPG" << QStringList{"s3.JPG jpg", "s3.c c"}
+            << QStringList{"s3.JPG", "s3.c"} << QString();
     }
+
     void typedNames()
     {
         QFETCH(int, command);
@@ -442,6 +486,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QStringList, written);
         QFETCH(QStringList, blocks);
+        QFETCH(QString, accepted);
         AppSettings.DefaultImageFormat = imageFormat;
         AppSettings.MapOutputKind = mapOutputKind;
 
@@ -459,8 +504,7 @@ private slots:
                      (QStringList{script.seen.first(), QStringLiteral("QMessageBox:Tessellor")}));
             QCOMPARE(icon, QMessageBox::Critical);
             QVERIFY2(refusal.contains(QFileInfo(typed).fileName()), qPrintable(refusal));
-            QVERIFY2(refusal.contains(QStringLiteral(".bmp, .jpg, .jpeg or .png")),
-                     qPrintable(refusal));
+            QVERIFY2(refusal.contains(accepted), qPrintable(refusal));
             QVERIFY(report.isEmpty());
             QCOMPARE(OutputReport, QStringList{QStringLiteral("from an earlier command")});
             return;
@@ -565,23 +609,154 @@ private slots:
         QCOMPARE(seen, offered);
     }
 
-    void secondFileReplacedWithoutQuestion()
+    // A save that replaces files asks once, naming every one of them (the .att beside a map
+    // array, the other file of "全データ保存", Tiled's files), and Qt's own question for the typed
+    // name does not come on top of it.
+    void oneQuestionNamesEveryReplacedFile_data()
     {
-        for (const char *name : {"map.png", "map.bin"}) {
-            QFile old(dir->filePath(QString::fromLatin1(name)));
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("flips");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("asked"); // the files the question names; none: no question
+        QTest::newRow("all: the picture typed, both exist")
+            << int(SaveAll) << false << QStringList{"map.png", "map.bin"} << "map.png"
+            << QStringList{"map.png", "map.bin"};
+        QTest::newRow("all: only the map array beside it exists")
+            << int(SaveAll) << false << QStringList{"map.bin"} << "map.png"
+            << QStringList{"map.bin"};
+        QTest::newRow("all: with flips, the attribute file too")
+            << int(SaveAll) << true << QStringList{"map.bmp", "map.bin", "map.att"} << "map.bin"
+            << QStringList{"map.bin", "map.bmp", "map.att"};
+        QTest::newRow("placement: the attribute file beside it")
+            << int(SavePlacement) << true << QStringList{"map.bin", "map.att"} << "map.bin"
+            << QStringList{"map.bin", "map.att"};
+        QTest::newRow("placement: only the attribute file exists")
+            << int(SavePlacement) << true << QStringList{"map.att", "map.png"} << "map.bin"
+            << QStringList{"map.att"};
+        QTest::newRow("chips: the typed name alone")
+            << int(SaveChips) << false << QStringList{"map.png", "map.bin"} << "map.png"
+            << QStringList{"map.png"};
+        QTest::newRow("tiled: the sheet beside the map")
+            << int(SaveTiled) << false << QStringList{"map.png"} << "map.tmx"
+            << QStringList{"map.png"};
+        QTest::newRow("nothing replaced: no question")
+            << int(SaveAll) << true << QStringList{"map.c"} << "map.png" << QStringList();
+    }
+    void oneQuestionNamesEveryReplacedFile()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, flips);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, asked);
+        AppSettings.MapOutputKind = MapOutputBinary;
+        MapFlipMode = flips ? FlipMirror : FlipNone;
+        for (const QString &name : std::as_const(existing)) {
+            QFile old(dir->filePath(name));
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("an older file");
         }
         QString question;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString report;
-        ModalScript script({TypeName(dir->filePath(QStringLiteral("map.png"))),
-                            AnswerBox(&question, &icon, QMessageBox::Yes), ReadReport(&report)});
-        window->ToolButton4Click();
+        QList<ModalScript::Step> steps{TypeName(dir->filePath(typed))};
+        if (!asked.isEmpty())
+            steps << AnswerBox(&question, &icon, QMessageBox::Yes);
+        steps << ReadReport(&report);
+        ModalScript script(steps);
+        run(Command(command));
         QVERIFY(!script.timedOut);
-        QCOMPARE(script.seen.size(), 3); // one question only, for the chosen name
+        QCOMPARE(script.seen.size(), asked.isEmpty() ? 2 : 3);
         QCOMPARE(script.seen.last(), Report);
-        QCOMPARE(writtenFiles(), (QStringList{"map.bin bin", "map.png png"}));
+        if (asked.isEmpty())
+            return;
+        QCOMPARE(script.seen.at(1), ProgramBox);
+        QCOMPARE(icon, QMessageBox::Warning);
+        QVERIFY2(question.contains(QDir::toNativeSeparators(dir->path())), qPrintable(question));
+        // Each file on a line of its own, in the order the save writes them, the typed one first.
+        QStringList named;
+        for (const QString &line : question.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("  ")))
+                named << line.trimmed();
+        }
+        QCOMPARE(named, asked);
+        for (const QString &name : std::as_const(existing)) {
+            if (!asked.contains(name))
+                QVERIFY2(!question.contains(name), qPrintable(name));
+        }
+    }
+
+    // No to the question keeps the dialog open for another name, and writes nothing.
+    void declinedQuestionKeepsTheDialog()
+    {
+        MapFlipMode = FlipMirror;
+        QFile old(dir->filePath(QStringLiteral("map.att")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older file");
+        old.close();
+        QPointer<QWidget> dialog;
+        bool stillOpen = false;
+        QString offered;
+        ModalScript script({[&](QWidget *w) {
+                                dialog = w;
+                                TypeName(dir->filePath(QStringLiteral("map.bin")))(w);
+                            },
+                            [&](QWidget *w) {
+                                qobject_cast<QMessageBox *>(w)->button(QMessageBox::No)->click();
+                                QTimer::singleShot(0, [&] {
+                                    stillOpen = dialog && dialog->isVisible();
+                                    if (dialog) {
+                                        offered = FileNameEdit(dialog)->text();
+                                        QTest::keyClick(dialog, Qt::Key_Escape);
+                                    }
+                                });
+                            }});
+        window->N4Click();
+        QVERIFY(!script.timedOut);
+        QCOMPARE(script.seen, (QStringList{MapDialog, ProgramBox}));
+        QVERIFY(stillOpen);
+        QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("map.bin"));
+        QCOMPARE(writtenFiles(), QStringList{QStringLiteral("map.att other")});
+        QCOMPARE(OutputReport, QStringList{QStringLiteral("from an earlier command")});
+    }
+
+    // After a stopped run the map array lacks cells: the commands that write it say so before
+    // any name is asked for; the chip sheet can still be saved.
+    void stoppedRunsMapArrayRefusedBeforeTheDialog_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("placement") << int(SavePlacement) << true;
+        QTest::newRow("all") << int(SaveAll) << true;
+        QTest::newRow("tiled") << int(SaveTiled) << true;
+        QTest::newRow("chips") << int(SaveChips) << false;
+    }
+    void stoppedRunsMapArrayRefusedBeforeTheDialog()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, refused);
+        MapArray = {{0, 1, 2}, {0}}; // stopped at cell (1, 1) of the 3 x 2 grid
+        QVERIFY(!MapArrayCanBeSaved());
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        ModalScript script({refused ? AnswerBox(&text, &icon) : PressEscape()});
+        run(Command(command));
+        QVERIFY(!script.timedOut);
+        QCOMPARE(script.seen.size(), 1);
+        if (!refused) {
+            QVERIFY(script.seen.first().startsWith(SaveDialogClass));
+            return;
+        }
+        QCOMPARE(script.seen.first(), ProgramBox);
+        QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY2(text.contains(QStringLiteral("(1, 1)")) && text.contains(QStringLiteral("3 x 2")),
+                 qPrintable(text));
+        QCOMPARE(writtenFiles(), QStringList());
+        QCOMPARE(OutputReport, QStringList{QStringLiteral("from an earlier command")});
+
+        MapArray = {{0, 1, 2}, {0, 3, 1}};
+        QVERIFY(MapArrayCanBeSaved());
     }
 
     void writeFailureShowsError_data()

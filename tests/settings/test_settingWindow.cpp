@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -25,6 +27,32 @@ void TypeText(QWidget *widget, const QString &text)
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
+
+// Closes the next message box with OK, from inside its own event loop, and keeps its text.
+// Stops looking when it goes out of scope.
+class BoxReader
+{
+public:
+    BoxReader()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            timer.stop();
+            shown = true;
+            text = box->text();
+            box->accept();
+        });
+        timer.start(5);
+    }
+
+    bool shown = false;
+    QString text;
+
+private:
+    QTimer timer;
+};
 
 } // namespace
 
@@ -352,31 +380,97 @@ private slots:
         QCOMPARE(flips->currentIndex(), 2);
         QVERIFY(blank->isChecked());
         QCOMPARE(colour->text(), QStringLiteral("A0B1C2"));
-        // A colour that does not read keeps the blank chip as it was.
-        colour->setText(QStringLiteral("12345"));
+        // Taking the tick off keeps the colour for the next time.
+        blank->setChecked(false);
         flips->setCurrentIndex(1);
         control<QPushButton>("Button1")->click();
         QCOMPARE(AppSettings.FlipMode, int32_t(FlipMirror));
-        QVERIFY(AppSettings.BlankChip);
+        QVERIFY(!AppSettings.BlankChip);
         QCOMPARE(AppSettings.BlankColour, 0xA0B1C2u);
     }
 
-    // Turning needs square chips: the whole combination first, then each value alone, the flip
-    // mode last; a refused value keeps the previous one.
+    // A blank colour that does not read is said, naming the setting and the text, and OK then
+    // commits nothing and leaves the dialog open, the colour box selected for a correction.
+    void blankColourRefused_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<uint>("colour"); // BlankColour afterwards
+        QTest::newRow("a letter, ticked") << true << "s" << true << 0x102030u;
+        QTest::newRow("five digits, ticked") << true << "20408" << true << 0x102030u;
+        QTest::newRow("seven digits") << true << "2040809" << true << 0x102030u;
+        QTest::newRow("not hexadecimal") << true << "20408G" << true << 0x102030u;
+        QTest::newRow("empty, ticked") << true << "" << true << 0x102030u;
+        QTest::newRow("a wrong colour, unticked") << false << "20408" << true << 0x102030u;
+        QTest::newRow("empty, unticked: kept") << false << "" << false << 0x102030u;
+        QTest::newRow("read with #, lower case") << true << "#20a080" << false << 0x20A080u;
+    }
+    void blankColourRefused()
+    {
+        QFETCH(bool, ticked);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(uint, colour);
+        AppSettings.BlankChip = true;
+        AppSettings.BlankColour = 0x102030;
+        form->FormShow();
+        const TAppSettings before = AppSettings;
+        control<QCheckBox>("CheckBox4")->setChecked(ticked);
+        auto *edit = control<QLineEdit>("Edit1");
+        edit->setText(typed);
+        box(1)->setText(QStringLiteral("16")); // committed with the rest, or not at all
+        BoxReader reader;
+        control<QPushButton>("Button1")->click();
+        QCOMPARE(reader.shown, refused);
+        QCOMPARE(AppSettings.BlankColour, colour);
+        if (!refused) {
+            QVERIFY(!form->isVisible());
+            QCOMPARE(AppSettings.BlankChip, ticked);
+            QCOMPARE(AppSettings.ChipsAcross, 16);
+            return;
+        }
+        QVERIFY(AppSettings == before);
+        QVERIFY(form->isVisible());
+        QCOMPARE(edit->text(), typed); // not dropped
+        QVERIFY2(reader.text.contains(control<QCheckBox>("CheckBox4")->text()),
+                 qPrintable(reader.text));
+        QVERIFY2(reader.text.contains(QLatin1Char('"') + typed + QLatin1Char('"')),
+                 qPrintable(reader.text));
+        QVERIFY2(reader.text.contains(QStringLiteral("20A040")), qPrintable(reader.text));
+        QCOMPARE(form->focusWidget(), edit);
+        QCOMPARE(edit->selectedText(), typed);
+        // Corrected, the same OK commits everything.
+        edit->setText(QStringLiteral("20A040"));
+        BoxReader none;
+        control<QPushButton>("Button1")->click();
+        QVERIFY(!none.shown);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(AppSettings.BlankColour, 0x20A040u);
+        QCOMPARE(AppSettings.ChipsAcross, 16);
+    }
+
+    // Turning needs square chips. The chip size is taken as the four boxes are; a flip mode that
+    // cannot turn the chips that gives is said, naming the setting and the size, and OK commits
+    // nothing and leaves the dialog open, the flip mode in focus.
     void turningNeedsSquareChips_data()
     {
         QTest::addColumn<int>("before");          // flip mode before
         QTest::addColumn<QStringList>("chip");    // LabeledEdit3, LabeledEdit4
         QTest::addColumn<int>("chosen");          // ComboBox2
-        QTest::addColumn<QList<int>>("expected"); // width, height, flip mode
+        QTest::addColumn<QList<int>>("expected"); // width, height, flip mode; empty: refused
         QTest::newRow("all with 8x16 chips: turning refused")
-            << int(FlipNone) << QStringList{"8", "16"} << int(FlipAll) << QList<int>{8, 16, 0};
-        QTest::newRow("8x16 while turning: the height refused")
-            << int(FlipAll) << QStringList{"8", "16"} << int(FlipAll) << QList<int>{8, 8, 2};
+            << int(FlipNone) << QStringList{"8", "16"} << int(FlipAll) << QList<int>();
+        QTest::newRow("8x16 while turning: refused")
+            << int(FlipAll) << QStringList{"8", "16"} << int(FlipAll) << QList<int>();
+        QTest::newRow("a refused width leaves 8x16: refused")
+            << int(FlipAll) << QStringList{"40000", "16"} << int(FlipAll) << QList<int>();
         QTest::newRow("8x16 and mirrored together")
             << int(FlipAll) << QStringList{"8", "16"} << int(FlipMirror) << QList<int>{8, 16, 1};
         QTest::newRow("16x16 and turned")
             << int(FlipNone) << QStringList{"16", "16"} << int(FlipAll) << QList<int>{16, 16, 2};
+        QTest::newRow("unreadable height keeps 8x8, turned")
+            << int(FlipNone) << QStringList{"8", "x"} << int(FlipAll) << QList<int>{8, 8, 2};
     }
     void turningNeedsSquareChips()
     {
@@ -387,13 +481,28 @@ private slots:
         AppSettings.FlipMode = before;
         form->show();
         form->FormShow();
+        const TAppSettings settingsBefore = AppSettings;
         box(3)->setText(chip.at(0));
         box(4)->setText(chip.at(1));
-        control<QComboBox>("ComboBox2")->setCurrentIndex(chosen);
+        auto *flips = control<QComboBox>("ComboBox2");
+        flips->setCurrentIndex(chosen);
+        BoxReader reader;
         control<QPushButton>("Button1")->click();
-        QCOMPARE((QList<int>{AppSettings.ChipWidth, AppSettings.ChipHeight, AppSettings.FlipMode}),
-                 expected);
         QVERIFY(GeometryError(AppSettings).isEmpty());
+        if (!expected.isEmpty()) {
+            QVERIFY(!reader.shown);
+            QCOMPARE(
+                (QList<int>{AppSettings.ChipWidth, AppSettings.ChipHeight, AppSettings.FlipMode}),
+                expected);
+            return;
+        }
+        QVERIFY(reader.shown);
+        QVERIFY(AppSettings == settingsBefore);
+        QVERIFY(form->isVisible());
+        QVERIFY2(reader.text.contains(control<QLabel>("Label4")->text()), qPrintable(reader.text));
+        QVERIFY2(reader.text.contains(QStringLiteral("8 x 16")), qPrintable(reader.text));
+        QCOMPARE(form->focusWidget(), flips);
+        QCOMPARE(box(3)->text(), chip.at(0)); // nothing the user typed is dropped
     }
 
     void closingWithoutOkCommitsNothing()
