@@ -157,6 +157,8 @@ private slots:
     void overflowNamesPictureAndCell();
     void tiledMapsShareOneTileset_data();
     void tiledMapsShareOneTileset();
+    void sameWithAnyJobs_data();
+    void sameWithAnyJobs();
 
 private:
     QString Path(const QString &name) const { return dir->filePath(name); }
@@ -479,6 +481,102 @@ void TestCliShared::tiledMapsShareOneTileset()
                         qPrintable(QStringLiteral("map %1, pixel (%2, %3)").arg(i).arg(x).arg(y)));
             }
         }
+    }
+}
+
+void TestCliShared::sameWithAnyJobs_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // run in the test's folder; out/ is emptied first
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // in what the one-thread run says
+
+    const QStringList shared{"--sheet", "out/s.png", "--map", "out"};
+    QTest::newRow("shared chips, verified, Tiled maps")
+        << QStringList{"--verify", "--tiled", "out",    "--sheet", "out/s.png", "--map",
+                       "out",      "p1.png",  "p2.bmp", "p3.png",  "p4.png",    "p5.png"}
+        << 0 << "Verified";
+    QTest::newRow("damaged picture in the middle")
+        << shared + QStringList{"p1.png", "p2.bmp", "broken.png", "p4.png", "p5.png"} << 1
+        << "broken.png\": it is not a readable PNG picture (";
+    QTest::newRow("missing picture last")
+        << shared + QStringList{"p1.png", "p2.bmp", "p3.png", "none.png"} << 1 << "none.png";
+    // SLOTS: room for the chips of p1 and p2, so that p3 overflows.
+    QTest::newRow("overflow in the third picture")
+        << QStringList{"--slots", "SLOTS"} + shared +
+               QStringList{"p1.png", "p2.bmp", "p3.png", "p4.png"}
+        << 3 << "of \"p3.png\" needs a new chip";
+    QTest::newRow("base sheet, flips, C source")
+        << QStringList{"--base-sheet", "base.png", "--flip", "mirror", "--c-source"} + shared +
+               QStringList{"p3.png", "p1.png", "p5.png", "p2.bmp"}
+        << 0 << "Orientations";
+    QTest::newRow("no output: the grids and the count")
+        << QStringList{"p1.png", "p2.bmp", "p3.png", "p4.png", "p5.png"} << 0 << "Chips: ";
+}
+
+void TestCliShared::sameWithAnyJobs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    // Five pictures from one pool of chips, each with chips of its own too.
+    QRandomGenerator random(30);
+    const QList<QImage> pool =
+        SharedPictures(random, {{96, 64}, {64, 96}, {80, 80}, {96, 48}, {48, 64}}, 8, 8, 40);
+    for (int i = 0; i < pool.size(); ++i) {
+        QImage picture = pool[i];
+        QPainter(&picture).fillRect(8 * i, 8, 8, 8, QColor(10 * i, 200, 30));
+        QVERIFY(
+            picture.save(Path(QStringLiteral("p%1.%2").arg(i + 1).arg(i == 1 ? "bmp" : "png"))));
+    }
+    QVERIFY(WriteFile(Path("broken.png"), ReadAll(Path("p3.png")).left(120)));
+    QVERIFY(QDir(dir->path()).mkpath("first"));
+    QCOMPARE(RunCli({"-q", "--sheet", Path("base.png"), "--map", Path("first"), Path("p4.png"),
+                     Path("p5.png")})
+                 .exitCode,
+             0);
+    const CliResult firstTwo = RunCli({Path("p1.png"), Path("p2.bmp")});
+    const QString chips = firstTwo.out.section(QStringLiteral("Chips: "), 1).section(' ', 0, 0);
+    QVERIFY2(chips.toInt() > 0, qPrintable(firstTwo.out));
+    arguments.replaceInStrings(QStringLiteral("SLOTS"), chips + QStringLiteral("x1"));
+
+    // What a run leaves: its exit code, its messages and every file it wrote.
+    struct TOutcome
+    {
+        int exitCode;
+        QString out, err;
+        QMap<QString, QByteArray> files;
+    };
+    const auto run = [&](const QString &jobs) {
+        QDir(Path("out")).removeRecursively();
+        QDir(dir->path()).mkpath("out");
+        QProcess process;
+        process.setWorkingDirectory(dir->path());
+        process.start(QStringLiteral(TESSELLOR_CLI), QStringList{"--jobs", jobs} + arguments);
+        TOutcome outcome{-1, {}, {}, {}};
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+            return outcome;
+        outcome.exitCode = process.exitCode();
+        outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+        outcome.err = QString::fromUtf8(process.readAllStandardError());
+        const QDir out(Path("out"));
+        for (const QString &name : out.entryList(QDir::Files | QDir::Hidden))
+            outcome.files.insert(name, ReadAll(out.filePath(name)));
+        return outcome;
+    };
+
+    const TOutcome one = run("1");
+    QVERIFY2(one.exitCode == exitCode, qPrintable(one.err));
+    QVERIFY2((one.out + one.err).contains(message), qPrintable(one.out + one.err));
+    QCOMPARE(one.files.isEmpty(), exitCode != 0 || !arguments.contains("out"));
+    for (const QString &jobs : {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("16")}) {
+        const TOutcome several = run(jobs);
+        QCOMPARE(several.exitCode, one.exitCode);
+        QCOMPARE(several.err, one.err);
+        QCOMPARE(several.out, one.out);
+        QCOMPARE(several.files.keys(), one.files.keys());
+        for (auto it = one.files.cbegin(); it != one.files.cend(); ++it)
+            QVERIFY2(several.files.value(it.key()) == it.value(), qPrintable(it.key()));
     }
 }
 
