@@ -17,6 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace tessellor;
 
 namespace {
@@ -159,6 +164,8 @@ private slots:
     void tiledMapsShareOneTileset();
     void sameWithAnyJobs_data();
     void sameWithAnyJobs();
+    void stoppedWhileDecodingWritesNothing_data();
+    void stoppedWhileDecodingWritesNothing();
 
 private:
     QString Path(const QString &name) const { return dir->filePath(name); }
@@ -578,6 +585,91 @@ void TestCliShared::sameWithAnyJobs()
         for (auto it = one.files.cbegin(); it != one.files.cend(); ++it)
             QVERIFY2(several.files.value(it.key()) == it.value(), qPrintable(it.key()));
     }
+}
+
+void TestCliShared::stoppedWhileDecodingWritesNothing_data()
+{
+    QTest::addColumn<QString>("jobs");
+    QTest::addColumn<int>("signalNumber");
+    // The third picture is read after the first two were converted, or ahead of them.
+    QTest::newRow("one job, Ctrl-C") << "1" << SIGINT;
+    QTest::newRow("three jobs, Ctrl-C") << "3" << SIGINT;
+    QTest::newRow("three jobs, TERM") << "3" << SIGTERM;
+}
+
+void TestCliShared::stoppedWhileDecodingWritesNothing()
+{
+    QFETCH(QString, jobs);
+    QFETCH(int, signalNumber);
+    QRandomGenerator random(12);
+    const QList<QImage> pictures =
+        SharedPictures(random, {{256, 128}, {128, 256}, {200, 160}, {96, 96}}, 8, 8, 60);
+    QStringList names;
+    for (int i = 0; i < pictures.size(); ++i) {
+        names << Path(QStringLiteral("m%1.png").arg(i + 1));
+        QVERIFY(pictures[i].save(names.last()));
+    }
+    QVERIFY(QDir(dir->path()).mkpath("tiled"));
+    const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    // The child stops in its read of the third picture and says so through the pipe.
+    int event[2];
+    QVERIFY(::pipe(event) == 0);
+    QList<QByteArray> arguments{TESSELLOR_CLI,
+                                "--jobs",
+                                jobs.toLatin1(),
+                                "--sheet",
+                                QFile::encodeName(Path("s.png")),
+                                "--map",
+                                QFile::encodeName(Path("maps")),
+                                "--tiled",
+                                QFile::encodeName(Path("tiled"))};
+    for (const QString &name : names)
+        arguments << QFile::encodeName(name);
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // Its environment is made before the fork: the child only executes the program.
+    QList<QByteArray> environment;
+    for (char **entry = environ; *entry; ++entry) {
+        const QByteArray variable(*entry);
+        if (!variable.startsWith("LD_PRELOAD=") && !variable.startsWith("ASAN_OPTIONS="))
+            environment << variable;
+    }
+    environment << QByteArray("LD_PRELOAD=") + TESSELLOR_HOLD_READ
+                << "TESSELLOR_TEST_HOLD_FILE=" +
+                       QFile::encodeName(QFileInfo(names[2]).canonicalFilePath())
+                << "TESSELLOR_TEST_HOLD_EVENT=" + QByteArray::number(event[1])
+                // The preloaded library comes before the sanitizer's runtime, which must not mind.
+                << "ASAN_OPTIONS=" + qgetenv("ASAN_OPTIONS") + ":verify_asan_link_order=0";
+    std::vector<char *> envp;
+    for (QByteArray &variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(event[0]);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(event[1]);
+    pollfd ready{event[0], POLLIN, 0};
+    const bool reading = ::poll(&ready, 1, 60000) == 1;
+    char byte = 0;
+    const bool said = reading && ::read(event[0], &byte, 1) == 1;
+    ::close(event[0]);
+    ::kill(child, signalNumber);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(said, "the program never read the third picture");
+    // Ended by the signal at once, as the program is stopped everywhere, leaving nothing behind.
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber,
+             qPrintable(QString::number(status)));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    QVERIFY(QDir(Path("maps")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QVERIFY(QDir(Path("tiled")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 QTEST_GUILESS_MAIN(TestCliShared)
