@@ -21,7 +21,8 @@ int64_t SaturatingAdd(int64_t a, int64_t b)
 
 PictureQueue::PictureQueue(const QStringList &fileNames, int jobs)
     : files(fileNames)
-    , jobs(std::max(1, jobs))
+    // One picture is read alone, as it always was.
+    , jobs(std::clamp(jobs, 1, std::max(1, int(fileNames.size()))))
     , entries(size_t(fileNames.size()))
 {
     const int threads = std::min<int>(this->jobs, int(files.size()));
