@@ -7,7 +7,6 @@
 //
 //   bench_jobs [RUNS]      (default 5 runs of each, in turns; the medians are reported)
 
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
