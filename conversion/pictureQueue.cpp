@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <new>
+#include <system_error>
 
 namespace tessellor {
 
@@ -27,8 +28,14 @@ PictureQueue::PictureQueue(const QStringList &fileNames, int jobs)
 {
     const int threads = std::min<int>(this->jobs, int(files.size()));
     workers.reserve(size_t(threads));
-    for (int i = 0; i < threads; ++i)
-        workers.emplace_back([this] { Work(); });
+    try {
+        for (int i = 0; i < threads; ++i)
+            workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error &) {
+        // Fewer threads read the same pictures, only later; none can read nothing.
+        if (workers.empty())
+            throw;
+    }
 }
 
 PictureQueue::~PictureQueue()
@@ -128,7 +135,7 @@ int PictureQueue::NextToStart(std::unique_lock<std::mutex> &held)
             TSlot &slot = entries[size_t(index)];
             if (slot.Need < 0) {
                 // The header tells what the picture will take; read without the lock.
-                const QString fileName = files[index];
+                const QString fileName = files.at(index);
                 held.unlock();
                 const QSize size = PictureHeaderSize(fileName);
                 const int64_t need =
@@ -171,7 +178,7 @@ void PictureQueue::Work()
         const int attempt = slot.Attempt;
         const std::shared_ptr<TLoadControl> control = slot.Control;
         control->AmongOthers = slot.AmongOthers;
-        const QString fileName = files[index];
+        const QString fileName = files.at(index);
         held.unlock();
 
         QImage picture;
@@ -225,7 +232,7 @@ LoadResult PictureQueue::TakeNext(QImage &target, QString *error,
             if (error && index < Count())
                 *error = QCoreApplication::translate("MapPicture",
                                                      "Cannot read the map picture \"%1\": %2")
-                             .arg(AbsoluteFileName(files[index]), CancelledReason());
+                             .arg(AbsoluteFileName(files.at(index)), CancelledReason());
             return LoadResult::Failed;
         }
         if (index >= Count() ||

@@ -74,7 +74,7 @@ private:
     bool MemoryAdmits(int index) const;
     void ResetSlot(TSlot &slot);
 
-    QStringList files;
+    const QStringList files; // read by every thread: never detached
     int jobs;
     mutable std::mutex lock;
     std::condition_variable changed;
