@@ -68,7 +68,8 @@ void CliHost::SetProgressMaximum(int32_t value)
 
 void CliHost::SetProgressPosition(int32_t value)
 {
-    position = spanOffset + value;
+    // Over several pictures the bar only rises: each run puts its bar back to 0 at its end.
+    position = spanTotal > 0 ? std::max(position, spanOffset + value) : spanOffset + value;
     // Looking at the clock once every 4096 cells keeps the bar's cost out of the run.
     if ((value & 0xFFF) == 0 && DrawDue())
         DrawProgress();
