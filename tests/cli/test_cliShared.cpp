@@ -575,6 +575,8 @@ void TestCliShared::sameWithAnyJobs()
     const TOutcome one = run("1");
     QVERIFY2(one.exitCode == exitCode, qPrintable(one.err));
     QVERIFY2((one.out + one.err).contains(message), qPrintable(one.out + one.err));
+    // One message for a failure and none for a success: nothing a decoder prints gets out raw.
+    QVERIFY2(one.err.count(QLatin1Char('\n')) == (exitCode == 0 ? 0 : 1), qPrintable(one.err));
     QCOMPARE(one.files.isEmpty(), exitCode != 0 || !arguments.contains("out"));
     for (const QString &jobs : {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("16")}) {
         const TOutcome several = run(jobs);
