@@ -120,12 +120,13 @@ struct TFigures
     double WallMs, CpuMs, PeakKiB;
 };
 
-// a and b in turns, so that other load on the machine weighs on both alike; false when a run
+// a and b in turns, so that other load on the machine weighs on both alike, with the median of
+// the ratios a / b of each pair: drift in the machine's speed moves it least. False when a run
 // failed.
 bool Compare(const QStringList &a, const QStringList &b, int runs, TFigures &figuresA,
-             TFigures &figuresB)
+             TFigures &figuresB, double &ratio)
 {
-    std::vector<double> wallA, cpuA, peakA, wallB, cpuB, peakB;
+    std::vector<double> wallA, cpuA, peakA, wallB, cpuB, peakB, ratios;
     for (int i = 0; i < runs; ++i) {
         for (int which = 0; which < 2; ++which) {
             const TRun run = RunProgram(which == 0 ? a : b);
@@ -138,7 +139,9 @@ bool Compare(const QStringList &a, const QStringList &b, int runs, TFigures &fig
             (which == 0 ? cpuA : cpuB).push_back(run.CpuMs);
             (which == 0 ? peakA : peakB).push_back(double(run.PeakKiB));
         }
+        ratios.push_back(wallA.back() / wallB.back());
     }
+    ratio = Median(ratios);
     figuresA = {Median(wallA), Median(cpuA), Median(peakA)};
     figuresB = {Median(wallB), Median(cpuB), Median(peakB)};
     return true;
@@ -200,26 +203,28 @@ int main(int argc, char *argv[])
                 QThread::idealThreadCount());
 
     TFigures parallel{}, serial{};
-    if (!Compare(several, oneJob + several, runs, parallel, serial))
+    double ratio = 0;
+    if (!Compare(several, oneJob + several, runs, parallel, serial, ratio))
         return 1;
     std::printf(
         "\n%d maps                    wall clock  CPU time   peak memory  (medians of %d)\n",
         MapCount, runs);
     PrintRow("--jobs 1", serial);
     PrintRow("default --jobs", parallel);
-    std::printf("  ratio                  %9.2fx    (goal <= 0.60x)\n",
-                parallel.WallMs / serial.WallMs);
+    std::printf("  ratio of each pair     %9.2fx    (median; goal <= 0.60x)\n", ratio);
     std::printf("  memory above --jobs 1  %9.2f decoded pictures of %lld MiB   (goal <= 2)\n",
                 (parallel.PeakKiB - serial.PeakKiB) * 1024 / double(DecodedBytes),
                 (long long)(DecodedBytes >> 20));
 
     TFigures oneParallel{}, oneSerial{};
-    if (!Compare(single, oneJob + single, runs, oneParallel, oneSerial))
+    double oneRatio = 0;
+    if (!Compare(single, oneJob + single, runs, oneParallel, oneSerial, oneRatio))
         return 1;
     std::printf("\none map\n");
     PrintRow("--jobs 1", oneSerial);
     PrintRow("default --jobs", oneParallel);
-    std::printf("  ratio                  %9.2fx    (goal: no slower, 1.00x within noise)\n",
-                oneParallel.WallMs / oneSerial.WallMs);
+    std::printf(
+        "  ratio of each pair     %9.2fx    (median; goal: no slower, 1.00x within noise)\n",
+        oneRatio);
     return 0;
 }
