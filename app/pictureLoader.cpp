@@ -3,10 +3,15 @@
 #include "conversion/mapPicture.h"
 
 #include <QMetaObject>
+#include <QThread>
 
 #include <algorithm>
 
 namespace tessellor {
+
+PictureLoader::Job::Job(const QStringList &fileNames)
+    : Queue(fileNames, QThread::idealThreadCount())
+{}
 
 PictureLoader::PictureLoader(QObject *parent)
     : QObject(parent)
@@ -18,8 +23,10 @@ PictureLoader::PictureLoader(QObject *parent)
 PictureLoader::~PictureLoader()
 {
     // Cancelled first, so that closing the window does not wait for a big decode to end.
-    for (Worker &worker : workers)
-        worker.State->Control.Cancelled.store(true);
+    for (Worker &worker : workers) {
+        worker.State->Cancelled.store(true);
+        worker.State->Queue.Cancel();
+    }
     for (Worker &worker : workers)
         worker.Thread.join();
 }
@@ -30,20 +37,17 @@ void PictureLoader::Start(const QStringList &fileNames)
     JoinFinishedWorkers();
     const uint64_t job = generation;
     busy = true;
-    current = std::make_shared<Job>();
-    current->Files = std::max<int>(int(fileNames.size()), 1);
+    current = std::make_shared<Job>(fileNames);
     shownPermille = 0;
     progressTimer.start();
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([this, job, fileNames, state = current, done] {
         TPictureLoadResult result;
         for (const QString &fileName : fileNames) {
-            if (state->Control.Cancelled.load())
-                break;
             QImage picture;
             QString error;
-            const LoadResult loaded = LoadMapPicture(picture, fileName, &error, &state->Control);
-            if (state->Control.Cancelled.load())
+            const LoadResult loaded = state->Queue.TakeNext(picture, &error);
+            if (state->Cancelled.load())
                 break;
             if (loaded == LoadResult::Failed) {
                 result.Error = error;
@@ -53,11 +57,9 @@ void PictureLoader::Start(const QStringList &fileNames)
                 result.Picture = std::move(picture);
                 result.FileName = fileName;
             }
-            state->Control.Permille.store(0);
-            state->File.fetch_add(1);
         }
         // A cancelled load's picture is freed here, on its own thread.
-        if (state->Control.Cancelled.load())
+        if (state->Cancelled.load())
             result = TPictureLoadResult();
         // Queued to this object: dropped by Qt if it is gone, and by the check if superseded.
         QMetaObject::invokeMethod(
@@ -77,8 +79,10 @@ void PictureLoader::Start(const QStringList &fileNames)
 
 void PictureLoader::Cancel()
 {
-    if (current)
-        current->Control.Cancelled.store(true);
+    if (current) {
+        current->Cancelled.store(true);
+        current->Queue.Cancel();
+    }
     current.reset();
     busy = false;
     progressTimer.stop();
@@ -89,10 +93,8 @@ void PictureLoader::ReportProgress()
 {
     if (!current)
         return;
-    const int files = current->Files;
-    const int file = std::min(current->File.load(), files - 1);
-    const int permille = (file * 1000 + current->Control.Permille.load()) / files;
-    // Never backwards, even while a step to the next file is seen half done.
+    const int permille = current->Queue.Permille();
+    // Never backwards, even while a file that failed beside others is read again.
     if (permille <= shownPermille)
         return;
     shownPermille = permille;

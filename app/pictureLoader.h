@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/loadControl.h"
+#include "conversion/pictureQueue.h"
 
 #include <QImage>
 #include <QObject>
@@ -25,9 +25,11 @@ struct TPictureLoadResult
     QString Error; // empty when every file was read or passed over
 };
 
-// Reads map pictures with LoadMapPicture on a worker thread, so a big map never freezes the window.
-// Files are read in order and only the last picture is kept; an unreadable file ends the list. A
-// new Start supersedes the load under way; a cancelled or superseded load stops its decode soon,
+// Reads map pictures with LoadMapPicture off the user-interface thread, so a big map never freezes
+// the window. Files are taken in order and only the last picture is kept; an unreadable file ends
+// the list. The files after the first are decoded ahead on as many threads as the machine has
+// processors (PictureQueue), with the pictures and errors of reading them one after another. A
+// new Start supersedes the load under way; a cancelled or superseded load stops every decode soon,
 // frees its memory and never reports.
 class PictureLoader : public QObject
 {
@@ -50,9 +52,9 @@ signals:
 private:
     struct Job
     {
-        TLoadControl Control; // of the file being read; its progress starts again at each file
-        std::atomic<int> File{0};
-        int Files = 1;
+        explicit Job(const QStringList &fileNames);
+        PictureQueue Queue;
+        std::atomic<bool> Cancelled{false};
     };
     struct Worker
     {

@@ -8,12 +8,16 @@
 namespace tessellor {
 
 // The conversion host of the command-line tool: no previews, no status bar, a text progress bar
-// on standard error when asked for. A full sheet alone is no reason to stop: with stopAtOverflow
-// the run ends at the first cell whose chip finds no slot left on the sheet.
+// on standard error when asked for, counting the cells converted and, with several pictures, the
+// pictures decoded. A full sheet alone is no reason to stop: with stopAtOverflow the run ends at
+// the first cell whose chip finds no slot left on the sheet.
 class CliHost : public QuietHost
 {
 public:
     CliHost(bool showProgress, bool stopAtOverflow);
+    ~CliHost() override;
+    CliHost(const CliHost &) = delete;
+    CliHost &operator=(const CliHost &) = delete;
 
     void SetProgressMaximum(int32_t maximum) override;
     void SetProgressPosition(int32_t position) override;
@@ -32,6 +36,9 @@ public:
     // after the first offset of them.
     void SetProgressSpan(int64_t offset, int64_t total);
 
+    // How many of the pictures are decoded; called while the run waits for one too.
+    void SetPicturesDecoded(int decoded, int pictures);
+
     // Set when the run stopped at overflow: the cell (in the run's scan order) whose chip did not
     // fit.
     bool Overflowed = false;
@@ -43,7 +50,11 @@ public:
 
 private:
     void DrawProgress();
+    bool DrawDue() const;
 
+    // The terminal, apart from standard error: a picture being decoded takes standard error in
+    // for the decoder's messages meanwhile.
+    int terminal = -1;
     bool showProgress;
     bool stopAtOverflow;
     int64_t chipLimit = -1;
@@ -52,7 +63,10 @@ private:
     int64_t position = 0;
     int64_t spanOffset = 0;
     int64_t spanTotal = 0;
+    int decoded = 0;
+    int pictures = 0;
     int lastPercent = -1;
+    int lastDecoded = -1;
     QElapsedTimer sinceStart;
     QElapsedTimer sinceDraw;
 };

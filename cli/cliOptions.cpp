@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <iterator>
 
@@ -32,6 +33,9 @@ bool ParsePair(const QString &text, int64_t &first, int64_t &second)
     second = match.captured(2).toLongLong(&ok2);
     return ok1 && ok2;
 }
+
+// More threads than this would not decode faster on any machine, and could exhaust the system's.
+constexpr int MaxJobs = 256;
 
 bool Refuse(QString *error, const QString &text)
 {
@@ -136,6 +140,14 @@ struct TParser
                                     "Cells wholly of this colour (hexadecimal) are blank: they "
                                     "take chip 0, a slot of that colour, and are empty in Tiled."),
         QStringLiteral("RRGGBB")};
+    QCommandLineOption jobs{
+        QStringLiteral("jobs"),
+        QCoreApplication::translate("Cli",
+                                    "Decode up to N pictures at once, ahead of their conversion, "
+                                    "which still takes them one by one in the order given "
+                                    "(default: as many as the machine has processors; 1 decodes "
+                                    "each picture only when its turn comes)."),
+        QStringLiteral("N")};
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
                              QCoreApplication::translate("Cli", "No progress, no report.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
@@ -151,9 +163,10 @@ struct TParser
             "once on a chip sheet and writes the sheet picture and the map array of chip "
             "indices. Several pictures share one chip sheet, their chips numbered in the "
             "order the pictures are given."));
-        parser.addOptions({output, sheet, map,     chip,    slotCount, allowOverflow, minSize,
-                           format, word,  columns, cSource, tiled,     baseSheet,     baseCount,
-                           verify, flip,  entry,   blank,   quiet,     help,          version});
+        parser.addOptions({output,    sheet,     map,    chip,    slotCount, allowOverflow,
+                           minSize,   format,    word,   columns, cSource,   tiled,
+                           baseSheet, baseCount, verify, flip,    entry,     blank,
+                           jobs,      quiet,     help,   version});
         parser.addPositionalArgument(
             QStringLiteral("MAP_PICTURE..."),
             QCoreApplication::translate("Cli", "The map pictures (.bmp, .jpg, .jpeg or .png)."));
@@ -307,6 +320,18 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     o.BaseSheet = p.Value(p.baseSheet);
     o.Verify = p.parser.isSet(p.verify);
     o.Quiet = p.parser.isSet(p.quiet);
+    o.Jobs = std::max(1, QThread::idealThreadCount());
+    if (p.parser.isSet(p.jobs)) {
+        bool ok = false;
+        const int jobs = p.parser.value(p.jobs).trimmed().toInt(&ok);
+        if (!ok || jobs < 1 || jobs > MaxJobs)
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--jobs wants a number of pictures from 1 to %1 to "
+                                            "decode at once, not \"%2\".")
+                                     .arg(MaxJobs)
+                                     .arg(p.parser.value(p.jobs)));
+        o.Jobs = jobs;
+    }
 
     // Refused names are found before the conversion, not after the wait.
     for (const QCommandLineOption *option : {&p.output, &p.sheet, &p.map, &p.tiled, &p.baseSheet}) {

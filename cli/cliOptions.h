@@ -21,6 +21,7 @@ struct TCliOptions
     std::optional<QString> BaseSheet; // --base-sheet: the chip sheet the run starts from
     int32_t BaseCount = -1;           // --base-count, or -1: count the base sheet's chips
     TAppSettings Settings{};          // the defaults with the options' changes
+    int Jobs = 1;                     // --jobs: pictures decoded at once (default: the processors)
     bool Verify = false;
     bool Quiet = false;
     bool Help = false;

@@ -6,6 +6,7 @@
 #include "conversion/chipSheetFile.h"
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
+#include "conversion/pictureQueue.h"
 #include "output/chipSheetExport.h"
 #include "output/mapArrayFile.h"
 #include "output/mapVerify.h"
@@ -146,17 +147,26 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
 
     const TChipLayout chips{settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross,
                             sheet.ChipCount};
+    // The pictures are read again as the conversion read them, the next ones decoded meanwhile.
+    QStringList pictureNames;
+    for (const TConvertedMap &map : maps)
+        pictureNames << map.Picture;
+    PictureQueue pictures(pictureNames, options.Jobs);
     for (const TConvertedMap &map : maps) {
         const TMapFileLayout layout = SavedMapFileLayout(map.FlipMode, sheet.ChipCount, settings);
         QImage picture;
-        if (LoadMapPicture(picture, map.Picture, &error) != LoadResult::Loaded) {
+        if (pictures.TakeNext(picture, &error) != LoadResult::Loaded) {
+            pictures.Stop();
             PrintError(error);
             return ExitFileError;
         }
         const QString mapPath = SharedMapPath(options, map.Picture);
         const TRebuildResult result =
             VerifyWrittenMap(*options.Sheet, mapPath, picture, chips, layout);
+        picture = QImage();
         if (!result.Ok()) {
+            // Nothing else may hold standard error while the message is printed.
+            pictures.Stop();
             PrintError(QStringLiteral("\"%1\": %2").arg(mapPath, result.Message));
             return ExitVerifyFailed;
         }
@@ -279,16 +289,28 @@ int Run(const QStringList &arguments)
             totalCells += HeaderCells(picture);
     }
 
+    // The pictures are converted one by one in the order given; only their decoding runs ahead,
+    // so the chips, the files and every message are those of one picture after another.
+    PictureQueue pictures(options.Pictures, options.Jobs);
+    const auto showDecoded = [&] { host.SetPicturesDecoded(pictures.Decoded(), pictures.Count()); };
+    // Whatever is printed to standard error waits until no picture is read any more.
+    const auto stopReading = [&] {
+        pictures.Stop();
+        host.EndProgress();
+    };
     std::vector<TConvertedMap> maps;
     TBlankCells blankCells;
     int64_t cellsDone = 0;
+    if (options.Several())
+        host.SetProgressSpan(0, totalCells);
     for (qsizetype i = 0; i < options.Pictures.size(); ++i) {
         const QString &picturePath = options.Pictures[i];
-        if (LoadMapPicture(SourceImage, picturePath, &error) != LoadResult::Loaded) {
-            host.EndProgress();
+        if (pictures.TakeNext(SourceImage, &error, showDecoded) != LoadResult::Loaded) {
+            stopReading();
             PrintError(error);
             return ExitFileError;
         }
+        showDecoded();
         SourceFileName = picturePath;
         if (options.Several())
             host.SetProgressSpan(cellsDone, totalCells);
@@ -298,7 +320,7 @@ int Run(const QStringList &arguments)
         const bool keep = i > 0 || options.BaseSheet;
         const bool converted = RunFlaggedConversion(host, keep);
         if (!converted) {
-            host.EndProgress();
+            stopReading();
             if (host.Refused) {
                 PrintError(ChipLimitRefusal(options, limit, picturePath,
                                             host.RefusedCell % GridColumns,
@@ -349,7 +371,7 @@ int Run(const QStringList &arguments)
             SourceImage = QImage(); // the next picture needs the memory more
         }
     }
-    host.EndProgress();
+    stopReading();
     if (const QString warning = blankCells.Warning(settings); !warning.isEmpty())
         PrintError(warning);
     if (settings.BlankChip && BlankColourChips > 0)

@@ -14,6 +14,11 @@ struct TLoadControl
 {
     std::atomic<bool> Cancelled{false};
     std::atomic<int> Permille{0};
+    // Set before the load by a caller that runs several at once: what a decoding library prints
+    // to standard error meanwhile is dropped, since the prints of loads at once cannot be told
+    // apart, and the load waits for no other. Such a caller loads a failed picture again alone
+    // for the reason in full.
+    bool AmongOthers = false;
 };
 
 inline bool LoadCancelled(const TLoadControl *control)

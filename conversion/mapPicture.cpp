@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 
@@ -92,20 +93,48 @@ private:
     QStringList *previous;
 };
 
-// Standard error is the process's: one capture at a time, or two reads at once would put it back
-// in the wrong order and leave it pointing at a closed capture.
+// Standard error is the process's. A load alone has it to itself: two captures at once would put
+// it back in the wrong order and leave it pointing at a closed capture. Loads among others share
+// one redirection to nowhere, set by the first and undone by the last; a load alone waits until
+// none is left, and new ones wait behind it.
 std::mutex StandardErrorLock;
+std::condition_variable StandardErrorFree;
+bool CaptureAlone = false;
+int AlonesWaiting = 0;
+int CapturesAmongOthers = 0;
+int SharedSaved = -1;
 
 // What a decoding library prints straight to standard error (libpng does, for its errors and
 // warnings) is taken in while a picture is read: it explains a failure, and is never shown raw.
 class StandardErrorCapture
 {
 public:
-    StandardErrorCapture()
-        : lock(StandardErrorLock)
+    explicit StandardErrorCapture(bool amongOthers)
+        : amongOthers(amongOthers)
     {
+        std::unique_lock<std::mutex> lock(StandardErrorLock);
+        if (amongOthers) {
+            StandardErrorFree.wait(lock, [] { return !CaptureAlone && AlonesWaiting == 0; });
+            if (CapturesAmongOthers++ == 0) {
+                std::fflush(stderr);
+                SharedSaved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+                const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+                if (SharedSaved >= 0 && sink >= 0)
+                    ::dup2(sink, STDERR_FILENO);
+                if (sink >= 0)
+                    ::close(sink);
+            }
+            holding = true;
+            return;
+        }
+        ++AlonesWaiting;
+        StandardErrorFree.wait(lock, [] { return !CaptureAlone && CapturesAmongOthers == 0; });
+        --AlonesWaiting;
+        CaptureAlone = true;
+        holding = true;
+        lock.unlock();
         std::fflush(stderr);
-        saved = ::dup(STDERR_FILENO);
+        saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
         capture = ::memfd_create("tessellor-decoder-messages", MFD_CLOEXEC);
         if (saved < 0 || capture < 0 || ::dup2(capture, STDERR_FILENO) < 0)
             Close();
@@ -114,25 +143,42 @@ public:
     StandardErrorCapture(const StandardErrorCapture &) = delete;
     StandardErrorCapture &operator=(const StandardErrorCapture &) = delete;
 
-    // Puts standard error back and returns what was printed meanwhile, one line per message.
+    // Puts standard error back and returns what was printed meanwhile, one line per message
+    // (nothing for a load among others).
     QStringList Finish()
     {
         QStringList lines;
-        if (saved < 0 || capture < 0) {
-            Close();
-            if (lock.owns_lock())
-                lock.unlock();
+        if (!holding)
+            return lines;
+        holding = false;
+        if (amongOthers) {
+            std::lock_guard<std::mutex> lock(StandardErrorLock);
+            if (--CapturesAmongOthers == 0) {
+                std::fflush(stderr);
+                if (SharedSaved >= 0) {
+                    ::dup2(SharedSaved, STDERR_FILENO);
+                    ::close(SharedSaved);
+                }
+                SharedSaved = -1;
+                StandardErrorFree.notify_all();
+            }
             return lines;
         }
-        std::fflush(stderr);
-        ::dup2(saved, STDERR_FILENO);
         QByteArray text;
-        char block[4096];
-        ::lseek(capture, 0, SEEK_SET);
-        for (ssize_t n; (n = ::read(capture, block, sizeof block)) > 0 && text.size() < 65536;)
-            text.append(block, n);
+        if (saved >= 0 && capture >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved, STDERR_FILENO);
+            char block[4096];
+            ::lseek(capture, 0, SEEK_SET);
+            for (ssize_t n; (n = ::read(capture, block, sizeof block)) > 0 && text.size() < 65536;)
+                text.append(block, n);
+        }
         Close();
-        lock.unlock();
+        {
+            std::lock_guard<std::mutex> lock(StandardErrorLock);
+            CaptureAlone = false;
+            StandardErrorFree.notify_all();
+        }
         for (const QByteArray &line : text.split('\n')) {
             if (!line.trimmed().isEmpty())
                 lines << QString::fromLocal8Bit(line.trimmed());
@@ -150,7 +196,8 @@ private:
         saved = capture = -1;
     }
 
-    std::unique_lock<std::mutex> lock;
+    bool amongOthers;
+    bool holding = false;
     int saved = -1;
     int capture = -1;
 };
@@ -225,8 +272,7 @@ QString SizeRefusal(int64_t width, int64_t height)
             .arg(width)
             .arg(height)
             .arg(MaxPicturePixels);
-    // The decoded picture plus one conversion to 32-bit pixels at the most.
-    const int64_t needed = width * height * 4 * 2;
+    const int64_t needed = PictureMemoryNeed(width, height);
     const int64_t available = AvailableMemoryBytes();
     if (available > 0 && needed > available)
         return QCoreApplication::translate(
@@ -418,8 +464,22 @@ QSize PictureHeaderSize(const QString &fileName)
     QFile file;
     if (format.isEmpty() || !OpenPictureFile(file, fileName))
         return {};
-    QImageReader reader(&file, format);
-    return reader.size();
+    TPictureHeader header;
+    CheckPictureData(file, format, file.size(), &header);
+    if (header.Width <= 0 || header.Height <= 0 || header.Width > INT32_MAX ||
+        header.Height > INT32_MAX)
+        return {};
+    return QSize(int(header.Width), int(header.Height));
+}
+
+int64_t PictureMemoryNeed(int64_t width, int64_t height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    // A picture too big to read needs more than any memory.
+    if (width > INT32_MAX || height > INT32_MAX || width * height > MaxPicturePixels)
+        return INT64_MAX;
+    return width * height * 4 * 2;
 }
 
 LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *error,
@@ -494,7 +554,7 @@ LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *err
     bool read = false;
     {
         WarningCapture capture(&warnings);
-        StandardErrorCapture printedCapture;
+        StandardErrorCapture printedCapture(control && control->AmongOthers);
         const auto collect = [&] { printed = printedCapture.Finish(); };
         const QSize size = reader.size();
         if (header.Width != size.width() || header.Height != size.height())

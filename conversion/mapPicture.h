@@ -61,9 +61,14 @@ QByteArray PictureFormatFor(const QString &fileName);
 // (reason says which) without ever blocking. Every reader of the user's pictures goes through it.
 bool OpenPictureFile(QFile &file, const QString &fileName, QString *reason = nullptr);
 
-// The size a picture file's header claims, read through OpenPictureFile; invalid when the file
-// cannot tell it.
+// The size a picture file's header claims, read through OpenPictureFile by our own header checks
+// (no decoder, so nothing is printed however damaged the file); invalid when the file cannot tell
+// it.
 QSize PictureHeaderSize(const QString &fileName);
+
+// The memory a load of a width x height picture counts on: the decoded picture plus one conversion
+// to 32-bit pixels at the most; INT64_MAX for a picture too big to read at all.
+int64_t PictureMemoryNeed(int64_t width, int64_t height);
 
 // Lifts Qt's default limit on decoded picture size (128 MB), so big maps load when memory allows;
 // LoadMapPicture sets its own limits from the header.

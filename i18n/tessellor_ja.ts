@@ -428,6 +428,18 @@
         <source>warning: &quot;%1&quot; is left from an earlier run with flips; it does not belong to the map array &quot;%2&quot; just written, which goes without orientations. It was left as it was.</source>
         <translation>警告: &quot;%1&quot; は以前の反転ありの実行で残ったもので、いま書き出した向きのないマップ配列 &quot;%2&quot; には対応しません。元のまま残しています。</translation>
     </message>
+    <message>
+        <source>%1 of %2 pictures decoded</source>
+        <translation>画像 %2 枚中 %1 枚を読込済み</translation>
+    </message>
+    <message>
+        <source>Decode up to N pictures at once, ahead of their conversion, which still takes them one by one in the order given (default: as many as the machine has processors; 1 decodes each picture only when its turn comes).</source>
+        <translation>変換に先立って画像を同時に N 枚まで読み込みます。変換は指定した順に 1 枚ずつ行います（既定: コンピュータのプロセッサの数。1 にすると各画像を変換の直前に読み込みます）。</translation>
+    </message>
+    <message>
+        <source>--jobs wants a number of pictures from 1 to %1 to decode at once, not &quot;%2&quot;.</source>
+        <translation>--jobs には同時に読み込む画像の数を 1 から %1 までで指定してください（&quot;%2&quot; は使えません）。</translation>
+    </message>
 </context>
 <context>
     <name>ConversionRun</name>

@@ -312,11 +312,12 @@ bool WriteMapAttr(QIODevice &device, const TMapToWrite &map, const TAppSettings 
 {
     // One byte a cell in the map array's order: bit 0 H, bit 1 V, bit 2 D.
     const TMapWalk walk{map, settings.MapArrayOrder == MapOrderColumnsFirst};
-    QByteArray bytes;
-    bytes.reserve(qsizetype(walk.Outer()) * walk.Inner());
+    // Filled through a pointer: appending byte by byte cost as much as the run's matching does.
+    QByteArray bytes(qsizetype(walk.Outer()) * walk.Inner(), Qt::Uninitialized);
+    char *at = bytes.data();
     for (int32_t o = 0; o < walk.Outer(); ++o) {
         for (int32_t i = 0; i < walk.Inner(); ++i)
-            bytes.append(char(walk.Attr(o, i)));
+            *at++ = char(walk.Attr(o, i));
     }
     return WriteAll(device, bytes.constData(), bytes.size()) ||
            Fail(reason, WriteFailureReason(device));

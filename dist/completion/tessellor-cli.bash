@@ -23,7 +23,7 @@ _tessellor_cli_value_kind()
         --map) echo dir ;;
         --tiled) echo tmx ;;
         --base-sheet) echo sheet ;;
-        --chip | --slots | --base-count) echo none ;;
+        --chip | --slots | --base-count | --jobs) echo none ;;
         *) return 1 ;;
     esac
 }

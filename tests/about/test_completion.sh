@@ -91,6 +91,7 @@ expect_bash "$work/real" "tessellor-cli --tiled " "maps stage.tmx"
 expect_bash "$work/real" "tessellor-cli --map m" "maps"
 # A number or a size: nothing to offer.
 expect_bash "$work/real" "tessellor-cli --chip " ""
+expect_bash "$work/real" "tessellor-cli --jobs " ""
 # Options with a fixed set of values offer exactly those.
 expect_bash "$work/real" "tessellor-cli --flip " "all mirror none"
 expect_bash "$work/real" "tessellor-cli --entry " "gba md sms snes"
@@ -133,6 +134,7 @@ expect_zsh "$arguments" '^--format\[.*\]:bmp\|jpg\|png:\(bmp jpg png\)$'
 expect_zsh "$arguments" '^--base-sheet\[.*\(PNG or BMP\)\\: .*\]:SHEET:_files -g .*\(bmp\|png\)'
 expect_zsh "$arguments" '^--columns\[Column-major map array \(\\\[.\\\]\\\[.\\\]\)\.\]$'
 expect_zsh "$arguments" '^--chip\[.*\]:WxH: $'
+expect_zsh "$arguments" '^--jobs\[Decode up to N pictures at once.*\]:N: $'
 # A description that --help wraps over several lines is whole.
 expect_zsh "$arguments" '^--c-source\[.* by --map with several pictures\.\]$'
 arguments=$(zsh_arguments "$work/later") || true

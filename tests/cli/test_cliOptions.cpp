@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace tessellor;
 
@@ -82,6 +83,11 @@ private slots:
             << "8 slots";
         QTest::newRow("one of several pictures of another type")
             << QStringList{"a.png", "b.gif"} << "b.gif";
+        QTest::newRow("--jobs 0") << QStringList{"--jobs", "0", "a.png"} << "from 1 to 256";
+        QTest::newRow("--jobs not a number")
+            << QStringList{"--jobs", "all", "a.png", "b.png"} << "\"all\"";
+        QTest::newRow("--jobs beyond the threads allowed")
+            << QStringList{"--jobs", "257", "a.png"} << "\"257\"";
     }
 
     void usageErrors()
@@ -110,6 +116,8 @@ private slots:
         QVERIFY(options.Several());
         QCOMPARE(options.Pictures, QStringList({"in/town.png", "room.v2.bmp"}));
         QCOMPARE(options.BaseCount, 0);
+        // As many pictures decoded at once as the machine has processors.
+        QCOMPARE(options.Jobs, std::max(1, QThread::idealThreadCount()));
         QCOMPARE(SharedMapPath(options, "in/town.png"), maps + "/town.c");
         QCOMPARE(SharedTmxPath(options, "room.v2.bmp"), maps + "/room.v2.tmx");
         // The sheet, its tileset, then each picture's map array and Tiled map.
@@ -125,7 +133,7 @@ private slots:
         QString error;
         QVERIFY2(ParseCliOptions(Arguments({"-o", "out/all.c", "--format", "PNG", "--word",
                                             "--chip", "16x8", "--slots", "4x2", "--tiled",
-                                            "t/stage.tmx", "--verify", "stage.png"},
+                                            "t/stage.tmx", "--verify", "--jobs", "3", "stage.png"},
                                            dir->path()),
                                  &options, &error),
                  qPrintable(error));
@@ -136,6 +144,7 @@ private slots:
         QCOMPARE(options.Settings.ChipsAcross, 4);
         QVERIFY(!options.Settings.OneByteMapData);
         QCOMPARE(options.BaseCount, -1);
+        QCOMPARE(options.Jobs, 3);
         const TVerifyPaths verify = SinglePictureVerifyPaths(options);
         QCOMPARE(verify.SheetPath, QStringLiteral("out/all.png"));
         QCOMPARE(verify.MapPath, QStringLiteral("out/all.c"));

@@ -17,6 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace tessellor;
 
 namespace {
@@ -159,6 +164,10 @@ private slots:
     void overflowNamesPictureAndCell();
     void tiledMapsShareOneTileset_data();
     void tiledMapsShareOneTileset();
+    void sameWithAnyJobs_data();
+    void sameWithAnyJobs();
+    void stoppedWhileDecodingWritesNothing_data();
+    void stoppedWhileDecodingWritesNothing();
 
 private:
     QString Path(const QString &name) const { return dir->filePath(name); }
@@ -565,6 +574,189 @@ void TestCliShared::tiledMapsShareOneTileset()
             }
         }
     }
+}
+
+void TestCliShared::sameWithAnyJobs_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // run in the test's folder; out/ is emptied first
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // in what the one-thread run says
+
+    const QStringList shared{"--sheet", "out/s.png", "--map", "out"};
+    QTest::newRow("shared chips, verified, Tiled maps")
+        << QStringList{"--verify", "--tiled", "out",    "--sheet", "out/s.png", "--map",
+                       "out",      "p1.png",  "p2.bmp", "p3.png",  "p4.png",    "p5.png"}
+        << 0 << "Verified";
+    QTest::newRow("damaged picture in the middle")
+        << shared + QStringList{"p1.png", "p2.bmp", "broken.png", "p4.png", "p5.png"} << 1
+        << "broken.png\": it is not a readable PNG picture (";
+    QTest::newRow("missing picture last")
+        << shared + QStringList{"p1.png", "p2.bmp", "p3.png", "none.png"} << 1 << "none.png";
+    // SLOTS: room for the chips of p1 and p2, so that p3 overflows.
+    QTest::newRow("overflow in the third picture")
+        << QStringList{"--slots", "SLOTS"} + shared +
+               QStringList{"p1.png", "p2.bmp", "p3.png", "p4.png"}
+        << 3 << "of \"p3.png\" needs a new chip";
+    QTest::newRow("base sheet, flips, C source")
+        << QStringList{"--base-sheet", "base.png", "--flip", "mirror", "--c-source"} + shared +
+               QStringList{"p3.png", "p1.png", "p5.png", "p2.bmp"}
+        << 0 << "Orientations";
+    QTest::newRow("no output: the grids and the count")
+        << QStringList{"p1.png", "p2.bmp", "p3.png", "p4.png", "p5.png"} << 0 << "Chips: ";
+}
+
+void TestCliShared::sameWithAnyJobs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    // Five pictures from one pool of chips, each with chips of its own too.
+    QRandomGenerator random(30);
+    const QList<QImage> pool =
+        SharedPictures(random, {{96, 64}, {64, 96}, {80, 80}, {96, 48}, {48, 64}}, 8, 8, 40);
+    for (int i = 0; i < pool.size(); ++i) {
+        QImage picture = pool[i];
+        QPainter(&picture).fillRect(8 * i, 8, 8, 8, QColor(10 * i, 200, 30));
+        QVERIFY(
+            picture.save(Path(QStringLiteral("p%1.%2").arg(i + 1).arg(i == 1 ? "bmp" : "png"))));
+    }
+    QVERIFY(WriteFile(Path("broken.png"), ReadAll(Path("p3.png")).left(120)));
+    QVERIFY(QDir(dir->path()).mkpath("first"));
+    QCOMPARE(RunCli({"-q", "--sheet", Path("base.png"), "--map", Path("first"), Path("p4.png"),
+                     Path("p5.png")})
+                 .exitCode,
+             0);
+    const CliResult firstTwo = RunCli({Path("p1.png"), Path("p2.bmp")});
+    const QString chips = firstTwo.out.section(QStringLiteral("Chips: "), 1).section(' ', 0, 0);
+    QVERIFY2(chips.toInt() > 0, qPrintable(firstTwo.out));
+    arguments.replaceInStrings(QStringLiteral("SLOTS"), chips + QStringLiteral("x1"));
+
+    // What a run leaves: its exit code, its messages and every file it wrote.
+    struct TOutcome
+    {
+        int exitCode;
+        QString out, err;
+        QMap<QString, QByteArray> files;
+    };
+    const auto run = [&](const QString &jobs) {
+        QDir(Path("out")).removeRecursively();
+        QDir(dir->path()).mkpath("out");
+        QProcess process;
+        process.setWorkingDirectory(dir->path());
+        process.start(QStringLiteral(TESSELLOR_CLI), QStringList{"--jobs", jobs} + arguments);
+        TOutcome outcome{-1, {}, {}, {}};
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+            return outcome;
+        outcome.exitCode = process.exitCode();
+        outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+        outcome.err = QString::fromUtf8(process.readAllStandardError());
+        const QDir out(Path("out"));
+        for (const QString &name : out.entryList(QDir::Files | QDir::Hidden))
+            outcome.files.insert(name, ReadAll(out.filePath(name)));
+        return outcome;
+    };
+
+    const TOutcome one = run("1");
+    QVERIFY2(one.exitCode == exitCode, qPrintable(one.err));
+    QVERIFY2((one.out + one.err).contains(message), qPrintable(one.out + one.err));
+    // One message for a failure and none for a success: nothing a decoder prints gets out raw.
+    QVERIFY2(one.err.count(QLatin1Char('\n')) == (exitCode == 0 ? 0 : 1), qPrintable(one.err));
+    QCOMPARE(one.files.isEmpty(), exitCode != 0 || !arguments.contains("out"));
+    for (const QString &jobs : {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("16")}) {
+        const TOutcome several = run(jobs);
+        QCOMPARE(several.exitCode, one.exitCode);
+        QCOMPARE(several.err, one.err);
+        QCOMPARE(several.out, one.out);
+        QCOMPARE(several.files.keys(), one.files.keys());
+        for (auto it = one.files.cbegin(); it != one.files.cend(); ++it)
+            QVERIFY2(several.files.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+}
+
+void TestCliShared::stoppedWhileDecodingWritesNothing_data()
+{
+    QTest::addColumn<QString>("jobs");
+    QTest::addColumn<int>("signalNumber");
+    // The third picture is read after the first two were converted, or ahead of them.
+    QTest::newRow("one job, Ctrl-C") << "1" << SIGINT;
+    QTest::newRow("three jobs, Ctrl-C") << "3" << SIGINT;
+    QTest::newRow("three jobs, TERM") << "3" << SIGTERM;
+}
+
+void TestCliShared::stoppedWhileDecodingWritesNothing()
+{
+    QFETCH(QString, jobs);
+    QFETCH(int, signalNumber);
+    QRandomGenerator random(12);
+    const QList<QImage> pictures =
+        SharedPictures(random, {{256, 128}, {128, 256}, {200, 160}, {96, 96}}, 8, 8, 60);
+    QStringList names;
+    for (int i = 0; i < pictures.size(); ++i) {
+        names << Path(QStringLiteral("m%1.png").arg(i + 1));
+        QVERIFY(pictures[i].save(names.last()));
+    }
+    QVERIFY(QDir(dir->path()).mkpath("tiled"));
+    const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    // The child stops in its read of the third picture and says so through the pipe.
+    int event[2];
+    QVERIFY(::pipe(event) == 0);
+    QList<QByteArray> arguments{TESSELLOR_CLI,
+                                "--jobs",
+                                jobs.toLatin1(),
+                                "--sheet",
+                                QFile::encodeName(Path("s.png")),
+                                "--map",
+                                QFile::encodeName(Path("maps")),
+                                "--tiled",
+                                QFile::encodeName(Path("tiled"))};
+    for (const QString &name : names)
+        arguments << QFile::encodeName(name);
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // Its environment is made before the fork: the child only executes the program.
+    QList<QByteArray> environment;
+    for (char **entry = environ; *entry; ++entry) {
+        const QByteArray variable(*entry);
+        if (!variable.startsWith("LD_PRELOAD=") && !variable.startsWith("ASAN_OPTIONS="))
+            environment << variable;
+    }
+    environment << QByteArray("LD_PRELOAD=") + TESSELLOR_HOLD_READ
+                << "TESSELLOR_TEST_HOLD_FILE=" +
+                       QFile::encodeName(QFileInfo(names[2]).canonicalFilePath())
+                << "TESSELLOR_TEST_HOLD_EVENT=" + QByteArray::number(event[1])
+                // The preloaded library comes before the sanitizer's runtime, which must not mind.
+                << "ASAN_OPTIONS=" + qgetenv("ASAN_OPTIONS") + ":verify_asan_link_order=0";
+    std::vector<char *> envp;
+    for (QByteArray &variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(event[0]);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(event[1]);
+    pollfd ready{event[0], POLLIN, 0};
+    const bool reading = ::poll(&ready, 1, 60000) == 1;
+    char byte = 0;
+    const bool said = reading && ::read(event[0], &byte, 1) == 1;
+    ::close(event[0]);
+    ::kill(child, signalNumber);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(said, "the program never read the third picture");
+    // Ended by the signal at once, as the program is stopped everywhere, leaving nothing behind.
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber,
+             qPrintable(QString::number(status)));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    QVERIFY(QDir(Path("maps")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QVERIFY(QDir(Path("tiled")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 QTEST_GUILESS_MAIN(TestCliShared)
