@@ -269,8 +269,11 @@ void TestSaveAllData::syncsBeforeRenames()
     QCOMPARE(recorded, steps);
     QCOMPARE(ReadAll(sheetPath) != "old", sheetReplaced);
     QCOMPARE(ReadAll(mapPath) != "old", mapReplaced);
-    if (!message.isEmpty())
-        QVERIFY2(error.contains(message.arg(sheetPath, mapPath)), qPrintable(error));
+    if (!message.isEmpty()) {
+        const QString expected =
+            message.contains(QLatin1String("%1")) ? message.arg(sheetPath, mapPath) : message;
+        QVERIFY2(error.contains(expected), qPrintable(error));
+    }
     // No temporaries left behind, whatever failed.
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
@@ -317,6 +320,11 @@ void TestSaveAllData::stopSignalWaitsForTheLastRename()
     if (child == 0) {
         const rlimit noCore = {0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
+        // The kernel drops a stop signal to a process group with no parent in another group of
+        // its session (as a test runner may leave it): a group of its own, whose parent is this
+        // test, always stops.
+        if (signal == SIGTSTP)
+            ::setpgid(0, 0);
         ::signal(signal, SIG_DFL);
         int pipeEnds[2] = {-1, -1};
         if (otherThread) {
