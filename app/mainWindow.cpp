@@ -127,6 +127,7 @@ public:
 
     void accept() override
     {
+        PreferTypedName(this);
         const QStringList chosen = selectedFiles();
         struct stat status;
         if (chosen.size() == 1 && FileNameOnDisk(chosen.first()) != chosen.first() &&

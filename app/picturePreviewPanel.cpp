@@ -3,6 +3,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
 #include "conversion/pictureFile.h"
+#include "output/dialogFilters.h"
 #include "settings/fileNames.h"
 
 #include <QCoreApplication>
@@ -189,8 +190,9 @@ void PicturePreviewPanel::AttachTo(QFileDialog *dialog)
     connect(dialog, &QDialog::finished, this, [this] { ShowPreviewOf(QString()); });
 }
 
-QString PicturePreviewPanel::FileToOpen(const QFileDialog *dialog)
+QString PicturePreviewPanel::FileToOpen(QFileDialog *dialog)
 {
+    PreferTypedName(dialog);
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.size() != 1 || chosen.first().isEmpty())
         return {};

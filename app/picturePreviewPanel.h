@@ -55,8 +55,9 @@ public:
     // path being shown already is not looked at again.
     void ShowPreviewOf(const QString &path);
 
-    // The file dialog would open now, if it names an existing file; else an empty text.
-    static QString FileToOpen(const QFileDialog *dialog);
+    // The file dialog would open now, if it names an existing file; else an empty text. The name
+    // box wins over a selection it does not show (PreferTypedName).
+    static QString FileToOpen(QFileDialog *dialog);
 
     // How long a decode goes on before the panel says it is decoding.
     static constexpr int DecodingNoteDelay = 150; // milliseconds

@@ -133,7 +133,7 @@ struct TParser
                                  "Cli", "Write 16-bit tile map entries of a game console, the chip "
                                         "number and mirror flags in its own bits, instead of chip "
                                         "numbers."),
-                             QStringLiteral("gba|snes|md|sms")};
+                             PackedEntryNames(QStringLiteral("|"))};
     QCommandLineOption blank{
         QStringLiteral("blank"),
         QCoreApplication::translate("Cli",
@@ -264,7 +264,7 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
             return Refuse(error, QCoreApplication::translate(
                                      "Cli", "--format wants bmp, jpg or png, not \"%1\".")
                                      .arg(p.parser.value(p.format)));
-        s.DefaultImageFormat = index;
+        s.DefaultImageFormat = TImageFormat(index);
     }
 
     if (p.parser.isSet(p.flip)) {
@@ -286,14 +286,14 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     }
     if (p.parser.isSet(p.entry)) {
         const QString name = p.parser.value(p.entry).toLower();
-        for (int32_t form = MapEntryGba; form <= MapEntrySms; ++form) {
-            if (name == QLatin1String(PackedEntryFor(form)->Name))
-                s.MapEntryForm = form;
+        for (const TPackedEntry &form : PackedEntries) {
+            if (name == QLatin1String(form.Name))
+                s.MapEntryForm = form.Form;
         }
         if (s.MapEntryForm == MapEntryPlain)
-            return Refuse(error, QCoreApplication::translate(
-                                     "Cli", "--entry wants gba, snes, md or sms, not \"%1\".")
-                                     .arg(p.parser.value(p.entry)));
+            return Refuse(
+                error, QCoreApplication::translate("Cli", "--entry wants one of %1, not \"%2\".")
+                           .arg(PackedEntryNames(QStringLiteral(", ")), p.parser.value(p.entry)));
         if (s.FlipMode == FlipAll)
             return Refuse(error, QCoreApplication::translate(
                                      "Cli", "--entry %1 cannot say that a chip is turned; use "

@@ -97,7 +97,7 @@ struct TConvertedMap
     int32_t Rows = 0;
     std::vector<MapRow> Map;
     std::vector<MapAttrRow> Attr;
-    int32_t FlipMode = FlipNone;
+    TFlipMode FlipMode = FlipNone;
     bool BlankChip = false;
 
     TMapToWrite ToWrite() const { return {Map, Attr, Columns, Rows, FlipMode, BlankChip}; }

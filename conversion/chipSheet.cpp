@@ -13,7 +13,7 @@ QImage ChipSheet;
 std::vector<MapRow> MapArray;
 int32_t ChipCount = 0;
 std::vector<MapAttrRow> MapAttr;
-int32_t MapFlipMode = 0;
+TFlipMode MapFlipMode = FlipNone;
 bool MapBlankChip = false;
 
 TMapToWrite CurrentMap()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/appSettings.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -38,7 +40,7 @@ inline uint8_t CellOrientation(int32_t c, int32_t r)
 }
 // The flip mode and blank chip of the run that made MapArray: the writers add the orientations
 // and Tiled's empty cells only for a map converted with them.
-extern int32_t MapFlipMode;
+extern TFlipMode MapFlipMode;
 extern bool MapBlankChip;
 
 inline constexpr uint32_t InvalidColour = 0xFFFFFFFFu;
@@ -79,7 +81,7 @@ struct TMapToWrite
     const std::vector<MapAttrRow> &Attr;
     int32_t Columns = 0;
     int32_t Rows = 0;
-    int32_t FlipMode = 0; // a TFlipMode
+    TFlipMode FlipMode = FlipNone;
     bool BlankChip = false;
 
     uint8_t Orientation(int32_t c, int32_t r) const { return CellOrientation(Attr, c, r); }

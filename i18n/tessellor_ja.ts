@@ -313,8 +313,8 @@
         <translation>--flip all: %1。</translation>
     </message>
     <message>
-        <source>--entry wants gba, snes, md or sms, not &quot;%1&quot;.</source>
-        <translation>--entry には gba、snes、md、sms のどれかを指定してください（&quot;%1&quot; ではなく）。</translation>
+        <source>--entry wants one of %1, not &quot;%2&quot;.</source>
+        <translation>--entry には %1 のどれかを指定してください（&quot;%2&quot; ではなく）。</translation>
     </message>
     <message>
         <source>--entry %1 cannot say that a chip is turned; use --flip mirror or none with it.</source>

@@ -17,7 +17,7 @@ namespace tessellor {
 
 namespace {
 
-const char *WriterFormat(int32_t format)
+const char *WriterFormat(TImageFormat format)
 {
     switch (format) {
     case ImageFormatBmp:
@@ -29,7 +29,7 @@ const char *WriterFormat(int32_t format)
     }
 }
 
-int32_t ImageFormatOf(const QString &extension)
+TImageFormat ImageFormatOf(const QString &extension)
 {
     if (extension == QLatin1String(".bmp"))
         return ImageFormatBmp;
@@ -78,7 +78,7 @@ QSize ExportedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings
                  int(std::min<int64_t>(WrittenHeight(sheet, settings), INT32_MAX)));
 }
 
-bool WriteChipSheet(QIODevice &device, int32_t format, const TSheetToWrite &sheet,
+bool WriteChipSheet(QIODevice &device, TImageFormat format, const TSheetToWrite &sheet,
                     const TAppSettings &settings, QString *reason)
 {
     const auto fail = [reason](const QString &text) {

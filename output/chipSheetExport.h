@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/appSettings.h"
+
 #include <QSize>
 #include <QString>
 
@@ -11,7 +13,6 @@ class QIODevice;
 namespace tessellor {
 
 class TOutputBatch;
-struct TAppSettings;
 struct TSheetToWrite;
 
 // Writes ChipSheet to path as BMP, JPEG or PNG by its extension, whole or cut to its used rows
@@ -24,7 +25,7 @@ bool ExportChipSheet(const QString &path, QString *error = nullptr);
 // The bytes of the picture ExportChipSheet writes, for sheet under settings, in format (a
 // TImageFormat), written to device. False with the reason (nothing to write, no memory, the
 // encoder's or the device's failure).
-bool WriteChipSheet(QIODevice &device, int32_t format, const TSheetToWrite &sheet,
+bool WriteChipSheet(QIODevice &device, TImageFormat format, const TSheetToWrite &sheet,
                     const TAppSettings &settings, QString *reason);
 
 // The same written into batch under path, in the format of its extension, its report lines in

@@ -167,7 +167,7 @@ bool WriteAllowedMapArray(QIODevice &device, TMapArrayText text, const TMapToWri
 
 } // namespace
 
-bool MapArrayHasOrientations(int32_t flipMode, const TAppSettings &settings)
+bool MapArrayHasOrientations(TFlipMode flipMode, const TAppSettings &settings)
 {
     return flipMode != FlipNone && settings.MapEntryForm == MapEntryPlain;
 }

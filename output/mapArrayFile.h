@@ -32,7 +32,7 @@ bool WriteMapArrayFile(const QString &path, QString *error = nullptr);
 // binary file in a file of the same name ending in ".att", in C source as a second array mapAttr.
 // With a packed MapEntryForm the entries carry the chip and its mirror flags instead; a chip
 // number beyond the form's field or a turned cell is refused before anything is written.
-bool MapArrayHasOrientations(int32_t flipMode, const TAppSettings &settings);
+bool MapArrayHasOrientations(TFlipMode flipMode, const TAppSettings &settings);
 // The same for the last conversion (MapFlipMode) under AppSettings.
 bool MapArrayHasOrientations();
 // The attribute file written beside the map array file mapPath, or an empty text for none.

@@ -74,7 +74,8 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
     return CompareRebuild(sheet, map, chips, picture);
 }
 
-TMapFileLayout SavedMapFileLayout(int32_t flipMode, int32_t chipCount, const TAppSettings &settings)
+TMapFileLayout SavedMapFileLayout(TFlipMode flipMode, int32_t chipCount,
+                                  const TAppSettings &settings)
 {
     TMapFileLayout layout;
     layout.EntryBytes = MapEntryBytes(settings, chipCount);
@@ -85,7 +86,7 @@ TMapFileLayout SavedMapFileLayout(int32_t flipMode, int32_t chipCount, const TAp
 }
 
 TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath,
-                                const QImage &picture, int32_t flipMode, int32_t chipCount,
+                                const QImage &picture, TFlipMode flipMode, int32_t chipCount,
                                 const TAppSettings &settings)
 {
     const TChipLayout chips{settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross,

@@ -192,6 +192,7 @@ TSaveDialog::TSaveDialog(QWidget *parent)
 
 void TSaveDialog::accept()
 {
+    PreferTypedName(this);
     const QStringList chosen = selectedFiles();
     // A folder is opened by Qt's own accept(); ".." goes up.
     const auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));

@@ -20,7 +20,7 @@ QImage FlippedPicture(int columns, int rows, int cw, int ch, int distinct, uint3
     QRandomGenerator random(seed);
     QImage picture(columns * cw, rows * ch, QImage::Format_RGB32);
     picture.fill(qRgb(0x10, 0x20, 0x30));
-    const auto orientations = AllowedOrientations(cw == ch ? 2 : 1);
+    const auto orientations = AllowedOrientations(cw == ch ? FlipAll : FlipMirror);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             if (random.bounded(6) == 0)

@@ -149,7 +149,7 @@ QImage FlippedMap(QRandomGenerator &random, int columns, int rows, int cw, int c
     }
     chips << halfTurn;
 
-    const std::span<const uint8_t> orientations = AllowedOrientations(flipMode);
+    const std::span<const uint8_t> orientations = AllowedOrientations(TFlipMode(flipMode));
     QImage picture(columns * cw - cw / 2, rows * ch - (ch + 1) / 3, QImage::Format_RGB32);
     picture.fill(blank);
     for (int r = 0; r < rows; ++r) {
@@ -222,7 +222,7 @@ private slots:
         AppSettings.ChipHeight = ch;
         AppSettings.ChipsAcross = 16;
         AppSettings.ChipsDown = 64;
-        AppSettings.FlipMode = flipMode;
+        AppSettings.FlipMode = TFlipMode(flipMode);
         AppSettings.BlankChip = blank;
         AppSettings.BlankColour = blankColour & 0xFFFFFF;
         RecordingHost host;
@@ -260,11 +260,11 @@ private slots:
     void rearrangedChipsStayApart()
     {
         QFETCH(int, flipMode);
-        AppSettings.FlipMode = flipMode;
+        AppSettings.FlipMode = TFlipMode(flipMode);
         AppSettings.ChipsAcross = AppSettings.ChipsDown = 16;
         QRandomGenerator random(31);
         const QImage base = RandomChip(random, 8, 8, 6);
-        const std::span<const uint8_t> orientations = AllowedOrientations(flipMode);
+        const std::span<const uint8_t> orientations = AllowedOrientations(TFlipMode(flipMode));
         QImage picture(8 * 16, 8 * 8, QImage::Format_RGB32);
         int n = 0, made = 0;
         const auto place = [&](const QImage &cell) {
@@ -347,7 +347,7 @@ private slots:
 
         AppSettings.ChipWidth = cw;
         AppSettings.ChipHeight = ch;
-        AppSettings.FlipMode = flipMode;
+        AppSettings.FlipMode = TFlipMode(flipMode);
         AppSettings.BlankChip = keepSheetWithoutBlank;
         AppSettings.BlankColour = 0x000000;
         QVERIFY(!GeometryError(AppSettings).isEmpty() || keepSheetWithoutBlank);

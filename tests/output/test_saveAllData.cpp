@@ -119,8 +119,8 @@ void TestSaveAllData::namesAndOrder()
     QFETCH(QString, map);
     QFETCH(bool, cSource);
 
-    AppSettings.MapOutputKind = mapOutputKind;
-    AppSettings.DefaultImageFormat = imageFormat;
+    AppSettings.MapOutputKind = TMapOutputKind(mapOutputKind);
+    AppSettings.DefaultImageFormat = TImageFormat(imageFormat);
     const QString chosenPath = dir->filePath(chosen);
     const QString picturePath = dir->filePath(picture);
     const QString mapPath = dir->filePath(map);

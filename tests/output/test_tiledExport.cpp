@@ -406,7 +406,7 @@ void TestTiledExport::buffersHoldTheFileBytes()
     QFETCH(bool, blank);
 
     SetGeometry(chipSize.width(), chipSize.height(), sheetSlots.width(), sheetSlots.height());
-    AppSettings.FlipMode = flips;
+    AppSettings.FlipMode = TFlipMode(flips);
     AppSettings.BlankChip = blank;
     QVERIFY(ConvertPicture(WithMirrorAndBlank(
         PatternPicture(50, 40, chipSize.width(), chipSize.height(), 9), chipSize.width(),
