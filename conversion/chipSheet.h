@@ -94,11 +94,18 @@ TMapToWrite CurrentMap();
 // it copies no pixels).
 struct TSheetToWrite
 {
-    QImage &Picture;
+    const QImage &Picture;
     int32_t ChipCount = 0;
     int32_t Capacity = 0;
 };
 TSheetToWrite CurrentSheet();
+
+// Every written picture has 96 dpi: by default QImage takes the screen's, which would make the
+// window's files differ from machine to machine and from the command-line tool's. A sheet is
+// given it where it is made (ResetChipSheet, InstallChipSheet), so that the writers, which never
+// change what they are given, write it as it stands.
+void MarkWrittenResolution(QImage &picture);
+bool HasWrittenResolution(const QImage &picture);
 
 // Pixel-read rule: the RGB colour with the top 8 bits clear, or InvalidColour outside the picture.
 inline uint32_t ReadPixel(const QImage &image, int x, int y)

@@ -65,13 +65,6 @@ QString CannotWrite(const QString &path, const QString &reason)
 
 } // namespace
 
-void MarkWrittenResolution(QImage &picture)
-{
-    constexpr int dotsPerMeter = 3780; // 96 dpi
-    picture.setDotsPerMeterX(dotsPerMeter);
-    picture.setDotsPerMeterY(dotsPerMeter);
-}
-
 QSize ExportedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings)
 {
     return QSize(sheet.Picture.width(),
@@ -86,7 +79,7 @@ bool WriteChipSheet(QIODevice &device, TImageFormat format, const TSheetToWrite 
             *reason = text;
         return false;
     };
-    QImage &whole = sheet.Picture;
+    const QImage &whole = sheet.Picture;
     const int64_t width = whole.width();
     const int64_t height = WrittenHeight(sheet, settings);
     if (width <= 0 || height <= 0)
@@ -101,8 +94,6 @@ bool WriteChipSheet(QIODevice &device, TImageFormat format, const TSheetToWrite 
             .arg(height);
     QImage picture;
     if (height == whole.height()) {
-        // Marked before it is shared: marking a shared picture copies all its pixels.
-        MarkWrittenResolution(whole);
         picture = whole;
     } else {
         if (height <= INT32_MAX)
@@ -112,8 +103,9 @@ bool WriteChipSheet(QIODevice &device, TImageFormat format, const TSheetToWrite 
         picture.fill(Qt::white);
         CopyRect(whole, 0, 0, picture, 0, 0, int(width), int(height));
     }
-
-    MarkWrittenResolution(picture);
+    // A sheet made here has it already; another one's pixels are copied to be marked.
+    if (!HasWrittenResolution(picture))
+        MarkWrittenResolution(picture);
     if (picture.isNull())
         return fail(noMemory);
 

@@ -38,9 +38,4 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, const TSheetToWrit
 // used rows with MinimumSizeOutput (at most the whole sheet: chips past it are on no picture).
 QSize ExportedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings);
 
-// Gives picture the resolution every written picture has, 96 dpi: by default QImage takes the
-// screen's, which would make the window's files differ from machine to machine and from the
-// command-line tool's.
-void MarkWrittenResolution(QImage &picture);
-
 } // namespace tessellor

@@ -231,9 +231,8 @@ QSize UsedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings)
 bool WriteUsedSheet(QIODevice &device, const TSheetToWrite &sheet, const TAppSettings &settings,
                     QString *reason)
 {
-    // Marked first, as the copy keeps the sheet's resolution.
-    MarkWrittenResolution(sheet.Picture);
-    const QImage used = sheet.Picture.copy(QRect(QPoint(), UsedSheetSize(sheet, settings)));
+    QImage used = sheet.Picture.copy(QRect(QPoint(), UsedSheetSize(sheet, settings)));
+    MarkWrittenResolution(used);
     if (used.isNull())
         return Fail(reason, QCoreApplication::translate(
                                 "TiledExport", "there is not enough memory for the picture."));

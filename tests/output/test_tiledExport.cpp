@@ -185,6 +185,8 @@ void TestTiledExport::writesMapTilesetAndSheet()
     // 96 dpi, as every picture the program writes: the same bytes on every machine.
     QCOMPARE(png.dotsPerMeterX(), 3780);
     QCOMPARE(png.dotsPerMeterY(), 3780);
+    // The writer changes nothing it is given.
+    QCOMPARE(ChipSheet.dotsPerMeterX(), 3937);
 
     const XmlFile tsx = ReadXml(stem + ".tsx");
     QVERIFY2(tsx.error.isEmpty(), qPrintable(tsx.error));
