@@ -164,18 +164,17 @@ private slots:
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("pictures");
-        QTest::addColumn<bool>("base"); // starts from the sheet the rule gives for edge.png
+        QTest::addColumn<bool>("base"); // starts from the sheet the rule gives for map.png
         QTest::addColumn<int>("exitCode");
         QTest::newRow("mirror, blank, edge cells")
             << QStringList{"--flip", "mirror", "--blank", "102030"}
             << QStringList{"map.png", "edge.png"} << false << 0;
         QTest::newRow("mirror, 8x16 chips") << QStringList{"--flip", "mirror", "--chip", "8x16"}
-                                            << QStringList{"tall.png", "map.png"} << false << 0;
+                                            << QStringList{"edge.png", "tall.png"} << false << 0;
         QTest::newRow("all, blank, base sheet, two-byte entries")
             << QStringList{"--flip", "all", "--blank", "102030"}
-            << QStringList{"map.png", "many.png"} << true << 0;
-        // map.png takes seven chips (its blank-coloured cells one of them), edge.png's edge cells
-        // the rest.
+            << QStringList{"edge.png", "many.png"} << true << 0;
+        // map.png takes seven chips (its blank-coloured cells one of them), edge.png the rest.
         QTest::newRow("all, going on past a full sheet")
             << QStringList{"--flip", "all", "--slots", "2x2", "--allow-overflow"}
             << QStringList{"map.png", "edge.png"} << false << 0;
@@ -189,12 +188,6 @@ private slots:
         QFETCH(QStringList, pictures);
         QFETCH(bool, base);
         QFETCH(int, exitCode);
-        // Chips of map.png, and edge cells, on a picture that is not a whole number of chips.
-        QVERIFY(FlippedPicture(13, 9, 8, 8, 6, 7)
-                    .copy(0, 0, 13 * 8 - 3, 9 * 8 - 5)
-                    .save(Path("edge.png")));
-        QVERIFY(QDir(dir->path()).mkdir("maps"));
-
         TScanRule rule;
         for (qsizetype i = 0; i + 1 < options.size(); ++i) {
             const QString value = options[i + 1];
@@ -214,9 +207,15 @@ private slots:
             }
         }
         rule.StopPastSheet = !options.contains("--allow-overflow");
+        // Symmetric chips among others, and edge cells.
+        QRandomGenerator random(7);
+        QVERIFY(FlippedMap(random, 13, 9, rule.ChipWidth, rule.ChipHeight, rule.FlipMode,
+                           qRgb(0x10, 0x20, 0x30))
+                    .save(Path("edge.png")));
+        QVERIFY(QDir(dir->path()).mkdir("maps"));
         TScanStart start;
         if (base) {
-            const TScanResult earlier = ReferenceScan(rule, {QImage(Path("edge.png"))});
+            const TScanResult earlier = ReferenceScan(rule, {QImage(Path("map.png"))});
             start.Sheet = earlier.Sheet;
             start.Count = earlier.Count;
             QVERIFY(start.Sheet.save(Path("base.png")));

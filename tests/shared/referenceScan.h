@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QRandomGenerator>
 #include <QRgb>
 
 #include <algorithm>
@@ -108,6 +109,66 @@ inline QImage DrawnChip(const QImage &chip, uint8_t o)
 // cell equal the slot of an edge cell, whose part beyond the picture stays silver.
 inline constexpr QRgb ScanTestColours[] = {qRgb(192, 192, 192), qRgb(0, 0, 0), qRgb(255, 0, 0),
                                            qRgb(0, 0, 255)};
+
+// A chip of random colours (40 x n, 7, 90) for n below colours.
+inline QImage RandomChip(QRandomGenerator &random, int w, int h, int colours)
+{
+    QImage chip(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            chip.setPixel(x, y, qRgb(40 * random.bounded(colours), 7, 90));
+    }
+    return chip;
+}
+
+// A picture for the flip rule: a few chips, some of them symmetric (one colour, mirror-symmetric,
+// symmetric under a half turn), placed in random allowed orientations on a picture whose size is
+// not a whole number of chips; about one cell in six is left in the blank colour. Symmetric chips
+// match a cell in several orientations, where only the rule's order tells which one it takes.
+inline QImage FlippedMap(QRandomGenerator &random, int columns, int rows, int cw, int ch,
+                         int flipMode, QRgb blank)
+{
+    QList<QImage> chips;
+    for (int i = 0; i < 4; ++i)
+        chips << RandomChip(random, cw, ch, 3);
+    QImage solid(cw, ch, QImage::Format_RGB32);
+    solid.fill(qRgb(1, 2, 3));
+    chips << solid;
+    QImage mirrored = RandomChip(random, cw, ch, 3);
+    for (int y = 0; y < ch; ++y) {
+        for (int x = 0; x < cw / 2; ++x)
+            mirrored.setPixel(cw - 1 - x, y, mirrored.pixel(x, y));
+    }
+    chips << mirrored;
+    QImage halfTurn = RandomChip(random, cw, ch, 3);
+    for (int y = 0; y < ch; ++y) {
+        for (int x = 0; x < cw; ++x) {
+            if (y * cw + x < (ch - 1 - y) * cw + (cw - 1 - x))
+                halfTurn.setPixel(cw - 1 - x, ch - 1 - y, halfTurn.pixel(x, y));
+        }
+    }
+    chips << halfTurn;
+
+    const std::vector<uint8_t> orientations = ScanOrientations(flipMode);
+    QImage picture(columns * cw - cw / 2, rows * ch - (ch + 1) / 3, QImage::Format_RGB32);
+    picture.fill(blank);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (random.bounded(6) == 0)
+                continue;
+            const QImage chip =
+                DrawnChip(chips[random.bounded(int(chips.size()))],
+                          orientations[size_t(random.bounded(int(orientations.size())))]);
+            for (int y = 0; y < ch; ++y) {
+                for (int x = 0; x < cw; ++x) {
+                    if (c * cw + x < picture.width() && r * ch + y < picture.height())
+                        picture.setPixel(c * cw + x, r * ch + y, chip.pixel(x, y));
+                }
+            }
+        }
+    }
+    return picture;
+}
 
 struct TScanRule
 {
