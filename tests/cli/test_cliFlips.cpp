@@ -164,7 +164,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("pictures");
-        QTest::addColumn<bool>("base"); // starts from the sheet the rule gives for map.png
+        // Starts from the sheet that map.png gives without flips: its chips are mirrors and turns
+        // of one another, so a cell can equal a chip as it is and a lower one mirrored or turned.
+        QTest::addColumn<bool>("base");
         QTest::addColumn<int>("exitCode");
         QTest::newRow("mirror, blank, edge cells")
             << QStringList{"--flip", "mirror", "--blank", "102030"}
@@ -215,7 +217,9 @@ private slots:
         QVERIFY(QDir(dir->path()).mkdir("maps"));
         TScanStart start;
         if (base) {
-            const TScanResult earlier = ReferenceScan(rule, {QImage(Path("map.png"))});
+            TScanRule withoutFlips = rule;
+            withoutFlips.FlipMode = 0;
+            const TScanResult earlier = ReferenceScan(withoutFlips, {QImage(Path("map.png"))});
             start.Sheet = earlier.Sheet;
             start.Count = earlier.Count;
             QVERIFY(start.Sheet.save(Path("base.png")));
