@@ -14,7 +14,9 @@
 // chip, chip 0 is a slot of the blank colour and a cell whose pixels inside the picture are all of
 // that colour takes it. A position outside a picture (or past the sheet) reads as no colour, so a
 // cell that reaches past the picture's edge equals no stored chip, and a chip numbered past a
-// full sheet, which is counted but not stored, equals no cell that has a pixel inside the picture.
+// full sheet, which is counted but not stored, equals no cell that has a pixel inside the picture
+// (only a cell wholly outside it, after the window's picture was replaced by a smaller one during
+// a run, reads as the first such chip does).
 
 #include "settings/appSettings.h"
 
