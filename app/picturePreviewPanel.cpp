@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace tessellor {
@@ -232,16 +233,34 @@ void PicturePreviewPanel::ShowPreviewOf(const QString &shownPath)
         return;
     }
     decodingNote.start(DecodingNoteDelay);
-    workers.start([this, generation, path, reader = Reader] {
-        if (latestGeneration != generation)
-            return;
-        const PicturePreview preview = reader(path, ThumbnailBox);
-        if (latestGeneration != generation)
-            return;
-        QMetaObject::invokeMethod(
-            this, [this, generation, path, preview] { Show(generation, path, preview); },
-            Qt::QueuedConnection);
-    });
+    // Its end is told to the panel's thread after anything the look posted, whether it ran or
+    // was dropped unrun by workers.clear(): either way the task, and this with it, is deleted.
+    struct TLookEnd
+    {
+        PicturePreviewPanel *panel;
+        ~TLookEnd()
+        {
+            QMetaObject::invokeMethod(
+                panel,
+                [panel = panel] {
+                    if (--panel->unfinishedLooks == 0)
+                        emit panel->WorkersIdle();
+                },
+                Qt::QueuedConnection);
+        }
+    };
+    ++unfinishedLooks;
+    workers.start(
+        [this, generation, path, reader = Reader, end = std::make_shared<TLookEnd>(this)] {
+            if (latestGeneration != generation)
+                return;
+            const PicturePreview preview = reader(path, ThumbnailBox);
+            if (latestGeneration != generation)
+                return;
+            QMetaObject::invokeMethod(
+                this, [this, generation, path, preview] { Show(generation, path, preview); },
+                Qt::QueuedConnection);
+        });
 }
 
 void PicturePreviewPanel::Show(uint64_t generation, const QString &path,

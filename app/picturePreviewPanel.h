@@ -70,6 +70,9 @@ public:
 signals:
     // The panel now shows the result for path (stale results never get here).
     void PreviewShown(const QString &path);
+    // Every look asked for has ended (run, or dropped for a newer one), and whatever it sent the
+    // panel has been handled: the event a test waits for before it checks that nothing came.
+    void WorkersIdle();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -85,6 +88,7 @@ private:
     QString pathShown; // the newest path asked for, shown or on its way
     QTimer decodingNote;
     QThreadPool workers;
+    int unfinishedLooks = 0; // started and not yet ended, counted on the panel's thread
     std::atomic<uint64_t> latestGeneration{0};
 };
 

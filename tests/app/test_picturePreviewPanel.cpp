@@ -324,13 +324,15 @@ private slots:
             return preview;
         };
         QSignalSpy shown(panel.get(), &PicturePreviewPanel::PreviewShown);
+        QSignalSpy idle(panel.get(), &PicturePreviewPanel::WorkersIdle);
         panel->ShowPreviewOf(slow);
         QVERIFY(slowStarted.tryAcquire(1, 10000));
         panel->ShowPreviewOf(quick);
         QVERIFY(shown.wait(10000));
         release.release();
         QVERIFY(slowDone.tryAcquire(1, 10000));
-        QTest::qWait(50); // room for a stale result to arrive, were it posted
+        // Once the slow look has ended, anything it posted (a stale result) has been handled.
+        QVERIFY(idle.wait(10000));
 
         QCOMPARE(shown.count(), 1);
         QCOMPARE(shown.first().first().toString(), quick);
