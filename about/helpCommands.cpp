@@ -1,7 +1,6 @@
 #include "about/helpCommands.h"
 
 #include "about/supportLinks.h"
-#include "output/saveCommands.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -36,7 +35,9 @@ void DropOpeningWarnings(QtMsgType type, const QMessageLogContext &context, cons
 
 void SayHelpIsOut(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, QString::fromLatin1(ProgramTitle), text,
+    // Titled as the window it stands over, whose title is the program's.
+    QMessageBox box(QMessageBox::Information,
+                    parent && parent->window() ? parent->window()->windowTitle() : QString(), text,
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("HelpNotOpened"));
     box.setTextInteractionFlags(Qt::TextSelectableByMouse); // the path can be copied

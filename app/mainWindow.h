@@ -25,6 +25,7 @@ extern QString ExeDir; // ends in "/"
 extern TRect SourcePreviewRect;
 
 class TMainForm;
+struct TOutputForm;
 extern TMainForm *MainForm;
 
 // Where the chip sheet came from. A sheet the user loaded or built on is not thrown away by the
@@ -104,6 +105,8 @@ protected:
 private:
     friend void SetStatusText(TMainForm *window, int panel, const char *format, ...);
 
+    // Runs the save command of form and marks what it wrote as saved.
+    void SaveOutput(const TOutputForm &form);
     void BeginLoad(const QStringList &fileNames);
     void LoadFinished(const TPictureLoadResult &result);
     // Puts a finished load in place once no dialog and no run is under way.

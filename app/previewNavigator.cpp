@@ -1,9 +1,9 @@
 #include "app/previewNavigator.h"
 
+#include "app/saveCommands.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "conversion/nearMiss.h"
-#include "output/saveCommands.h"
 #include "settings/appSettings.h"
 
 #include <QAction>

@@ -1,7 +1,9 @@
 #include "output/chipSheetExport.h"
 
 #include "conversion/chipSheet.h"
+#include "output/dialogFilters.h"
 #include "output/outputBatch.h"
+#include "output/outputForms.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
 
@@ -154,18 +156,60 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, const TSheetToWrit
     return true;
 }
 
-bool ExportChipSheet(const QString &path, QString *error)
+namespace {
+
+// The picture writers choose the format by the extension: any other name would write nothing.
+QString ChipSheetNameRefusal(const QString &path)
 {
-    if (error)
-        error->clear();
-    if (!IsPictureExtension(FileExtension(path)))
-        return false;
-    return SaveTogether(
-        {path},
-        [&](TOutputBatch &batch, QString *e) {
-            return StageChipSheet(batch, path, CurrentSheet(), AppSettings, e);
-        },
-        error);
+    if (IsPictureExtension(FileExtension(path)))
+        return {};
+    return QCoreApplication::translate(
+               "SaveCommands",
+               "The map chips were not saved: \"%1\" does not end in .bmp, .jpg, .jpeg or "
+               ".png, the extensions that choose the picture format.")
+        .arg(QFileInfo(path).fileName());
 }
+
+QString ChipSheetOptionRefusal(const QString &value, bool)
+{
+    if (IsPictureExtension(FileExtension(value)))
+        return {};
+    return QCoreApplication::translate("Cli",
+                                       "--sheet wants a picture name ending in %1, not \"%2\".")
+        .arg(PictureExtensions.join(QStringLiteral(", ")), value);
+}
+
+TOutputTargets ChipSheetTargets(const QString &path, const TAppSettings &, TFlipMode)
+{
+    return {{path, QT_TRANSLATE_NOOP("OutputForms", "chip sheet")}};
+}
+
+bool StageChipSheetOf(TOutputBatch &batch, const QString &path, const TOutputSource &source,
+                      QString *error)
+{
+    return StageChipSheet(batch, path, source.Sheet, source.Settings, error);
+}
+
+} // namespace
+
+const TOutputForm ChipSheetForm = {
+    .Name = "sheet",
+    .ActionName = "N3",
+    .DialogTitle = "マップチップ保存",
+    .FilterText = PictureFilterText,
+    .DefaultSuffix = DefaultPictureSuffix,
+    .NeedsChips = true,
+    .NeedsMap = false,
+    .NameRefusal = ChipSheetNameRefusal,
+    .Targets = ChipSheetTargets,
+    .Stage = StageChipSheetOf,
+    .Option = "sheet",
+    .ShortOption = 0,
+    .ValueName = "PICTURE",
+    .Description = QT_TRANSLATE_NOOP("Cli", "Write the chip sheet picture (with several pictures: "
+                                            "the one sheet they share)."),
+    .OptionRefusal = ChipSheetOptionRefusal,
+    .Several = TSeveralMaps::Shared,
+};
 
 } // namespace tessellor

@@ -15,15 +15,9 @@ namespace tessellor {
 class TOutputBatch;
 struct TSheetToWrite;
 
-// Writes ChipSheet to path as BMP, JPEG or PNG by its extension, whole or cut to its used rows
-// (MinimumSizeOutput), and appends its five report lines. False with an empty error when the
-// extension is none of PictureExtensions (nothing written, nothing said); false with an error
-// naming the file and the reason when it cannot be written or is refused (OutputTargetsError: the
-// map picture itself, or not a regular file); an old file of that name is then kept.
-bool ExportChipSheet(const QString &path, QString *error = nullptr);
-
-// The bytes of the picture ExportChipSheet writes, for sheet under settings, in format (a
-// TImageFormat), written to device. False with the reason (nothing to write, no memory, the
+// The chip sheet picture (ChipSheetForm): the sheet as BMP, JPEG or PNG, whole or cut to its used
+// rows (MinimumSizeOutput), never taller than its slots, at 96 dpi. Its bytes for sheet under
+// settings in format, written to device; false with the reason (nothing to write, no memory, the
 // encoder's or the device's failure).
 bool WriteChipSheet(QIODevice &device, TImageFormat format, const TSheetToWrite &sheet,
                     const TAppSettings &settings, QString *reason);

@@ -95,9 +95,4 @@ TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath
                             SavedMapFileLayout(flipMode, chipCount, settings));
 }
 
-TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath)
-{
-    return VerifySavedFiles(sheetPath, mapPath, SourceImage, MapFlipMode, ChipCount, AppSettings);
-}
-
 } // namespace tessellor

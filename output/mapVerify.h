@@ -29,7 +29,5 @@ TMapFileLayout SavedMapFileLayout(TFlipMode flipMode, int32_t chipCount,
 TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath,
                                 const QImage &picture, TFlipMode flipMode, int32_t chipCount,
                                 const TAppSettings &settings);
-// The same for the last conversion: SourceImage, MapFlipMode, ChipCount and AppSettings.
-TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath);
 
 } // namespace tessellor

@@ -1,4 +1,5 @@
 #include "app/mainWindow.h"
+#include "app/saveCommands.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "conversion/quietHost.h"

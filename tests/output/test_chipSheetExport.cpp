@@ -4,6 +4,7 @@
 #include "output/outputReport.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "windowSaves.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "output/outputReport.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "windowSaves.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -406,7 +407,7 @@ void TestMapArrayFile::bufferHoldsTheFileBytes()
         qPrintable(reason));
     QCOMPARE(buffer.data(), ReadAll(path));
 
-    const QString attrPath = MapAttrPath(path);
+    const QString attrPath = MapAttrPath(path, MapArrayHasOrientations(MapFlipMode, AppSettings));
     QCOMPARE(attrPath.isEmpty(),
              flips == FlipNone || form != MapEntryPlain || extension != QLatin1String(".bin"));
     if (!attrPath.isEmpty()) {

@@ -12,6 +12,7 @@
 #include "testFiles.h"
 #include "testPictures.h"
 #include "tiledRender.h"
+#include "windowSaves.h"
 
 #include <QDir>
 #include <QFile>
@@ -297,12 +298,14 @@ private slots:
         // Every orientation bit counts: mirror one cell that is not symmetric.
         if (flipMode == FlipNone || form != MapEntryPlain || name != "out.bin")
             return;
-        QByteArray attr = ReadAll(MapAttrPath(path));
+        QByteArray attr =
+            ReadAll(MapAttrPath(path, MapArrayHasOrientations(MapFlipMode, AppSettings)));
         QVERIFY(attr.size() > 0);
         QVERIFY(attr.count(char(0)) < attr.size());
         for (qsizetype i = 0; i < attr.size(); ++i)
             attr[i] = char(attr[i] ^ OrientH);
-        QVERIFY(WriteFile(MapAttrPath(path), attr));
+        QVERIFY(
+            WriteFile(MapAttrPath(path, MapArrayHasOrientations(MapFlipMode, AppSettings)), attr));
         result = VerifySavedFiles(paths.SheetPath, paths.MapPath);
         QCOMPARE(result.Result, TRebuildResult::Differs);
     }

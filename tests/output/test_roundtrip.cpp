@@ -1,4 +1,5 @@
 #include "testPictures.h"
+#include "windowSaves.h"
 
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"

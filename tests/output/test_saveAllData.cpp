@@ -6,6 +6,7 @@
 #include "output/saveAllData.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "windowSaves.h"
 
 #include <QDir>
 #include <QFile>

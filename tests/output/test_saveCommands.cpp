@@ -1,11 +1,11 @@
 #include "app/mainWindow.h"
+#include "app/saveCommands.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
 #include "output/dialogFilters.h"
 #include "output/outputReport.h"
 #include "output/resultWindow.h"
-#include "output/saveCommands.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
 

@@ -2,6 +2,7 @@
 #include "testFiles.h"
 #include "testPictures.h"
 #include "tiledRender.h"
+#include "windowSaves.h"
 
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
