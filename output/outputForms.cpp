@@ -15,8 +15,8 @@ QStringList TargetPaths(const TOutputTargets &targets)
 
 std::span<const TOutputForm *const> OutputForms()
 {
-    static const TOutputForm *const forms[] = {&AllDataForm, &ChipSheetForm, &MapArrayForm,
-                                               &MapAttrForm, &TiledMapForm};
+    static const TOutputForm *const forms[] = {&AllDataForm, &ChipSheetForm,  &MapArrayForm,
+                                               &MapAttrForm, &BlockTableForm, &TiledMapForm};
     return forms;
 }
 

@@ -50,6 +50,10 @@ struct TAppSettings
     bool BlankChip;       // chip 0 is the blank chip of BlankColour
     uint32_t BlankColour; // 0xRRGGBB
     TMapEntryForm MapEntryForm;
+    // Metatiles: the grid cut into blocks of BlockWidth x BlockHeight chips, the map array holding
+    // block numbers beside a table of the blocks; 0 x 0 writes chips as they are.
+    int32_t BlockWidth;
+    int32_t BlockHeight;
 
     bool operator==(const TAppSettings &) const = default;
 };
@@ -82,6 +86,18 @@ inline bool GeometryAllowed(int64_t chipWidth, int64_t chipHeight, int64_t chips
 }
 // The same for a whole record: also refuses turning (FlipAll) chips that are not square.
 QString GeometryError(const TAppSettings &settings);
+
+// Whether the map is written as blocks of chips (BlockWidth x BlockHeight).
+inline bool BlocksOn(const TAppSettings &settings)
+{
+    return settings.BlockWidth > 0 && settings.BlockHeight > 0;
+}
+
+// Largest side of a block, in chips.
+inline constexpr int32_t MaxBlockSide = 256;
+// Why blocks of width x height chips cannot be used (a side below 1 or above MaxBlockSide), or an
+// empty text.
+QString BlockSizeError(int64_t width, int64_t height);
 
 // A colour such as BlankColour as the program shows it: RRGGBB, upper case, without the "#".
 QString BlankColourText(uint32_t rgb);
