@@ -4,11 +4,10 @@
 #include "app/mainControls.h"
 #include "app/picturePreviewPanel.h"
 #include "app/previewNavigator.h"
+#include "app/runNotes.h"
 #include "app/statusBarLayout.h"
 #include "app/unsavedWork.h"
 #include "conversion/chipSheetFile.h"
-#include "conversion/mapPicture.h"
-#include "conversion/nearMiss.h"
 #include "output/dialogFilters.h"
 #include "output/saveCommands.h"
 #include "settings/appSettings.h"
@@ -16,7 +15,6 @@
 #include "settings/uiFont.h"
 #include "ui_mainWindow.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,7 +24,6 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -69,7 +66,6 @@ constexpr int MaxSheetNameWidth = 200; // of the kept sheet's name in the status
 
 const char *const StartCaption = "データ変換開始";
 const char *const StopCaption = "データ変換中止";
-constexpr int32_t JpegHintSample = 256; // chips looked at for look-alikes
 
 enum Glyph { OpenGlyph, GearGlyph, GlobeGlyph, StopGlyph, SaveGlyph, KeepGlyph, GlyphCount };
 
@@ -146,7 +142,7 @@ struct TMainForm::Private
     QLabel *SheetPanel = nullptr;
     PreviewNavigator *Navigator = nullptr; // zoom, pan and what a cell or chip is
 
-    bool JpegHintShown = false;  // once a session: the hint is the same for every JPEG map
+    TRunNotes RunNotes;
     bool CloseAfterRun = false;  // the user chose to stop the run and quit
     bool CloseConfirmed = false; // no more questions: the window closes
 };
@@ -586,55 +582,10 @@ void TMainForm::StartConversion(bool keepSheet)
     RunFlaggedConversion(RunHost(), keepSheet);
 }
 
-void TMainForm::WarnOfBlankColour()
-{
-    ShowWarning(this, QCoreApplication::translate(
-                          "TMainForm", "The blank colour %1 also occurs inside other chips (%2 of "
-                                       "them). Only cells wholly of that colour are blank.")
-                          .arg(QLatin1Char('#') + BlankColourText(AppSettings.BlankColour))
-                          .arg(BlankColourChips));
-}
-
 void TMainForm::ShowRunNotes()
 {
-    // One box after the other.
-    if (MapBlankChip && BlankColourChips > 0)
-        WarnOfBlankColour();
-    if (JpegHintDue()) {
-        d->JpegHintShown = true;
-        HintAtJpeg();
-    }
+    d->RunNotes.Show(this);
     emit RunNotesShown();
-}
-
-bool TMainForm::JpegHintDue() const
-{
-    if (d->JpegHintShown || PictureFormatFor(SourceFileName) != "jpeg" || ChipCount < 2)
-        return false;
-    // Chips that only look alike: what JPEG's changed colours make of chips that repeat. A few
-    // of them may be chance.
-    const int32_t sample = std::min(ChipCount, JpegHintSample);
-    return CountLookAlikeChips(sample) >= std::max(2, sample / 10);
-}
-
-void TMainForm::HintAtJpeg()
-{
-    int64_t cells = 0;
-    for (const MapRow &row : MapArray)
-        cells += int64_t(row.size());
-    TProgramBox box(
-        QMessageBox::Information,
-        QCoreApplication::translate(
-            "TMainForm",
-            "This map is a JPEG picture: its %2 cells took %1 chips, and many of them only look "
-            "alike. JPEG changes colours slightly as it compresses, so cells that look the same "
-            "differ in a few pixels and each needs its own chip. A PNG or BMP of the map gives "
-            "the chips that really repeat.")
-            .arg(ChipCount)
-            .arg(cells),
-        QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("JpegHint"));
-    box.exec();
 }
 
 void TMainForm::ToolButton2Click()

@@ -120,14 +120,8 @@ private:
     void ShowSheetState();
     // Starts a run from an empty sheet, or keeping the current one.
     void StartConversion(bool keepSheet);
-    // What a user may not expect of the run just ended, each in a box: the two below.
+    // What a user may not expect of the run just ended, each in a box (TRunNotes).
     void ShowRunNotes();
-    // Says that the blank colour also stands inside stored chips, which a user may not expect.
-    void WarnOfBlankColour();
-    // After a run on a JPEG map whose chips often only look alike, once: that JPEG's changed
-    // colours keep equal-looking chips apart.
-    bool JpegHintDue() const;
-    void HintAtJpeg();
 
     std::unique_ptr<Ui::TMainForm> ui;
     struct Private;

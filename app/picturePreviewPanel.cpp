@@ -231,15 +231,30 @@ void PicturePreviewPanel::ShowPreviewOf(const QString &shownPath)
     }
     decodingNote.start(DecodingNoteDelay);
     workers.start([this, generation, path, reader = Reader] {
-        if (latestGeneration != generation)
-            return;
-        const PicturePreview preview = reader(path, ThumbnailBox);
-        if (latestGeneration != generation)
-            return;
-        QMetaObject::invokeMethod(
-            this, [this, generation, path, preview] { Show(generation, path, preview); },
-            Qt::QueuedConnection);
+        ++looking;
+        Look(generation, path, reader);
+        // After whatever the look posted: once this has come, nothing of it is on its way.
+        QMetaObject::invokeMethod(this, &PicturePreviewPanel::LookEnded, Qt::QueuedConnection);
     });
+}
+
+void PicturePreviewPanel::Look(uint64_t generation, const QString &path,
+                               const std::function<PicturePreview(const QString &, QSize)> &reader)
+{
+    if (latestGeneration != generation)
+        return;
+    const PicturePreview preview = reader(path, ThumbnailBox);
+    if (latestGeneration != generation)
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, generation, path, preview] { Show(generation, path, preview); },
+        Qt::QueuedConnection);
+}
+
+void PicturePreviewPanel::LookEnded()
+{
+    if (--looking == 0)
+        emit WorkersIdle();
 }
 
 void PicturePreviewPanel::Show(uint64_t generation, const QString &path,

@@ -69,12 +69,17 @@ public:
 signals:
     // The panel now shows the result for path (stale results never get here).
     void PreviewShown(const QString &path);
+    // Every look begun has ended, after whatever it had to show: none can arrive any more.
+    void WorkersIdle();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void Look(uint64_t generation, const QString &path,
+              const std::function<PicturePreview(const QString &, QSize)> &reader);
     void Show(uint64_t generation, const QString &path, const PicturePreview &preview);
+    void LookEnded();
     void FollowDialog();
 
     QLabel *thumbnail = nullptr;
@@ -85,6 +90,7 @@ private:
     QTimer decodingNote;
     QThreadPool workers;
     std::atomic<uint64_t> latestGeneration{0};
+    std::atomic<int> looking{0}; // looks begun on a worker and not yet ended
 };
 
 } // namespace tessellor

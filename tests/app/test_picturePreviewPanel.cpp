@@ -324,13 +324,15 @@ private slots:
             return preview;
         };
         QSignalSpy shown(panel.get(), &PicturePreviewPanel::PreviewShown);
+        QSignalSpy idle(panel.get(), &PicturePreviewPanel::WorkersIdle);
         panel->ShowPreviewOf(slow);
         QVERIFY(slowStarted.tryAcquire(1, 10000));
         panel->ShowPreviewOf(quick);
         QVERIFY(shown.wait(10000));
         release.release();
         QVERIFY(slowDone.tryAcquire(1, 10000));
-        QTest::qWait(50); // room for a stale result to arrive, were it posted
+        // Both looks have ended: a stale result, were it posted, has come before this.
+        QTRY_VERIFY_WITH_TIMEOUT(!idle.isEmpty(), 10000);
 
         QCOMPARE(shown.count(), 1);
         QCOMPARE(shown.first().first().toString(), quick);
