@@ -135,7 +135,7 @@ struct TMainForm::Private
     // half of a double click.
     QElapsedTimer RunStart;
 
-    PictureLoadController *Loads; // a child of the window, which it finds when it loads
+    PictureLoadController *Loads; // a child of the window
     // Esc stops what is under way: a load, else a pin. One action for both, as Qt gives two
     // actions on one key to neither.
     QAction *EscapeAction = nullptr;

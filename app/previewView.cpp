@@ -21,24 +21,27 @@ template <typename At> int FirstAtLeast(int64_t p, double estimate, At at)
     return x;
 }
 
+// The picture pixel under the centre of control pixel x along one axis, of a picture size pixels
+// long, scrolled by offset when zoomed and drawn fitSize long when fitted.
+int64_t PixelAt(const TPreviewView &view, int x, int64_t offset, int64_t size, int32_t fitSize)
+{
+    if (!view.Fitted)
+        return int64_t(std::floor((double(x + offset) + 0.5) / view.Scale));
+    if (x < 0 || fitSize <= 0)
+        return -1;
+    return (2 * int64_t(x) + 1) * size / (2 * int64_t(fitSize));
+}
+
 } // namespace
 
 int64_t TViewMap::ColumnAt(int x) const
 {
-    if (!View.Fitted)
-        return int64_t(std::floor((double(x + View.OffsetX) + 0.5) / View.Scale));
-    if (x < 0 || Fit.Right <= 0)
-        return -1;
-    return (2 * int64_t(x) + 1) * Width / (2 * int64_t(Fit.Right));
+    return PixelAt(View, x, View.OffsetX, Width, Fit.Right);
 }
 
 int64_t TViewMap::RowAt(int y) const
 {
-    if (!View.Fitted)
-        return int64_t(std::floor((double(y + View.OffsetY) + 0.5) / View.Scale));
-    if (y < 0 || Fit.Bottom <= 0)
-        return -1;
-    return (2 * int64_t(y) + 1) * Height / (2 * int64_t(Fit.Bottom));
+    return PixelAt(View, y, View.OffsetY, Height, Fit.Bottom);
 }
 
 double TViewMap::ScreenScale() const
