@@ -118,16 +118,37 @@ protected:
             qFatal("cannot save %s", qPrintable(path));
         return path;
     }
-    // Runs a save command: types the name into its file dialog, then closes the report.
+    // Runs a save command: types the name into its file dialog, then closes the report. A
+    // question on the way (a file to replace) is answered No and the save given up, which the
+    // test then finds.
     void SaveWith(const QString &name, const std::function<void()> &command)
     {
         QTimer answering;
+        QString question;
         QObject::connect(&answering, &QTimer::timeout, window.get(), [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                if (!question.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
                 auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                // As a user types: into the name field once it has the keyboard. Before that the
+                // dialog keeps the file selected in its list, which the typed name would not
+                // replace (the offscreen platform does not always activate a new window).
+                if (!edit->hasFocus()) {
+                    dialog->activateWindow();
+                    edit->setFocus();
+                    return;
+                }
                 edit->setText(name);
-                QTest::keyClick(edit, Qt::Key_Return);
+                // After this call: a box the key brings up finds the timer free to answer it.
+                QMetaObject::invokeMethod(
+                    edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); }, Qt::QueuedConnection);
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                question = box->text();
+                box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click()
+                                             : box->reject();
             } else if (modal) {
                 modal->close(); // the report
             }
@@ -135,6 +156,7 @@ protected:
         answering.start(20);
         command();
         answering.stop();
+        QVERIFY2(question.isEmpty(), qPrintable(question));
     }
 
     void ShowWindow()
