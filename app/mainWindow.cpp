@@ -1,5 +1,6 @@
 #include "app/mainWindow.h"
 
+#include "app/chipSheetLoad.h"
 #include "app/errorBox.h"
 #include "app/mainControls.h"
 #include "app/picturePreviewPanel.h"
@@ -7,7 +8,6 @@
 #include "app/runNotes.h"
 #include "app/statusBarLayout.h"
 #include "app/unsavedWork.h"
-#include "conversion/chipSheetFile.h"
 #include "output/dialogFilters.h"
 #include "output/saveCommands.h"
 #include "settings/appSettings.h"
@@ -24,7 +24,6 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -505,36 +504,8 @@ void TMainForm::N13Click()
 
 void TMainForm::N14Click()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QCoreApplication::translate("TMainForm", "Load a chip sheet"), QString(),
-        QCoreApplication::translate("TMainForm", "Chip sheets (*.png *.bmp)"), nullptr,
-        QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty())
+    if (!AskAndLoadChipSheet(this))
         return;
-    QImage sheet;
-    QString error;
-    if (ReadChipSheetPicture(path, &sheet, &error) != SheetLoadResult::Loaded) {
-        ShowStandardError(this, FailureText(QCoreApplication::translate(
-                                                "TMainForm", "The map chips could not be loaded."),
-                                            error));
-        return;
-    }
-    // The sheet and the map array of a conversion give way to the loaded sheet: not unasked.
-    if (!MayLoadChipSheet(this))
-        return;
-    // The count found is offered; a sheet whose last real chip is all silver needs more.
-    bool ok = false;
-    const int count = QInputDialog::getInt(
-        this, QCoreApplication::translate("TMainForm", "Chip count"),
-        QCoreApplication::translate(
-            "TMainForm",
-            "Chips on the sheet (the slots up to the last one that is not all silver):"),
-        CountSheetChips(sheet), 0, AppSettings.ChipsAcross * AppSettings.ChipsDown, 1, &ok);
-    if (!ok)
-        return;
-    InstallChipSheet(sheet, count);
-    MapArray.clear();
-    NoteSheetLoaded(path);
     // What the status bar said was of the results just replaced.
     ShowNotConverted();
     SetIdleState(true);

@@ -32,8 +32,9 @@ void SetStatusText(TMainForm *window, int panel, const char *format, ...);
 
 // The main window: it builds the widgets and dispatches the handlers. What a command does lives
 // in its own unit: the unsaved-work rules (unsavedWork), loading a picture
-// (PictureLoadController), the previews' looking tools (PreviewNavigator), the run's screen
-// updates (TWindowHost) and the other subsystems' commands (mainCommands.cpp).
+// (PictureLoadController) or a chip sheet (chipSheetLoad), the notes after a run (TRunNotes), the
+// previews' looking tools (PreviewNavigator), the run's screen updates (TWindowHost) and the other
+// subsystems' commands (mainCommands.cpp).
 class TMainForm : public QMainWindow, public TRunScreen, private TLoadScreen
 {
     Q_OBJECT
