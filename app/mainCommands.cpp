@@ -3,7 +3,8 @@
 #include "about/helpCommands.h"
 #include "about/versionWindow.h"
 #include "app/errorBox.h"
-#include "output/saveCommands.h"
+#include "app/saveCommands.h"
+#include "output/outputForms.h"
 #include "settings/settingWindow.h"
 
 // The main window's commands that belong to another subsystem: each hands over to it.
@@ -12,27 +13,34 @@ namespace tessellor {
 
 void TMainForm::N3Click()
 {
-    if (RunSaveCommand(this, SaveDialog1, TSaveCommand::ChipSheet))
-        SheetUnsaved = false;
+    SaveOutput(ChipSheetForm);
 }
 
 void TMainForm::N4Click()
 {
-    if (RunSaveCommand(this, SaveDialog1, TSaveCommand::MapArray))
-        MapArrayUnsaved = false;
+    SaveOutput(MapArrayForm);
 }
 
 void TMainForm::ToolButton4Click()
 {
-    if (RunSaveCommand(this, SaveDialog1, TSaveCommand::AllData))
-        SheetUnsaved = MapArrayUnsaved = false;
+    SaveOutput(AllDataForm);
 }
 
-// The Tiled files hold both the chips and their placement.
 void TMainForm::N12Click()
 {
-    if (RunSaveCommand(this, SaveDialog1, TSaveCommand::TiledMap))
-        SheetUnsaved = MapArrayUnsaved = false;
+    SaveOutput(TiledMapForm);
+}
+
+// A form that needs the chips writes them, one that needs the map array writes it: once saved,
+// neither is unsaved work any more.
+void TMainForm::SaveOutput(const TOutputForm &form)
+{
+    if (!RunSaveCommand(this, SaveDialog1, form))
+        return;
+    if (form.NeedsChips)
+        SheetUnsaved = false;
+    if (form.NeedsMap)
+        MapArrayUnsaved = false;
 }
 
 void TMainForm::N11Click()

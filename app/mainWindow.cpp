@@ -6,10 +6,11 @@
 #include "app/picturePreviewPanel.h"
 #include "app/previewNavigator.h"
 #include "app/runNotes.h"
+#include "app/saveCommands.h"
 #include "app/statusBarLayout.h"
 #include "app/unsavedWork.h"
 #include "output/dialogFilters.h"
-#include "output/saveCommands.h"
+#include "output/outputForms.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
 #include "settings/uiFont.h"
@@ -89,6 +90,7 @@ public:
 
     void accept() override
     {
+        PreferTypedName(this);
         const QStringList chosen = selectedFiles();
         struct stat status;
         if (chosen.size() == 1 && FileNameOnDisk(chosen.first()) != chosen.first() &&
@@ -312,8 +314,15 @@ void TMainForm::SetIdleState(bool idle)
 {
     ui->F1->setEnabled(idle);
     // The items too, so that their shortcuts die with the menu.
-    for (QAction *item : {ui->N1, ui->N14, ui->N3, ui->N4, ui->N12, ui->N6})
+    for (QAction *item : {ui->N1, ui->N14, ui->N6})
         item->setEnabled(idle);
+    // Every save command: a menu item or the tool button of an output form.
+    for (const TOutputForm *form : OutputForms()) {
+        if (!form->ActionName)
+            continue;
+        if (auto *action = findChild<QAction *>(QString::fromLatin1(form->ActionName)))
+            action->setEnabled(idle);
+    }
     // Keeping a sheet needs one: from a conversion or a load. While a picture loads, the start
     // command stops the load instead.
     const bool loading = idle && LoadInProgress();
@@ -325,7 +334,6 @@ void TMainForm::SetIdleState(bool idle)
                             : QString::fromUtf8(idle ? StartCaption : StopCaption));
     ui->ToolButton1->setEnabled(idle);
     ui->ToolButton3->setEnabled(idle);
-    ui->ToolButton4->setEnabled(idle);
     ui->ToolButton2->setIcon(d->ImageList1[idle && !loading ? GearGlyph : StopGlyph]);
     ui->ToolButton2->setText(ui->N8->text());
     ui->ToolButton2->setToolTip(ui->N8->text());

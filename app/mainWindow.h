@@ -25,6 +25,7 @@ extern QString ExePath;
 extern QString ExeDir; // ends in "/"
 
 class TMainForm;
+struct TOutputForm;
 extern TMainForm *MainForm;
 
 // Puts a printf-style text (UTF-8 format, %d fields) into panel 0 or 2 of the status bar.
@@ -103,6 +104,8 @@ protected:
 private:
     friend void SetStatusText(TMainForm *window, int panel, const char *format, ...);
 
+    // Runs the save command of form and marks what it wrote as saved.
+    void SaveOutput(const TOutputForm &form);
     // TLoadScreen
     QWidget *LoadDialogParent() override;
     QString StateText() override;

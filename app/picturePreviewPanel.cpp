@@ -3,6 +3,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
 #include "conversion/pictureFile.h"
+#include "output/dialogFilters.h"
 #include "settings/fileNames.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace tessellor {
@@ -189,8 +191,9 @@ void PicturePreviewPanel::AttachTo(QFileDialog *dialog)
     connect(dialog, &QDialog::finished, this, [this] { ShowPreviewOf(QString()); });
 }
 
-QString PicturePreviewPanel::FileToOpen(const QFileDialog *dialog)
+QString PicturePreviewPanel::FileToOpen(QFileDialog *dialog)
 {
+    PreferTypedName(dialog);
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.size() != 1 || chosen.first().isEmpty())
         return {};
@@ -230,31 +233,34 @@ void PicturePreviewPanel::ShowPreviewOf(const QString &shownPath)
         return;
     }
     decodingNote.start(DecodingNoteDelay);
-    workers.start([this, generation, path, reader = Reader] {
-        ++looking;
-        Look(generation, path, reader);
-        // After whatever the look posted: once this has come, nothing of it is on its way.
-        QMetaObject::invokeMethod(this, &PicturePreviewPanel::LookEnded, Qt::QueuedConnection);
-    });
-}
-
-void PicturePreviewPanel::Look(uint64_t generation, const QString &path,
-                               const std::function<PicturePreview(const QString &, QSize)> &reader)
-{
-    if (latestGeneration != generation)
-        return;
-    const PicturePreview preview = reader(path, ThumbnailBox);
-    if (latestGeneration != generation)
-        return;
-    QMetaObject::invokeMethod(
-        this, [this, generation, path, preview] { Show(generation, path, preview); },
-        Qt::QueuedConnection);
-}
-
-void PicturePreviewPanel::LookEnded()
-{
-    if (--looking == 0)
-        emit WorkersIdle();
+    // Its end is told to the panel's thread after anything the look posted, whether it ran or
+    // was dropped unrun by workers.clear(): either way the task, and this with it, is deleted.
+    struct TLookEnd
+    {
+        PicturePreviewPanel *panel;
+        ~TLookEnd()
+        {
+            QMetaObject::invokeMethod(
+                panel,
+                [panel = panel] {
+                    if (--panel->unfinishedLooks == 0)
+                        emit panel->WorkersIdle();
+                },
+                Qt::QueuedConnection);
+        }
+    };
+    ++unfinishedLooks;
+    workers.start(
+        [this, generation, path, reader = Reader, end = std::make_shared<TLookEnd>(this)] {
+            if (latestGeneration != generation)
+                return;
+            const PicturePreview preview = reader(path, ThumbnailBox);
+            if (latestGeneration != generation)
+                return;
+            QMetaObject::invokeMethod(
+                this, [this, generation, path, preview] { Show(generation, path, preview); },
+                Qt::QueuedConnection);
+        });
 }
 
 void PicturePreviewPanel::Show(uint64_t generation, const QString &path,

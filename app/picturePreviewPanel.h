@@ -55,8 +55,9 @@ public:
     // path being shown already is not looked at again.
     void ShowPreviewOf(const QString &path);
 
-    // The file dialog would open now, if it names an existing file; else an empty text.
-    static QString FileToOpen(const QFileDialog *dialog);
+    // The file dialog would open now, if it names an existing file; else an empty text. The name
+    // box wins over a selection it does not show (PreferTypedName).
+    static QString FileToOpen(QFileDialog *dialog);
 
     // How long a decode goes on before the panel says it is decoding.
     static constexpr int DecodingNoteDelay = 150; // milliseconds
@@ -69,17 +70,15 @@ public:
 signals:
     // The panel now shows the result for path (stale results never get here).
     void PreviewShown(const QString &path);
-    // Every look begun has ended, after whatever it had to show: none can arrive any more.
+    // Every look asked for has ended (run, or dropped for a newer one), and whatever it sent the
+    // panel has been handled: the event a test waits for before it checks that nothing came.
     void WorkersIdle();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Look(uint64_t generation, const QString &path,
-              const std::function<PicturePreview(const QString &, QSize)> &reader);
     void Show(uint64_t generation, const QString &path, const PicturePreview &preview);
-    void LookEnded();
     void FollowDialog();
 
     QLabel *thumbnail = nullptr;
@@ -89,8 +88,8 @@ private:
     QString pathShown; // the newest path asked for, shown or on its way
     QTimer decodingNote;
     QThreadPool workers;
+    int unfinishedLooks = 0; // started and not yet ended, counted on the panel's thread
     std::atomic<uint64_t> latestGeneration{0};
-    std::atomic<int> looking{0}; // looks begun on a worker and not yet ended
 };
 
 } // namespace tessellor

@@ -147,7 +147,7 @@ QString TPreviewHighlight::NearMissText() const
     if (pinned.What != THighlight::Cell || cell.Chip < 0)
         return QCoreApplication::translate("PreviewNavigator",
                                            "Click a converted cell of the map first, to pin it.");
-    const int flips = MapFlipMode;
+    const TFlipMode flips = MapFlipMode;
     const std::vector<TNearMiss> found =
         NearestChips(SourceImage, cell.Column, cell.Row, flips, cell.Chip, 5);
     QString text =

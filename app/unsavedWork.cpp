@@ -1,9 +1,9 @@
 #include "app/unsavedWork.h"
 
 #include "app/errorBox.h"
+#include "app/saveCommands.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
-#include "output/saveCommands.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

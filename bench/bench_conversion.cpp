@@ -224,7 +224,7 @@ QImage MapOfChips(int size, const std::vector<QImage> &chips)
 }
 
 // Crafted chips against random ones, with flips: runs taken in turns, as above.
-void MeasureCrafted(int32_t flipMode, int size, int count, int rounds)
+void MeasureCrafted(TFlipMode flipMode, int size, int count, int rounds)
 {
     SetDefaultSettings();
     AppSettings.ChipsAcross = AppSettings.ChipsDown = 128;

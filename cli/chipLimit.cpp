@@ -1,6 +1,7 @@
 #include "cli/chipLimit.h"
 
 #include "output/mapArrayFile.h"
+#include "output/outputForms.h"
 #include "output/saveAllData.h"
 #include "output/tiledExport.h"
 
@@ -17,10 +18,12 @@ namespace {
 QString RefusedOutput(const TCliOptions &options, const TChipLimit &limit, const QString &picture)
 {
     if (limit.Tiled)
-        return options.Several() ? SharedTmxPath(options, picture) : *options.Tiled;
+        return options.Several() ? SharedTmxPath(options, picture) : *options.Path(TiledMapForm);
     if (options.Several())
         return SharedMapPath(options, picture);
-    return options.Map ? *options.Map : SaveAllDataPaths(*options.Output, options.Settings).MapPath;
+    if (const QString *map = options.Path(MapArrayForm))
+        return *map;
+    return SaveAllDataPaths(*options.Path(AllDataForm), options.Settings).MapPath;
 }
 
 // What the output cannot do, in words.
@@ -53,9 +56,9 @@ TChipLimit RequestedChipLimit(const TCliOptions &options)
     const TAppSettings &settings = options.Settings;
     const int64_t capacity = int64_t(settings.ChipsAcross) * settings.ChipsDown;
     TChipLimit limit;
-    if (options.Output || options.Map)
+    if (options.Path(AllDataForm) || options.Path(MapArrayForm))
         limit.First = MapArrayChipLimit(settings);
-    if (options.Tiled) {
+    if (options.Path(TiledMapForm)) {
         const int64_t tiled = TiledChipLimit(int32_t(capacity));
         if (limit.First < 0 || tiled < limit.First)
             limit = {tiled, true};

@@ -3,6 +3,7 @@
 #include "output/mapArrayFile.h"
 #include "output/mapEntries.h"
 #include "output/mapVerify.h"
+#include "output/outputForms.h"
 #include "output/saveAllData.h"
 #include "output/tiledExport.h"
 #include "settings/fileNames.h"
@@ -47,23 +48,6 @@ bool Refuse(QString *error, const QString &text)
 struct TParser
 {
     QCommandLineParser parser;
-    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              QCoreApplication::translate(
-                                  "Cli", "Save all data to PATH, as the window's \"save all data\" "
-                                         "does (one picture only)."),
-                              QStringLiteral("PATH")};
-    QCommandLineOption sheet{
-        QStringLiteral("sheet"),
-        QCoreApplication::translate("Cli",
-                                    "Write the chip sheet picture (with several pictures: the one "
-                                    "sheet they share)."),
-        QStringLiteral("PATH")};
-    QCommandLineOption map{
-        QStringLiteral("map"),
-        QCoreApplication::translate("Cli",
-                                    "Write the map array file; with several pictures DIR gets one "
-                                    "<picture's base name>.bin (or .c) each."),
-        QStringLiteral("PATH|DIR")};
     QCommandLineOption chip{
         QStringLiteral("chip"),
         QCoreApplication::translate("Cli", "Chip size in pixels (default 8x8)."),
@@ -94,14 +78,6 @@ struct TParser
         QCoreApplication::translate("Cli",
                                     "Map array form used by -o with a picture name, and by --map "
                                     "with several pictures.")};
-    QCommandLineOption tiled{
-        QStringLiteral("tiled"),
-        QCoreApplication::translate("Cli",
-                                    "Also write a Tiled map PATH.tmx with its tileset (.tsx) and "
-                                    "chip sheet (.png) beside it; with several pictures DIR gets "
-                                    "one <picture's base name>.tmx each, sharing the tileset "
-                                    "<sheet's base name>.tsx written beside --sheet."),
-        QStringLiteral("PATH.tmx|DIR")};
     QCommandLineOption baseSheet{
         QStringLiteral("base-sheet"),
         QCoreApplication::translate("Cli",
@@ -133,7 +109,7 @@ struct TParser
                                  "Cli", "Write 16-bit tile map entries of a game console, the chip "
                                         "number and mirror flags in its own bits, instead of chip "
                                         "numbers."),
-                             QStringLiteral("gba|snes|md|sms")};
+                             PackedEntryNames(QStringLiteral("|"))};
     QCommandLineOption blank{
         QStringLiteral("blank"),
         QCoreApplication::translate("Cli",
@@ -155,6 +131,14 @@ struct TParser
     QCommandLineOption version{QStringLiteral("version"),
                                QCoreApplication::translate("Cli", "Show the version and exit.")};
 
+    // An option of each output form that has one.
+    struct TFormOption
+    {
+        const TOutputForm *Form;
+        QCommandLineOption Option;
+    };
+    std::vector<TFormOption> outputs;
+
     TParser()
     {
         parser.setApplicationDescription(QCoreApplication::translate(
@@ -163,10 +147,23 @@ struct TParser
             "once on a chip sheet and writes the sheet picture and the map array of chip "
             "indices. Several pictures share one chip sheet, their chips numbered in the "
             "order the pictures are given."));
-        parser.addOptions({output,    sheet,     map,    chip,    slotCount, allowOverflow,
-                           minSize,   format,    word,   columns, cSource,   tiled,
-                           baseSheet, baseCount, verify, flip,    entry,     blank,
-                           jobs,      quiet,     help,   version});
+        // The outputs first, as their table lists them; then how the maps are cut and written.
+        for (const TOutputForm *form : OutputForms()) {
+            if (!form->Option)
+                continue;
+            QStringList names;
+            if (form->ShortOption)
+                names << QString(QLatin1Char(form->ShortOption));
+            names << QLatin1String(form->Option);
+            outputs.push_back(
+                {form,
+                 QCommandLineOption(names, QCoreApplication::translate("Cli", form->Description),
+                                    QLatin1String(form->ValueName))});
+            parser.addOption(outputs.back().Option);
+        }
+        parser.addOptions({chip, slotCount, allowOverflow, minSize, format, word, columns, cSource,
+                           baseSheet, baseCount, verify, flip, entry, blank, jobs, quiet, help,
+                           version});
         parser.addPositionalArgument(
             QStringLiteral("MAP_PICTURE..."),
             QCoreApplication::translate("Cli", "The map pictures (.bmp, .jpg, .jpeg or .png)."));
@@ -264,7 +261,7 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
             return Refuse(error, QCoreApplication::translate(
                                      "Cli", "--format wants bmp, jpg or png, not \"%1\".")
                                      .arg(p.parser.value(p.format)));
-        s.DefaultImageFormat = index;
+        s.DefaultImageFormat = TImageFormat(index);
     }
 
     if (p.parser.isSet(p.flip)) {
@@ -286,14 +283,14 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     }
     if (p.parser.isSet(p.entry)) {
         const QString name = p.parser.value(p.entry).toLower();
-        for (int32_t form = MapEntryGba; form <= MapEntrySms; ++form) {
-            if (name == QLatin1String(PackedEntryFor(form)->Name))
-                s.MapEntryForm = form;
+        for (const TPackedEntry &form : PackedEntries) {
+            if (name == QLatin1String(form.Name))
+                s.MapEntryForm = form.Form;
         }
         if (s.MapEntryForm == MapEntryPlain)
-            return Refuse(error, QCoreApplication::translate(
-                                     "Cli", "--entry wants gba, snes, md or sms, not \"%1\".")
-                                     .arg(p.parser.value(p.entry)));
+            return Refuse(
+                error, QCoreApplication::translate("Cli", "--entry wants one of %1, not \"%2\".")
+                           .arg(PackedEntryNames(QStringLiteral(", ")), p.parser.value(p.entry)));
         if (s.FlipMode == FlipAll)
             return Refuse(error, QCoreApplication::translate(
                                      "Cli", "--entry %1 cannot say that a chip is turned; use "
@@ -313,10 +310,10 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
         s.BlankColour = match.captured(1).toUInt(nullptr, 16);
     }
 
-    o.Output = p.Value(p.output);
-    o.Sheet = p.Value(p.sheet);
-    o.Map = p.Value(p.map);
-    o.Tiled = p.Value(p.tiled);
+    for (const TParser::TFormOption &output : p.outputs) {
+        if (p.parser.isSet(output.Option))
+            o.Outputs.push_back({output.Form, p.parser.value(output.Option)});
+    }
     o.BaseSheet = p.Value(p.baseSheet);
     o.Verify = p.parser.isSet(p.verify);
     o.Quiet = p.parser.isSet(p.quiet);
@@ -334,15 +331,21 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     }
 
     // Refused names are found before the conversion, not after the wait.
-    for (const QCommandLineOption *option : {&p.output, &p.sheet, &p.map, &p.tiled, &p.baseSheet}) {
-        if (p.parser.isSet(*option) && p.parser.value(*option).isEmpty())
+    for (const TRequestedOutput &output : o.Outputs) {
+        if (output.Path.isEmpty())
             return Refuse(error, QCoreApplication::translate("Cli", "--%1 wants a file name.")
-                                     .arg(option->names().constLast()));
+                                     .arg(QLatin1String(output.Form->Option)));
     }
-    if (o.Sheet && !IsPictureExtension(FileExtension(*o.Sheet)))
-        return Refuse(error, QCoreApplication::translate(
-                                 "Cli", "--sheet wants a picture name ending in %1, not \"%2\".")
-                                 .arg(ExtensionsText(), *o.Sheet));
+    if (o.BaseSheet && o.BaseSheet->isEmpty())
+        return Refuse(error, QCoreApplication::translate("Cli", "--%1 wants a file name.")
+                                 .arg(QStringLiteral("base-sheet")));
+    for (const TRequestedOutput &output : o.Outputs) {
+        if (!output.Form->OptionRefusal)
+            continue;
+        if (const QString refusal = output.Form->OptionRefusal(output.Path, o.Several());
+            !refusal.isEmpty())
+            return Refuse(error, refusal);
+    }
 
     for (const QString &picture : std::as_const(o.Pictures)) {
         if (!IsPictureExtension(FileExtension(picture)))
@@ -352,17 +355,20 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     }
 
     if (o.Several()) {
-        if (o.Output)
-            return Refuse(error,
-                          QCoreApplication::translate(
-                              "Cli", "-o saves the data of one picture; with several pictures "
-                                     "use --sheet PATH for the shared chip sheet and --map DIR "
-                                     "for their map arrays (and --tiled DIR for Tiled maps)."));
+        const QString *sheet = o.Path(ChipSheetForm);
+        bool perPicture = false;
+        for (const TRequestedOutput &output : o.Outputs) {
+            if (output.Form->Several == TSeveralMaps::Refused)
+                return Refuse(error, output.Form->SeveralRefusal
+                                         ? output.Form->SeveralRefusal(QString())
+                                         : QString());
+            perPicture = perPicture || output.Form->Several == TSeveralMaps::PerPicture;
+        }
         // Each picture's files are named after it.
         QHash<QString, QString> byName;
         for (const QString &picture : std::as_const(o.Pictures)) {
             const QString name = QFileInfo(picture).completeBaseName();
-            if (name.isEmpty() && (o.Map || o.Tiled))
+            if (name.isEmpty() && perPicture)
                 return Refuse(error,
                               QCoreApplication::translate(
                                   "Cli", "the picture \"%1\" has no base name to name its map "
@@ -378,29 +384,22 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
                                   .arg(byName.value(name), picture, name));
             byName.insert(name, picture);
         }
-        for (const auto &[option, value] : {std::pair{QStringLiteral("--map"), o.Map},
-                                            std::pair{QStringLiteral("--tiled"), o.Tiled}}) {
-            if (value && !IsFolder(*value))
+        for (const TRequestedOutput &output : o.Outputs) {
+            if (output.Form->Several == TSeveralMaps::PerPicture && !IsFolder(output.Path))
                 return Refuse(error,
                               QCoreApplication::translate(
                                   "Cli", "with several pictures %1 wants an existing folder, and "
                                          "\"%2\" is none.")
-                                  .arg(option, *value));
+                                  .arg(QStringLiteral("--") + QLatin1String(output.Form->Option),
+                                       output.Path));
         }
-        if (o.Tiled) {
-            if (!o.Sheet)
-                return Refuse(error,
-                              QCoreApplication::translate(
-                                  "Cli", "with several pictures --tiled needs --sheet: the Tiled "
-                                         "maps share the tileset of that chip sheet."));
-            const QString refusal = SharedTilesetRefusal(*o.Sheet);
-            if (!refusal.isEmpty())
+        for (const TRequestedOutput &output : o.Outputs) {
+            if (!output.Form->SeveralRefusal)
+                continue;
+            if (const QString refusal = output.Form->SeveralRefusal(sheet ? *sheet : QString());
+                !refusal.isEmpty())
                 return Refuse(error, refusal);
         }
-    } else if (o.Tiled && FileExtension(*o.Tiled) != QLatin1String(".tmx")) {
-        return Refuse(error, QCoreApplication::translate(
-                                 "Cli", "--tiled wants a name ending in .tmx, not \"%1\".")
-                                 .arg(*o.Tiled));
     }
 
     const QString baseCount = p.parser.value(p.baseCount);
@@ -432,8 +431,8 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     if (o.Verify) {
         QString verifySheet, verifyMap;
         if (o.Several()) {
-            verifySheet = o.Sheet.value_or(QString());
-            verifyMap = o.Map.value_or(QString());
+            verifySheet = o.Path(ChipSheetForm) ? *o.Path(ChipSheetForm) : QString();
+            verifyMap = o.Path(MapArrayForm) ? *o.Path(MapArrayForm) : QString();
             if (verifySheet.isEmpty() || verifyMap.isEmpty())
                 return Refuse(error, QCoreApplication::translate(
                                          "Cli", "--verify needs the shared chip sheet and the map "
@@ -456,97 +455,114 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     return true;
 }
 
+const QString *TCliOptions::Path(const TOutputForm &form) const
+{
+    for (const TRequestedOutput &output : Outputs) {
+        if (output.Form == &form)
+            return &output.Path;
+    }
+    return nullptr;
+}
+
+QString PicturePath(const TCliOptions &options, const TOutputForm &form, const QString &picture)
+{
+    const QString *folder = options.Path(form);
+    return QDir(folder ? *folder : QString())
+        .filePath(form.PictureFile(QFileInfo(picture).completeBaseName(), options.Settings));
+}
+
 QString SharedMapPath(const TCliOptions &options, const QString &picture)
 {
-    return QDir(options.Map.value_or(QString()))
-        .filePath(QFileInfo(picture).completeBaseName() + QLatin1Char('.') +
-                  DefaultMapArraySuffix(options.Settings));
+    return PicturePath(options, MapArrayForm, picture);
 }
 
 QString SharedTmxPath(const TCliOptions &options, const QString &picture)
 {
-    return QDir(options.Tiled.value_or(QString()))
-        .filePath(QFileInfo(picture).completeBaseName() + QStringLiteral(".tmx"));
+    return PicturePath(options, TiledMapForm, picture);
 }
 
 TVerifyPaths SinglePictureVerifyPaths(const TCliOptions &options)
 {
     TVerifyPaths paths;
-    if (options.Output) {
-        const TSaveAllPaths all = SaveAllDataPaths(*options.Output, options.Settings);
-        paths.SheetPath = all.SheetPath;
-        paths.MapPath = all.MapPath;
+    if (const QString *all = options.Path(AllDataForm)) {
+        const TSaveAllPaths both = SaveAllDataPaths(*all, options.Settings);
+        paths.SheetPath = both.SheetPath;
+        paths.MapPath = both.MapPath;
     }
-    if (options.Sheet)
-        paths.SheetPath = *options.Sheet;
-    if (options.Map)
-        paths.MapPath = *options.Map;
+    if (const QString *sheet = options.Path(ChipSheetForm))
+        paths.SheetPath = *sheet;
+    if (const QString *map = options.Path(MapArrayForm))
+        paths.MapPath = *map;
     return paths;
 }
 
 QStringList CliMapArrayPaths(const TCliOptions &options)
 {
     QStringList paths;
-    if (options.Output)
-        paths << SaveAllDataPaths(*options.Output, options.Settings).MapPath;
-    if (options.Map && options.Several()) {
-        for (const QString &picture : options.Pictures)
-            paths << SharedMapPath(options, picture);
-    } else if (options.Map) {
-        paths << *options.Map;
+    if (const QString *all = options.Path(AllDataForm))
+        paths << SaveAllDataPaths(*all, options.Settings).MapPath;
+    if (const QString *map = options.Path(MapArrayForm)) {
+        if (options.Several()) {
+            for (const QString &picture : options.Pictures)
+                paths << SharedMapPath(options, picture);
+        } else {
+            paths << *map;
+        }
     }
     return paths;
 }
 
+namespace {
+
+// What a file is, as a refusal names it: "the chip sheet of --sheet", "the orientations of -o's
+// map array", "the map array of "a.png" (--map)".
+QString Role(const TOutputTarget &target, const TOutputForm &form, const QString &picture)
+{
+    const QString what = QCoreApplication::translate("OutputForms", target.What);
+    const QString option = form.ShortOption ? QStringLiteral("-") + QLatin1Char(form.ShortOption)
+                                            : QStringLiteral("--") + QLatin1String(form.Option);
+    if (!picture.isEmpty())
+        return QCoreApplication::translate("Cli", "the %1 of \"%3\" (%2)")
+            .arg(what, option, picture);
+    if (target.OfMapArray)
+        return QCoreApplication::translate("Cli", "the %1 of %2's map array").arg(what, option);
+    return QCoreApplication::translate("Cli", "the %1 of %2").arg(what, option);
+}
+
+} // namespace
+
 QStringList CliOutputTargets(const TCliOptions &options, QStringList *roles)
 {
     // The orientations go beside every binary map array, as the writer will find after the run.
-    const bool attr = MapArrayHasOrientations(options.Settings.FlipMode, options.Settings);
+    const TFlipMode flips = options.Settings.FlipMode;
     QStringList targets, named;
-    const auto add = [&](const QString &path, const QString &role) {
-        targets << path;
-        named << role;
-    };
-    // A map array file and, beside a binary one, its orientations.
-    const auto addMap = [&](const QString &path, const QString &role, const QString &attrRole) {
-        const QStringList files = MapArrayFileTargets(path, attr);
-        add(files.first(), role);
-        if (files.size() > 1)
-            add(files.last(), attrRole);
-    };
-    if (options.Output) {
-        const TSaveAllPaths paths = SaveAllDataPaths(*options.Output, options.Settings);
-        add(paths.SheetPath, QCoreApplication::translate("Cli", "the chip sheet of -o"));
-        addMap(paths.MapPath, QCoreApplication::translate("Cli", "the map array of -o"),
-               QCoreApplication::translate("Cli", "the orientations of -o's map array"));
-    }
-    if (options.Sheet)
-        add(*options.Sheet, QCoreApplication::translate("Cli", "the chip sheet of --sheet"));
-    if (options.Several()) {
-        if (options.Tiled && options.Sheet)
-            add(SharedTilesetPath(*options.Sheet),
-                QCoreApplication::translate("Cli", "the tileset of --tiled"));
-        for (const QString &picture : options.Pictures) {
-            if (options.Map)
-                addMap(SharedMapPath(options, picture),
-                       QCoreApplication::translate("Cli", "the map array of \"%1\" (--map)")
-                           .arg(picture),
-                       QCoreApplication::translate("Cli", "the orientations of \"%1\" (--map)")
-                           .arg(picture));
-            if (options.Tiled)
-                add(SharedTmxPath(options, picture),
-                    QCoreApplication::translate("Cli", "the Tiled map of \"%1\" (--tiled)")
-                        .arg(picture));
+    const auto add = [&](const TOutputTargets &files, const TOutputForm &form,
+                         const QString &picture = QString()) {
+        for (const TOutputTarget &file : files) {
+            targets << file.Path;
+            named << Role(file, form, picture);
         }
+    };
+    if (!options.Several()) {
+        for (const TRequestedOutput &output : options.Outputs)
+            add(output.Form->Targets(output.Path, options.Settings, flips), *output.Form);
     } else {
-        if (options.Map)
-            addMap(*options.Map, QCoreApplication::translate("Cli", "the map array of --map"),
-                   QCoreApplication::translate("Cli", "the orientations of --map's map array"));
-        if (options.Tiled) {
-            const TTiledPaths paths = TiledMapPaths(*options.Tiled);
-            add(paths.PngPath, QCoreApplication::translate("Cli", "the chip sheet of --tiled"));
-            add(paths.TsxPath, QCoreApplication::translate("Cli", "the tileset of --tiled"));
-            add(paths.TmxPath, QCoreApplication::translate("Cli", "the Tiled map of --tiled"));
+        const QString *sheet = options.Path(ChipSheetForm);
+        for (const TRequestedOutput &output : options.Outputs) {
+            if (output.Form->Several == TSeveralMaps::Shared)
+                add(output.Form->Targets(output.Path, options.Settings, flips), *output.Form);
+            else if (output.Form->SharedTargets && sheet)
+                add(output.Form->SharedTargets(*sheet), *output.Form);
+        }
+        for (const QString &picture : options.Pictures) {
+            for (const TRequestedOutput &output : options.Outputs) {
+                const TOutputForm &form = *output.Form;
+                if (form.Several != TSeveralMaps::PerPicture)
+                    continue;
+                const auto targetsOf = form.PictureTargets ? form.PictureTargets : form.Targets;
+                add(targetsOf(PicturePath(options, form, picture), options.Settings, flips), form,
+                    picture);
+            }
         }
     }
     if (roles)

@@ -7,27 +7,37 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tessellor {
+
+struct TOutputForm;
+
+// An output a command line asks for: the form and the name given to its option (a file, or for a
+// form written once for each of several pictures, their folder).
+struct TRequestedOutput
+{
+    const TOutputForm *Form;
+    QString Path;
+};
 
 // What one command line asks for, checked but not yet run.
 struct TCliOptions
 {
     QStringList Pictures; // one or more map pictures, in the order their chips are numbered
-    std::optional<QString> Output;    // -o: one picture's sheet and map array, as "save all data"
-    std::optional<QString> Sheet;     // --sheet: the (shared) chip sheet picture
-    std::optional<QString> Map;       // --map: a file for one picture, a folder for several
-    std::optional<QString> Tiled;     // --tiled: a .tmx for one picture, a folder for several
-    std::optional<QString> BaseSheet; // --base-sheet: the chip sheet the run starts from
-    int32_t BaseCount = -1;           // --base-count, or -1: count the base sheet's chips
-    TAppSettings Settings{};          // the defaults with the options' changes
-    int Jobs = 1;                     // --jobs: pictures decoded at once (default: the processors)
+    std::vector<TRequestedOutput> Outputs; // in the order of OutputForms()
+    std::optional<QString> BaseSheet;      // --base-sheet: the chip sheet the run starts from
+    int32_t BaseCount = -1;                // --base-count, or -1: count the base sheet's chips
+    TAppSettings Settings{};               // the defaults with the options' changes
+    int Jobs = 1; // --jobs: pictures decoded at once (default: the processors)
     bool Verify = false;
     bool Quiet = false;
     bool Help = false;
     bool Version = false;
 
     bool Several() const { return Pictures.size() > 1; }
+    // The name given to form's option, or nullptr when it was not asked for.
+    const QString *Path(const TOutputForm &form) const;
 };
 
 // Parses arguments (the program's name first, as QCoreApplication::arguments() gives them) into
@@ -40,8 +50,10 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
 // The text --help prints.
 QString CliHelpText();
 
-// Where the outputs for picture go when several pictures share one sheet: <base name>.bin (or .c
-// with --c-source) in the --map folder, <base name>.tmx in the --tiled folder.
+// Where form's file for picture goes when several pictures share one sheet: its PictureFile in
+// the folder given, such as <base name>.bin (or .c with --c-source) in the --map folder; and the
+// same for the map array and the Tiled map.
+QString PicturePath(const TCliOptions &options, const TOutputForm &form, const QString &picture);
 QString SharedMapPath(const TCliOptions &options, const QString &picture);
 QString SharedTmxPath(const TCliOptions &options, const QString &picture);
 

@@ -11,6 +11,7 @@
 #include "output/mapArrayFile.h"
 #include "output/mapVerify.h"
 #include "output/outputBatch.h"
+#include "output/outputForms.h"
 #include "output/outputTargets.h"
 #include "output/saveAllData.h"
 #include "output/tiledExport.h"
@@ -97,7 +98,7 @@ struct TConvertedMap
     int32_t Rows = 0;
     std::vector<MapRow> Map;
     std::vector<MapAttrRow> Attr;
-    int32_t FlipMode = FlipNone;
+    TFlipMode FlipMode = FlipNone;
     bool BlankChip = false;
 
     TMapToWrite ToWrite() const { return {Map, Attr, Columns, Rows, FlipMode, BlankChip}; }
@@ -118,22 +119,36 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
 {
     const TAppSettings &settings = options.Settings;
     const TSheetToWrite sheet = CurrentSheet();
+    const QString *sheetPath = options.Path(ChipSheetForm);
+    const TOutputSource shared{sheet, CurrentMap(), settings, QString()};
     TOutputBatch batch;
     QString error;
-    bool staged = !options.Sheet || StageChipSheet(batch, *options.Sheet, sheet, settings, &error);
-    if (staged && options.Tiled)
-        staged = StageSharedTileset(batch, *options.Sheet, sheet, settings, &error);
+    // The files for all the maps first (the sheet, and what other outputs write beside it), then
+    // each map's own.
+    bool staged = true;
+    for (const TRequestedOutput &output : options.Outputs) {
+        const TOutputForm &form = *output.Form;
+        if (form.Several == TSeveralMaps::Shared)
+            staged = form.Stage(batch, output.Path, shared, &error);
+        else if (form.StageShared && sheetPath)
+            staged = form.StageShared(batch, *sheetPath, shared, &error);
+        if (!staged)
+            break;
+    }
     for (const TConvertedMap &map : maps) {
         if (!staged)
             break;
-        const TMapToWrite written = map.ToWrite();
-        if (options.Map)
-            staged = StageMapArrayFile(batch, SharedMapPath(options, map.Picture), written,
-                                       sheet.ChipCount, settings, &error);
-        if (staged && options.Tiled)
-            staged = StageTiledMapWithTileset(
-                batch, SharedTmxPath(options, map.Picture), *options.Sheet,
-                QFileInfo(map.Picture).completeBaseName(), written, sheet, settings, &error);
+        const TOutputSource source{sheet, map.ToWrite(), settings,
+                                   QFileInfo(map.Picture).completeBaseName()};
+        for (const TRequestedOutput &output : options.Outputs) {
+            if (output.Form->Several != TSeveralMaps::PerPicture)
+                continue;
+            staged =
+                output.Form->StagePerPicture(batch, PicturePath(options, *output.Form, map.Picture),
+                                             sheetPath ? *sheetPath : QString(), source, &error);
+            if (!staged)
+                break;
+        }
     }
     if (!staged || !batch.Commit(&error)) {
         PrintError(error.isEmpty() ? QCoreApplication::translate("Cli", "cannot save the files.")
@@ -161,8 +176,7 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
             return ExitFileError;
         }
         const QString mapPath = SharedMapPath(options, map.Picture);
-        const TRebuildResult result =
-            VerifyWrittenMap(*options.Sheet, mapPath, picture, chips, layout);
+        const TRebuildResult result = VerifyWrittenMap(*sheetPath, mapPath, picture, chips, layout);
         picture = QImage();
         if (!result.Ok()) {
             // Nothing else may hold standard error while the message is printed.
@@ -180,7 +194,7 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
                           .arg(map.Rows)
                           .arg(map.Picture)
                           .arg(sheet.ChipCount)
-                          .arg(*options.Sheet));
+                          .arg(*sheetPath));
     }
     return ExitSuccess;
 }
@@ -193,17 +207,16 @@ int WriteSingle(const TCliOptions &options)
     const TAppSettings &settings = options.Settings;
     const TSheetToWrite sheet = CurrentSheet();
     const TMapToWrite map = CurrentMap();
+    const TOutputSource source{sheet, map, settings,
+                               QFileInfo(options.Pictures.constFirst()).completeBaseName()};
     TOutputBatch batch;
     QString error;
-    const bool staged =
-        (!options.Output || StageAllData(batch, *options.Output, sheet, map, settings, &error)) &&
-        (!options.Sheet || StageChipSheet(batch, *options.Sheet, sheet, settings, &error)) &&
-        (!options.Map ||
-         StageMapArrayFile(batch, *options.Map, map, sheet.ChipCount, settings, &error)) &&
-        (!options.Tiled ||
-         StageTiledMap(batch, *options.Tiled,
-                       QFileInfo(options.Pictures.constFirst()).completeBaseName(), map, sheet,
-                       settings, &error));
+    bool staged = true;
+    for (const TRequestedOutput &output : options.Outputs) {
+        staged = output.Form->Stage(batch, output.Path, source, &error);
+        if (!staged)
+            break;
+    }
     if (!staged || !batch.Commit(&error)) {
         PrintError(error.isEmpty() ? QCoreApplication::translate("Cli", "cannot save the files.")
                                    : error);

@@ -78,8 +78,8 @@ struct ChipIndexState
     // What the index was built for; any difference means it must be built anew.
     qint64 sheetKey = 0;
     int32_t chipWidth = 0, chipHeight = 0, chipsAcross = 0, chipsDown = 0;
-    int32_t flipMode = FlipNone;
-    int32_t requestedFlipMode = FlipNone;
+    TFlipMode flipMode = FlipNone;
+    TFlipMode requestedFlipMode = FlipNone;
     int32_t indexedUpTo = 0; // slots below this have been considered
     bool valid = false;
     // The sheet has the size the geometry gives, so every slot lies wholly on it or wholly off.
@@ -126,7 +126,7 @@ struct ChipIndexState
         requestedFlipMode = AppSettings.FlipMode;
         flipMode = AppSettings.FlipMode == FlipAll && chipWidth != chipHeight
                        ? FlipMirror
-                       : std::clamp<int32_t>(AppSettings.FlipMode, FlipNone, FlipAll);
+                       : std::clamp(AppSettings.FlipMode, FlipNone, FlipAll);
         ChooseBlockFunctions(chipWidth, chipHeight, hashBlock, sameBlock);
         oriented.clear();
         for (auto &offsets : sources)

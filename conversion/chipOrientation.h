@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/appSettings.h"
+
 #include <cstdint>
 #include <span>
 
@@ -12,9 +14,9 @@ inline constexpr uint8_t OrientH = 1;
 inline constexpr uint8_t OrientV = 2;
 inline constexpr uint8_t OrientD = 4;
 
-// The orientations a cell may take for a flip mode (TFlipMode), in the order they are preferred
+// The orientations a cell may take for a flip mode, in the order they are preferred
 // when several of one chip match: as is, H, V, H|V, then the turned ones D|H, D|V, D, D|H|V.
-inline std::span<const uint8_t> AllowedOrientations(int32_t flipMode)
+inline std::span<const uint8_t> AllowedOrientations(TFlipMode flipMode)
 {
     static constexpr uint8_t Order[] = {0,
                                         OrientH,

@@ -13,7 +13,7 @@ QImage ChipSheet;
 std::vector<MapRow> MapArray;
 int32_t ChipCount = 0;
 std::vector<MapAttrRow> MapAttr;
-int32_t MapFlipMode = 0;
+TFlipMode MapFlipMode = FlipNone;
 bool MapBlankChip = false;
 
 TMapToWrite CurrentMap()
@@ -72,6 +72,22 @@ void CopyRect(const QImage &source, int sx, int sy, QImage &target, int dx, int 
     }
 }
 
+namespace {
+constexpr int WrittenDotsPerMeter = 3780; // 96 dpi
+} // namespace
+
+void MarkWrittenResolution(QImage &picture)
+{
+    picture.setDotsPerMeterX(WrittenDotsPerMeter);
+    picture.setDotsPerMeterY(WrittenDotsPerMeter);
+}
+
+bool HasWrittenResolution(const QImage &picture)
+{
+    return picture.dotsPerMeterX() == WrittenDotsPerMeter &&
+           picture.dotsPerMeterY() == WrittenDotsPerMeter;
+}
+
 void ResetChipSheet()
 {
     const int w = AppSettings.ChipWidth * AppSettings.ChipsAcross;
@@ -79,6 +95,7 @@ void ResetChipSheet()
     if (ChipSheet.width() != w || ChipSheet.height() != h ||
         ChipSheet.format() != QImage::Format_RGB32)
         ChipSheet = QImage(w, h, QImage::Format_RGB32);
+    MarkWrittenResolution(ChipSheet);
     ChipSheet.fill(SilverColour);
     ChipCount = 0;
     ResetChipIndex();

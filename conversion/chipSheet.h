@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/appSettings.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -38,7 +40,7 @@ inline uint8_t CellOrientation(int32_t c, int32_t r)
 }
 // The flip mode and blank chip of the run that made MapArray: the writers add the orientations
 // and Tiled's empty cells only for a map converted with them.
-extern int32_t MapFlipMode;
+extern TFlipMode MapFlipMode;
 extern bool MapBlankChip;
 
 inline constexpr uint32_t InvalidColour = 0xFFFFFFFFu;
@@ -79,7 +81,7 @@ struct TMapToWrite
     const std::vector<MapAttrRow> &Attr;
     int32_t Columns = 0;
     int32_t Rows = 0;
-    int32_t FlipMode = 0; // a TFlipMode
+    TFlipMode FlipMode = FlipNone;
     bool BlankChip = false;
 
     uint8_t Orientation(int32_t c, int32_t r) const { return CellOrientation(Attr, c, r); }
@@ -92,11 +94,18 @@ TMapToWrite CurrentMap();
 // it copies no pixels).
 struct TSheetToWrite
 {
-    QImage &Picture;
+    const QImage &Picture;
     int32_t ChipCount = 0;
     int32_t Capacity = 0;
 };
 TSheetToWrite CurrentSheet();
+
+// Every written picture has 96 dpi: by default QImage takes the screen's, which would make the
+// window's files differ from machine to machine and from the command-line tool's. A sheet is
+// given it where it is made (ResetChipSheet, InstallChipSheet), so that the writers, which never
+// change what they are given, write it as it stands.
+void MarkWrittenResolution(QImage &picture);
+bool HasWrittenResolution(const QImage &picture);
 
 // Pixel-read rule: the RGB colour with the top 8 bits clear, or InvalidColour outside the picture.
 inline uint32_t ReadPixel(const QImage &image, int x, int y)

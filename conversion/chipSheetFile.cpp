@@ -133,6 +133,7 @@ void InstallChipSheet(const QImage &sheet, int32_t count)
     ChipSheet = sheet.format() == QImage::Format_RGB32
                     ? sheet
                     : sheet.convertToFormat(QImage::Format_RGB32);
+    MarkWrittenResolution(ChipSheet);
     // The slots from count on are free, as on a fresh sheet: what the picture held there is no
     // chip, and must not show through an edge chip stored there nor be counted by the next run.
     const int32_t across = AppSettings.ChipsAcross, cw = AppSettings.ChipWidth,

@@ -12,7 +12,7 @@
 
 namespace tessellor {
 
-std::vector<TNearMiss> NearestChips(const QImage &picture, int32_t c, int32_t r, int32_t flipMode,
+std::vector<TNearMiss> NearestChips(const QImage &picture, int32_t c, int32_t r, TFlipMode flipMode,
                                     int32_t exclude, size_t count)
 {
     const int w = AppSettings.ChipWidth;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/appSettings.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -21,7 +23,7 @@ struct TNearMiss
 // numbers first among equals. Pixels are compared as the run compares them, so a pixel beyond the
 // picture's edge differs from every stored one. Each chip is tried in the orientations flipMode
 // allows (the turned ones only for square chips), keeping the first of its best.
-std::vector<TNearMiss> NearestChips(const QImage &picture, int32_t c, int32_t r, int32_t flipMode,
+std::vector<TNearMiss> NearestChips(const QImage &picture, int32_t c, int32_t r, TFlipMode flipMode,
                                     int32_t exclude, size_t count);
 
 // How many of the first `sample` stored chips (slots below ChipCount on ChipSheet) look like

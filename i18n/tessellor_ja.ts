@@ -313,8 +313,8 @@
         <translation>--flip all: %1。</translation>
     </message>
     <message>
-        <source>--entry wants gba, snes, md or sms, not &quot;%1&quot;.</source>
-        <translation>--entry には gba、snes、md、sms のどれかを指定してください（&quot;%1&quot; ではなく）。</translation>
+        <source>--entry wants one of %1, not &quot;%2&quot;.</source>
+        <translation>--entry には %1 のどれかを指定してください（&quot;%2&quot; ではなく）。</translation>
     </message>
     <message>
         <source>--entry %1 cannot say that a chip is turned; use --flip mirror or none with it.</source>
@@ -365,54 +365,6 @@
         <translation>画像 &quot;%1&quot; には、マップ配列と Tiled マップに付ける名前（拡張子の前の部分）がありません（&quot;.bin&quot; のような隠しファイルになります）。画像の名前を変えてください。</translation>
     </message>
     <message>
-        <source>the chip sheet of -o</source>
-        <translation>-o のマップチップ</translation>
-    </message>
-    <message>
-        <source>the map array of -o</source>
-        <translation>-o のマップ配列</translation>
-    </message>
-    <message>
-        <source>the orientations of -o&apos;s map array</source>
-        <translation>-o のマップ配列の属性配列</translation>
-    </message>
-    <message>
-        <source>the chip sheet of --sheet</source>
-        <translation>--sheet のマップチップ</translation>
-    </message>
-    <message>
-        <source>the tileset of --tiled</source>
-        <translation>--tiled のタイルセット</translation>
-    </message>
-    <message>
-        <source>the map array of &quot;%1&quot; (--map)</source>
-        <translation>&quot;%1&quot; のマップ配列 (--map)</translation>
-    </message>
-    <message>
-        <source>the orientations of &quot;%1&quot; (--map)</source>
-        <translation>&quot;%1&quot; の属性配列 (--map)</translation>
-    </message>
-    <message>
-        <source>the Tiled map of &quot;%1&quot; (--tiled)</source>
-        <translation>&quot;%1&quot; の Tiled マップ (--tiled)</translation>
-    </message>
-    <message>
-        <source>the map array of --map</source>
-        <translation>--map のマップ配列</translation>
-    </message>
-    <message>
-        <source>the orientations of --map&apos;s map array</source>
-        <translation>--map のマップ配列の属性配列</translation>
-    </message>
-    <message>
-        <source>the chip sheet of --tiled</source>
-        <translation>--tiled のマップチップ</translation>
-    </message>
-    <message>
-        <source>the Tiled map of --tiled</source>
-        <translation>--tiled の Tiled マップ</translation>
-    </message>
-    <message>
         <source>warning: no cell is wholly of the blank colour %1, so no cell is blank.</source>
         <translation>警告: 空白の色 %1 だけのセルがないため、空白のセルはありません。</translation>
     </message>
@@ -439,6 +391,18 @@
     <message>
         <source>--jobs wants a number of pictures from 1 to %1 to decode at once, not &quot;%2&quot;.</source>
         <translation>--jobs には同時に読み込む画像の数を 1 から %1 までで指定してください（&quot;%2&quot; は使えません）。</translation>
+    </message>
+    <message>
+        <source>the %1 of &quot;%3&quot; (%2)</source>
+        <translation>&quot;%3&quot; の%1 (%2)</translation>
+    </message>
+    <message>
+        <source>the %1 of %2&apos;s map array</source>
+        <translation>%2 のマップ配列の%1</translation>
+    </message>
+    <message>
+        <source>the %1 of %2</source>
+        <translation>%2 の%1</translation>
     </message>
 </context>
 <context>
@@ -817,6 +781,29 @@
     </message>
 </context>
 <context>
+    <name>OutputForms</name>
+    <message>
+        <source>chip sheet</source>
+        <translation>マップチップ</translation>
+    </message>
+    <message>
+        <source>orientations</source>
+        <translation>属性配列</translation>
+    </message>
+    <message>
+        <source>map array</source>
+        <translation>マップ配列</translation>
+    </message>
+    <message>
+        <source>tileset</source>
+        <translation>タイルセット</translation>
+    </message>
+    <message>
+        <source>Tiled map</source>
+        <translation>Tiled マップ</translation>
+    </message>
+</context>
+<context>
     <name>OutputTargets</name>
     <message>
         <source>a folder</source>
@@ -1102,94 +1089,6 @@ Replace them?</source>
         <translation>空白の色 %1 がほかのチップの中にも使われています（%2 個）。その色だけのマスだけが空白になります。</translation>
     </message>
     <message>
-        <source>Tessellor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>マップ画像データ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>マップチップ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ファイル(&amp;F)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>編集(&amp;E)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>設定(&amp;S)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ヘルプ(&amp;H)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>マップ画像データを読込</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>チップデータ保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ctrl+S</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>配置データ保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ctrl+Shift+S</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tiledマップ保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>終了</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>データ変換開始</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>マップチップを引き継いで変換</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>マップチップ読込</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>環境設定</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ヘルプ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>F1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>バージョン情報</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全データ保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Load a chip sheet</source>
         <translation>マップチップ読込</translation>
     </message>
@@ -1265,78 +1164,6 @@ Replace them?</source>
 <context>
     <name>TSettingForm</name>
     <message>
-        <source>環境設定</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>変換設定</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>横チップ数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>縦チップ数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>チップ幅</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>チップ高さ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>×</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>チップ数オーバーのチェック</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>マップチップ出力設定</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最少サイズで出力する</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>デフォルトの保存フォーマット</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>マップ配列出力設定</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>チップ数が256以下の時はマップデータを１バイト出力</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>バイナリ出力</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ｃソース出力</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>[縦][横]形式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>[横][縦]形式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Chip matching</source>
         <translation>チップの照合</translation>
     </message>
@@ -1372,44 +1199,8 @@ Replace them?</source>
 <context>
     <name>TVersionForm</name>
     <message>
-        <source>バージョン情報</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tessellor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Orrerybox2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Version </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>File Version </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>BuildStatus</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>All Rights Reserved.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>MIT License</source>
         <translation>MITライセンス</translation>
-    </message>
-    <message>
-        <source>Mail to Brindlecote</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1453,21 +1244,6 @@ Replace them?</source>
     <message>
         <source>A shared Tiled tileset needs the chip sheet as PNG or BMP, not &quot;%1&quot;: Tiled would show the chips of a JPEG with their compression&apos;s changes.</source>
         <translation>共有する Tiled タイルセットには &quot;%1&quot; ではなく PNG か BMP のマップチップが必要です。JPEG では Tiled が圧縮で変わったチップを表示してしまいます。</translation>
-    </message>
-</context>
-<context>
-    <name>TresultForm</name>
-    <message>
-        <source>出力結果</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>以下の通り、正常に出力しました</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

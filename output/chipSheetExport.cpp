@@ -1,7 +1,9 @@
 #include "output/chipSheetExport.h"
 
 #include "conversion/chipSheet.h"
+#include "output/dialogFilters.h"
 #include "output/outputBatch.h"
+#include "output/outputForms.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
 
@@ -17,7 +19,7 @@ namespace tessellor {
 
 namespace {
 
-const char *WriterFormat(int32_t format)
+const char *WriterFormat(TImageFormat format)
 {
     switch (format) {
     case ImageFormatBmp:
@@ -29,7 +31,7 @@ const char *WriterFormat(int32_t format)
     }
 }
 
-int32_t ImageFormatOf(const QString &extension)
+TImageFormat ImageFormatOf(const QString &extension)
 {
     if (extension == QLatin1String(".bmp"))
         return ImageFormatBmp;
@@ -65,20 +67,13 @@ QString CannotWrite(const QString &path, const QString &reason)
 
 } // namespace
 
-void MarkWrittenResolution(QImage &picture)
-{
-    constexpr int dotsPerMeter = 3780; // 96 dpi
-    picture.setDotsPerMeterX(dotsPerMeter);
-    picture.setDotsPerMeterY(dotsPerMeter);
-}
-
 QSize ExportedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings)
 {
     return QSize(sheet.Picture.width(),
                  int(std::min<int64_t>(WrittenHeight(sheet, settings), INT32_MAX)));
 }
 
-bool WriteChipSheet(QIODevice &device, int32_t format, const TSheetToWrite &sheet,
+bool WriteChipSheet(QIODevice &device, TImageFormat format, const TSheetToWrite &sheet,
                     const TAppSettings &settings, QString *reason)
 {
     const auto fail = [reason](const QString &text) {
@@ -86,7 +81,7 @@ bool WriteChipSheet(QIODevice &device, int32_t format, const TSheetToWrite &shee
             *reason = text;
         return false;
     };
-    QImage &whole = sheet.Picture;
+    const QImage &whole = sheet.Picture;
     const int64_t width = whole.width();
     const int64_t height = WrittenHeight(sheet, settings);
     if (width <= 0 || height <= 0)
@@ -101,8 +96,6 @@ bool WriteChipSheet(QIODevice &device, int32_t format, const TSheetToWrite &shee
             .arg(height);
     QImage picture;
     if (height == whole.height()) {
-        // Marked before it is shared: marking a shared picture copies all its pixels.
-        MarkWrittenResolution(whole);
         picture = whole;
     } else {
         if (height <= INT32_MAX)
@@ -112,8 +105,9 @@ bool WriteChipSheet(QIODevice &device, int32_t format, const TSheetToWrite &shee
         picture.fill(Qt::white);
         CopyRect(whole, 0, 0, picture, 0, 0, int(width), int(height));
     }
-
-    MarkWrittenResolution(picture);
+    // A sheet made here has it already; another one's pixels are copied to be marked.
+    if (!HasWrittenResolution(picture))
+        MarkWrittenResolution(picture);
     if (picture.isNull())
         return fail(noMemory);
 
@@ -162,18 +156,60 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, const TSheetToWrit
     return true;
 }
 
-bool ExportChipSheet(const QString &path, QString *error)
+namespace {
+
+// The picture writers choose the format by the extension: any other name would write nothing.
+QString ChipSheetNameRefusal(const QString &path)
 {
-    if (error)
-        error->clear();
-    if (!IsPictureExtension(FileExtension(path)))
-        return false;
-    return SaveTogether(
-        {path},
-        [&](TOutputBatch &batch, QString *e) {
-            return StageChipSheet(batch, path, CurrentSheet(), AppSettings, e);
-        },
-        error);
+    if (IsPictureExtension(FileExtension(path)))
+        return {};
+    return QCoreApplication::translate(
+               "SaveCommands",
+               "The map chips were not saved: \"%1\" does not end in .bmp, .jpg, .jpeg or "
+               ".png, the extensions that choose the picture format.")
+        .arg(QFileInfo(path).fileName());
 }
+
+QString ChipSheetOptionRefusal(const QString &value, bool)
+{
+    if (IsPictureExtension(FileExtension(value)))
+        return {};
+    return QCoreApplication::translate("Cli",
+                                       "--sheet wants a picture name ending in %1, not \"%2\".")
+        .arg(PictureExtensions.join(QStringLiteral(", ")), value);
+}
+
+TOutputTargets ChipSheetTargets(const QString &path, const TAppSettings &, TFlipMode)
+{
+    return {{path, QT_TRANSLATE_NOOP("OutputForms", "chip sheet")}};
+}
+
+bool StageChipSheetOf(TOutputBatch &batch, const QString &path, const TOutputSource &source,
+                      QString *error)
+{
+    return StageChipSheet(batch, path, source.Sheet, source.Settings, error);
+}
+
+} // namespace
+
+const TOutputForm ChipSheetForm = {
+    .Name = "sheet",
+    .ActionName = "N3",
+    .DialogTitle = "マップチップ保存",
+    .FilterText = PictureFilterText,
+    .DefaultSuffix = DefaultPictureSuffix,
+    .NeedsChips = true,
+    .NeedsMap = false,
+    .NameRefusal = ChipSheetNameRefusal,
+    .Targets = ChipSheetTargets,
+    .Stage = StageChipSheetOf,
+    .Option = "sheet",
+    .ShortOption = 0,
+    .ValueName = "PICTURE",
+    .Description = QT_TRANSLATE_NOOP("Cli", "Write the chip sheet picture (with several pictures: "
+                                            "the one sheet they share)."),
+    .OptionRefusal = ChipSheetOptionRefusal,
+    .Several = TSeveralMaps::Shared,
+};
 
 } // namespace tessellor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/appSettings.h"
+
 #include <QSize>
 #include <QString>
 
@@ -11,20 +13,13 @@ class QIODevice;
 namespace tessellor {
 
 class TOutputBatch;
-struct TAppSettings;
 struct TSheetToWrite;
 
-// Writes ChipSheet to path as BMP, JPEG or PNG by its extension, whole or cut to its used rows
-// (MinimumSizeOutput), and appends its five report lines. False with an empty error when the
-// extension is none of PictureExtensions (nothing written, nothing said); false with an error
-// naming the file and the reason when it cannot be written or is refused (OutputTargetsError: the
-// map picture itself, or not a regular file); an old file of that name is then kept.
-bool ExportChipSheet(const QString &path, QString *error = nullptr);
-
-// The bytes of the picture ExportChipSheet writes, for sheet under settings, in format (a
-// TImageFormat), written to device. False with the reason (nothing to write, no memory, the
+// The chip sheet picture (ChipSheetForm): the sheet as BMP, JPEG or PNG, whole or cut to its used
+// rows (MinimumSizeOutput), never taller than its slots, at 96 dpi. Its bytes for sheet under
+// settings in format, written to device; false with the reason (nothing to write, no memory, the
 // encoder's or the device's failure).
-bool WriteChipSheet(QIODevice &device, int32_t format, const TSheetToWrite &sheet,
+bool WriteChipSheet(QIODevice &device, TImageFormat format, const TSheetToWrite &sheet,
                     const TAppSettings &settings, QString *reason);
 
 // The same written into batch under path, in the format of its extension, its report lines in
@@ -36,10 +31,5 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, const TSheetToWrit
 // The size in pixels of the picture written for sheet under settings: the whole sheet, or its
 // used rows with MinimumSizeOutput (at most the whole sheet: chips past it are on no picture).
 QSize ExportedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings);
-
-// Gives picture the resolution every written picture has, 96 dpi: by default QImage takes the
-// screen's, which would make the window's files differ from machine to machine and from the
-// command-line tool's.
-void MarkWrittenResolution(QImage &picture);
 
 } // namespace tessellor

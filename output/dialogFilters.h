@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
+
 namespace tessellor {
 
 // The file dialogs' filters, in the "description|patterns|..." form below. The picture entry
@@ -25,5 +27,12 @@ inline constexpr const char *TiledFilterText =
 // Turns a filter text of the form "description|patterns|description|patterns" into the name
 // filters of QFileDialog; "*.*" becomes "*" so that "all files" also shows names without a dot.
 QStringList NameFiltersFromFilterText(const QString &filterText);
+
+// Qt's file dialog gives the file selected in its list before the name typed in its name box. A
+// file selected for the dialog (the name offered) is selected only once its folder has been read,
+// which can be after the user has typed another name: the dialog would then take a file the user
+// no longer sees. The name box is what the user sees, so whenever it holds a name that the list's
+// selection does not show, the selection is dropped and the typed name is what the dialog takes.
+void PreferTypedName(QFileDialog *dialog);
 
 } // namespace tessellor

@@ -1,8 +1,10 @@
 #include "output/mapArrayFile.h"
 
 #include "conversion/chipSheet.h"
+#include "output/dialogFilters.h"
 #include "output/mapEntries.h"
 #include "output/outputBatch.h"
+#include "output/outputForms.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
 
@@ -167,14 +169,9 @@ bool WriteAllowedMapArray(QIODevice &device, TMapArrayText text, const TMapToWri
 
 } // namespace
 
-bool MapArrayHasOrientations(int32_t flipMode, const TAppSettings &settings)
+bool MapArrayHasOrientations(TFlipMode flipMode, const TAppSettings &settings)
 {
     return flipMode != FlipNone && settings.MapEntryForm == MapEntryPlain;
-}
-
-bool MapArrayHasOrientations()
-{
-    return MapArrayHasOrientations(MapFlipMode, AppSettings);
 }
 
 TMapArrayText MapArrayTextOf(const QString &path)
@@ -358,7 +355,13 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWri
                                                     "Orientations: mapAttr in the same file");
         return true;
     }
-    const QString attrPath = MapAttrPath(path, true);
+    return StageMapAttr(batch, MapAttrPath(path, true), map, settings, error);
+}
+
+bool StageMapAttr(TOutputBatch &batch, const QString &attrPath, const TMapToWrite &map,
+                  const TAppSettings &settings, QString *error)
+{
+    QString reason;
     QFile *attrFile = batch.Open(attrPath, &reason);
     if (!attrFile || !WriteMapAttr(*attrFile, map, settings, &reason))
         return Refuse(error, attrPath, reason);
@@ -367,14 +370,92 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWri
     return true;
 }
 
-bool WriteMapArrayFile(const QString &path, QString *error)
+namespace {
+
+// Map data under a picture's name would replace a chip sheet, and no viewer could open it.
+QString MapArrayNameRefusal(const QString &path)
 {
-    return SaveTogether(
-        MapArrayFileTargets(path),
-        [&](TOutputBatch &batch, QString *e) {
-            return StageMapArrayFile(batch, path, CurrentMap(), ChipCount, AppSettings, e);
-        },
-        error);
+    const QString extension = FileExtension(path);
+    if (!IsPictureExtension(extension))
+        return {};
+    return QCoreApplication::translate(
+               "SaveCommands",
+               "The map array was not saved: \"%1\" ends in %2, the extension of a picture. "
+               "Name the map array file with .bin for the binary form, or with .c or .cpp for "
+               "C source.")
+        .arg(QFileInfo(path).fileName(), extension);
 }
+
+TOutputTargets MapAttrTargets(const QString &attrPath, const TAppSettings &, TFlipMode)
+{
+    return {{attrPath, QT_TRANSLATE_NOOP("OutputForms", "orientations"), true}};
+}
+
+bool StageMapAttrOf(TOutputBatch &batch, const QString &attrPath, const TOutputSource &source,
+                    QString *error)
+{
+    return StageMapAttr(batch, attrPath, source.Map, source.Settings, error);
+}
+
+TOutputTargets MapArrayTargets(const QString &path, const TAppSettings &settings,
+                               TFlipMode mapFlips)
+{
+    TOutputTargets targets{{path, QT_TRANSLATE_NOOP("OutputForms", "map array")}};
+    const QString attr = MapAttrPath(path, MapArrayHasOrientations(mapFlips, settings));
+    if (!attr.isEmpty()) {
+        for (TOutputTarget &target : MapAttrForm.Targets(attr, settings, mapFlips))
+            targets.push_back(std::move(target));
+    }
+    return targets;
+}
+
+bool StageMapArrayOf(TOutputBatch &batch, const QString &path, const TOutputSource &source,
+                     QString *error)
+{
+    return StageMapArrayFile(batch, path, source.Map, source.Sheet.ChipCount, source.Settings,
+                             error);
+}
+
+bool StageMapArrayOfPicture(TOutputBatch &batch, const QString &path, const QString &,
+                            const TOutputSource &source, QString *error)
+{
+    return StageMapArrayOf(batch, path, source, error);
+}
+
+QString MapArrayFileOf(const QString &baseName, const TAppSettings &settings)
+{
+    return baseName + QLatin1Char('.') + DefaultMapArraySuffix(settings);
+}
+
+} // namespace
+
+const TOutputForm MapArrayForm = {
+    .Name = "map",
+    .ActionName = "N4",
+    .DialogTitle = "マップデータ保存",
+    .FilterText = MapArrayFilterText,
+    .DefaultSuffix = DefaultMapArraySuffix,
+    .NeedsChips = false,
+    .NeedsMap = true,
+    .NameRefusal = MapArrayNameRefusal,
+    .Targets = MapArrayTargets,
+    .Stage = StageMapArrayOf,
+    .Option = "map",
+    .ShortOption = 0,
+    .ValueName = "PATH|DIR",
+    .Description = QT_TRANSLATE_NOOP("Cli", "Write the map array file; with several pictures DIR "
+                                            "gets one <picture's base name>.bin (or .c) each."),
+    .OptionRefusal = nullptr,
+    .Several = TSeveralMaps::PerPicture,
+    .PictureFile = MapArrayFileOf,
+    .StagePerPicture = StageMapArrayOfPicture,
+};
+
+const TOutputForm MapAttrForm = {
+    .Name = "attr",
+    .NeedsMap = true,
+    .Targets = MapAttrTargets,
+    .Stage = StageMapAttrOf,
+};
 
 } // namespace tessellor

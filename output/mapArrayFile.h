@@ -19,33 +19,21 @@ struct TAppSettings;
 // written from a map array that does not.
 QString MapGridGap(const std::vector<MapRow> &map, int32_t columns, int32_t rows);
 
-// Writes MapArray to path, C source for ".c"/".cpp", binary otherwise, and appends its five report
-// lines. Entries are as wide as MapEntryBytes gives for AppSettings and ChipCount.
-// False with an error (naming the file and the reason) when the file cannot be written, when
-// MapArray lacks a cell of the current grid (convert again), or when an index does not fit its
-// entry; in the last two cases nothing is created, and an old file of that name is always kept.
-// A target that OutputTargetsError refuses is refused the same way.
-bool WriteMapArrayFile(const QString &path, QString *error = nullptr);
-
 // With a map converted with flips (its FlipMode) and plain entries, the orientation of every cell
 // goes with the map array, one byte a cell in the same order (bit 0 H, bit 1 V, bit 2 D): beside a
 // binary file in a file of the same name ending in ".att", in C source as a second array mapAttr.
 // With a packed MapEntryForm the entries carry the chip and its mirror flags instead; a chip
 // number beyond the form's field or a turned cell is refused before anything is written.
-bool MapArrayHasOrientations(int32_t flipMode, const TAppSettings &settings);
-// The same for the last conversion (MapFlipMode) under AppSettings.
-bool MapArrayHasOrientations();
+bool MapArrayHasOrientations(TFlipMode flipMode, const TAppSettings &settings);
 // The attribute file written beside the map array file mapPath, or an empty text for none.
-// withOrientations says whether the map goes with its orientations (by default the last
-// conversion's; the CLI asks before it converts).
-QString MapAttrPath(const QString &mapPath, bool withOrientations = MapArrayHasOrientations());
+// withOrientations says whether the map goes with its orientations.
+QString MapAttrPath(const QString &mapPath, bool withOrientations);
 // An attribute file left beside the binary map array file mapPath by an earlier save with flips,
 // when this one writes it without orientations: that file no longer belongs to the map array, and
 // is the user's to remove. An empty text when there is none.
 QString StaleMapAttrPath(const QString &mapPath, bool withOrientations);
-// Every file WriteMapArrayFile writes for mapPath, for OutputTargetsError.
-QStringList MapArrayFileTargets(const QString &mapPath,
-                                bool withOrientations = MapArrayHasOrientations());
+// Every file a map array save writes for mapPath, for OutputTargetsError.
+QStringList MapArrayFileTargets(const QString &mapPath, bool withOrientations);
 
 // The kinds of map array file: its name's extension chooses (".c" and ".cpp" are C source).
 enum class TMapArrayText { Binary, CSource };
@@ -72,10 +60,15 @@ bool WriteMapArray(QIODevice &device, TMapArrayText text, const TMapToWrite &map
 bool WriteMapAttr(QIODevice &device, const TMapToWrite &map, const TAppSettings &settings,
                   QString *reason);
 
-// The files WriteMapArrayFile writes, for map and chipCount under settings, written into batch
-// with their report lines in batch.Report; nothing is in place until the batch is committed. The
-// caller checks the targets.
+// The map array file for map and chipCount under settings, C source for ".c"/".cpp", binary
+// otherwise, written into batch with its five report lines in batch.Report, and its orientations
+// (StageMapAttr beside a binary file). False with an error naming the file and the reason (the
+// map lacks a cell of its grid, an index does not fit its entry, a write fails), and then nothing
+// is put in place. The caller checks the targets and commits.
 bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWrite &map,
                        int32_t chipCount, const TAppSettings &settings, QString *error);
+// The ".att" file at attrPath for map under settings, with its report line.
+bool StageMapAttr(TOutputBatch &batch, const QString &attrPath, const TMapToWrite &map,
+                  const TAppSettings &settings, QString *error);
 
 } // namespace tessellor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/appSettings.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -13,11 +15,11 @@ namespace tessellor {
 // the order open, and then it must be given.
 struct TMapFileLayout
 {
-    int32_t Columns = 0;    // GridColumns
-    int32_t Rows = 0;       // GridRows
-    int32_t EntryBytes = 0; // 1 (BYTE) or 2 (WORD)
-    int32_t Order = -1;     // a TMapArrayOrder
-    int32_t EntryForm = 0;  // TMapEntryForm: a packed form has two-byte entries with flags
+    int32_t Columns = 0;                     // GridColumns
+    int32_t Rows = 0;                        // GridRows
+    int32_t EntryBytes = 0;                  // 1 (BYTE) or 2 (WORD)
+    int32_t Order = -1;                      // a TMapArrayOrder
+    TMapEntryForm EntryForm = MapEntryPlain; // a packed form has two-byte entries with flags
     // The orientations go with the map: the ".att" file beside a binary file, or mapAttr after
     // mapData in C source.
     bool Orientations = false;
@@ -37,7 +39,7 @@ struct TMapArrayData
     // The bits of cell (c, r)'s entry, at r * Columns + c, that the writer never sets in entries
     // of this width and form (EntryForm): a packed entry's palette and priority bits, a C source
     // entry beyond its BYTE or WORD. Empty when no entry has any.
-    int32_t EntryForm = 0;
+    TMapEntryForm EntryForm = MapEntryPlain;
     std::vector<uint32_t> StrayBits;
 
     uint32_t StrayBitsAt(int32_t c, int32_t r) const

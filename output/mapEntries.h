@@ -3,6 +3,8 @@
 #include "conversion/chipOrientation.h"
 #include "settings/appSettings.h"
 
+#include <QStringList>
+
 #include <cstdint>
 
 namespace tessellor {
@@ -11,6 +13,7 @@ namespace tessellor {
 // the console's own bits, palette and priority bits zero. No console here can turn a tile.
 struct TPackedEntry
 {
+    TMapEntryForm Form;
     const char *Name; // as --entry names it
     uint32_t Chips;   // chip numbers 0 .. Chips - 1 fit
     int HBit;
@@ -18,18 +21,31 @@ struct TPackedEntry
     bool BigEndian;
 };
 
-// The form's layout, or nullptr for MapEntryPlain (and anything unknown).
-inline const TPackedEntry *PackedEntryFor(int32_t form)
+// Every packed form, in the order they are listed to the user.
+inline constexpr TPackedEntry PackedEntries[] = {
+    {MapEntryGba, "gba", 1024, 10, 11, false},
+    {MapEntrySnes, "snes", 1024, 14, 15, false},
+    {MapEntryMd, "md", 2048, 11, 12, true},
+    {MapEntrySms, "sms", 512, 9, 10, false},
+};
+
+// The forms' names as the user gives them, joined by separator.
+inline QString PackedEntryNames(const QString &separator)
 {
-    static constexpr TPackedEntry Forms[] = {
-        {"gba", 1024, 10, 11, false},
-        {"snes", 1024, 14, 15, false},
-        {"md", 2048, 11, 12, true},
-        {"sms", 512, 9, 10, false},
-    };
-    if (form < MapEntryGba || form > MapEntrySms)
-        return nullptr;
-    return &Forms[form - MapEntryGba];
+    QStringList names;
+    for (const TPackedEntry &entry : PackedEntries)
+        names << QLatin1String(entry.Name);
+    return names.join(separator);
+}
+
+// The form's layout, or nullptr for MapEntryPlain (and anything unknown).
+inline const TPackedEntry *PackedEntryFor(TMapEntryForm form)
+{
+    for (const TPackedEntry &entry : PackedEntries) {
+        if (entry.Form == form)
+            return &entry;
+    }
+    return nullptr;
 }
 
 // The width in bytes of the entries of a map array file written under settings for chipCount

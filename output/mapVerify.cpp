@@ -74,7 +74,8 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
     return CompareRebuild(sheet, map, chips, picture);
 }
 
-TMapFileLayout SavedMapFileLayout(int32_t flipMode, int32_t chipCount, const TAppSettings &settings)
+TMapFileLayout SavedMapFileLayout(TFlipMode flipMode, int32_t chipCount,
+                                  const TAppSettings &settings)
 {
     TMapFileLayout layout;
     layout.EntryBytes = MapEntryBytes(settings, chipCount);
@@ -85,18 +86,13 @@ TMapFileLayout SavedMapFileLayout(int32_t flipMode, int32_t chipCount, const TAp
 }
 
 TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath,
-                                const QImage &picture, int32_t flipMode, int32_t chipCount,
+                                const QImage &picture, TFlipMode flipMode, int32_t chipCount,
                                 const TAppSettings &settings)
 {
     const TChipLayout chips{settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross,
                             chipCount};
     return VerifyWrittenMap(sheetPath, mapPath, picture, chips,
                             SavedMapFileLayout(flipMode, chipCount, settings));
-}
-
-TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath)
-{
-    return VerifySavedFiles(sheetPath, mapPath, SourceImage, MapFlipMode, ChipCount, AppSettings);
 }
 
 } // namespace tessellor

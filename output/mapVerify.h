@@ -1,13 +1,12 @@
 #pragma once
 
 #include "output/mapRebuild.h"
+#include "settings/appSettings.h"
 
 #include <QImage>
 #include <QString>
 
 namespace tessellor {
-
-struct TAppSettings;
 
 // Why a chip sheet written under this name cannot be verified (JPEG changes colours), or an
 // empty text when it can.
@@ -22,15 +21,13 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
 // The layout the writers give the map array file of a map converted with flipMode, for chipCount
 // chips under settings: entry width (the writer's rule, MapEntryBytes) and form, order, and
 // whether the orientations go with it.
-TMapFileLayout SavedMapFileLayout(int32_t flipMode, int32_t chipCount,
+TMapFileLayout SavedMapFileLayout(TFlipMode flipMode, int32_t chipCount,
                                   const TAppSettings &settings);
 
 // VerifyWrittenMap for files the writers have just written for picture, converted with flipMode
 // into chipCount chips under settings: chips and order come from settings.
 TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath,
-                                const QImage &picture, int32_t flipMode, int32_t chipCount,
+                                const QImage &picture, TFlipMode flipMode, int32_t chipCount,
                                 const TAppSettings &settings);
-// The same for the last conversion: SourceImage, MapFlipMode, ChipCount and AppSettings.
-TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath);
 
 } // namespace tessellor

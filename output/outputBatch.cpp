@@ -1,7 +1,5 @@
 #include "output/outputBatch.h"
 
-#include "conversion/mapPicture.h"
-#include "output/outputReport.h"
 #include "output/outputTargets.h"
 
 #include <QCoreApplication>
@@ -320,25 +318,6 @@ bool TOutputBatch::Commit(QString *error)
         }
     }
     files.clear();
-    return true;
-}
-
-bool SaveTogether(const QStringList &targets,
-                  const std::function<bool(TOutputBatch &batch, QString *error)> &stage,
-                  QString *error)
-{
-    if (error)
-        error->clear();
-    const QString refusal = OutputTargetsError(targets, SourceFileName);
-    if (!refusal.isEmpty()) {
-        if (error)
-            *error = refusal;
-        return false;
-    }
-    TOutputBatch batch;
-    if (!stage(batch, error) || !batch.Commit(error))
-        return false;
-    OutputReport << batch.Report;
     return true;
 }
 

@@ -51,14 +51,6 @@ private:
 // step. Tests record the order and inject faults with it.
 extern std::function<bool(const char *step, const QString &path)> OutputBatchSteps;
 
-// One save of the window or the CLI: checks targets against the loaded picture
-// (OutputTargetsError), lets stage write every file into one batch, commits it, and appends the
-// batch's report to OutputReport. False with the refusal or the writer's error; then nothing was
-// replaced.
-bool SaveTogether(const QStringList &targets,
-                  const std::function<bool(TOutputBatch &batch, QString *error)> &stage,
-                  QString *error);
-
 // Writes all of data, or returns false with the file's error set; a short write (a disk that is
 // just full) is retried so that the system's reason is recorded.
 bool WriteAll(QIODevice &file, const char *data, qint64 size);

@@ -3,8 +3,10 @@
 #include "conversion/chipOrientation.h"
 #include "conversion/chipSheet.h"
 #include "output/chipSheetExport.h"
+#include "output/dialogFilters.h"
 #include "output/mapArrayFile.h"
 #include "output/outputBatch.h"
+#include "output/outputForms.h"
 #include "output/outputTargets.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
@@ -231,9 +233,8 @@ QSize UsedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings)
 bool WriteUsedSheet(QIODevice &device, const TSheetToWrite &sheet, const TAppSettings &settings,
                     QString *reason)
 {
-    // Marked first, as the copy keeps the sheet's resolution.
-    MarkWrittenResolution(sheet.Picture);
-    const QImage used = sheet.Picture.copy(QRect(QPoint(), UsedSheetSize(sheet, settings)));
+    QImage used = sheet.Picture.copy(QRect(QPoint(), UsedSheetSize(sheet, settings)));
+    MarkWrittenResolution(used);
     if (used.isNull())
         return Fail(reason, QCoreApplication::translate(
                                 "TiledExport", "there is not enough memory for the picture."));
@@ -371,30 +372,6 @@ bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &l
     return true;
 }
 
-bool ExportTiledMap(const QString &tmxPath, const QString &layerName, QString *error)
-{
-    if (error)
-        error->clear();
-    // A name without .tmx has no three files to check; the stage refuses it.
-    QStringList targets;
-    if (FileExtension(tmxPath) == QLatin1String(".tmx")) {
-        const TTiledPaths paths = TiledMapPaths(tmxPath);
-        targets = {paths.PngPath, paths.TsxPath, paths.TmxPath};
-    }
-    return SaveTogether(
-        targets,
-        [&](TOutputBatch &batch, QString *e) {
-            return StageTiledMap(batch, tmxPath, layerName, CurrentMap(), CurrentSheet(),
-                                 AppSettings, e);
-        },
-        error);
-}
-
-bool ExportTiledMap(const QString &tmxPath, QString *error)
-{
-    return ExportTiledMap(tmxPath, QString(), error);
-}
-
 QString SharedTilesetPath(const QString &sheetPath)
 {
     return ReplaceExtension(sheetPath, QStringLiteral(".tsx"));
@@ -460,5 +437,107 @@ bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const
     AppendReport(batch, {tmxPath, tsxPath, sheetPath}, map.Columns, map.Rows, settings);
     return true;
 }
+
+namespace {
+
+QString TiledOptionRefusal(const QString &value, bool several)
+{
+    if (several || FileExtension(value) == QLatin1String(".tmx"))
+        return {};
+    return QCoreApplication::translate("Cli", "--tiled wants a name ending in .tmx, not \"%1\".")
+        .arg(value);
+}
+
+// A name without .tmx has no three files to check; the stage refuses it.
+TOutputTargets TiledTargets(const QString &tmxPath, const TAppSettings &, TFlipMode)
+{
+    if (FileExtension(tmxPath) != QLatin1String(".tmx"))
+        return {};
+    const TTiledPaths paths = TiledMapPaths(tmxPath);
+    return {{paths.PngPath, QT_TRANSLATE_NOOP("OutputForms", "chip sheet")},
+            {paths.TsxPath, QT_TRANSLATE_NOOP("OutputForms", "tileset")},
+            {paths.TmxPath, QT_TRANSLATE_NOOP("OutputForms", "Tiled map")}};
+}
+
+bool StageTiledMapOf(TOutputBatch &batch, const QString &tmxPath, const TOutputSource &source,
+                     QString *error)
+{
+    return StageTiledMap(batch, tmxPath, source.MapName, source.Map, source.Sheet, source.Settings,
+                         error);
+}
+
+QString TmxDefaultSuffix(const TAppSettings &)
+{
+    return QStringLiteral("tmx");
+}
+
+QString TiledMapFileOf(const QString &baseName, const TAppSettings &)
+{
+    return baseName + QStringLiteral(".tmx");
+}
+
+// The maps share the tileset of the one chip sheet.
+QString TiledSeveralRefusal(const QString &sheetPath)
+{
+    if (sheetPath.isEmpty())
+        return QCoreApplication::translate(
+            "Cli", "with several pictures --tiled needs --sheet: the Tiled maps share the tileset "
+                   "of that chip sheet.");
+    return SharedTilesetRefusal(sheetPath);
+}
+
+TOutputTargets TiledMapOfPictureTargets(const QString &tmxPath, const TAppSettings &, TFlipMode)
+{
+    return {{tmxPath, QT_TRANSLATE_NOOP("OutputForms", "Tiled map")}};
+}
+
+TOutputTargets SharedTilesetTargets(const QString &sheetPath)
+{
+    return {{SharedTilesetPath(sheetPath), QT_TRANSLATE_NOOP("OutputForms", "tileset")}};
+}
+
+bool StageSharedTilesetOf(TOutputBatch &batch, const QString &sheetPath,
+                          const TOutputSource &source, QString *error)
+{
+    return StageSharedTileset(batch, sheetPath, source.Sheet, source.Settings, error);
+}
+
+bool StageTiledMapOfPicture(TOutputBatch &batch, const QString &tmxPath, const QString &sheetPath,
+                            const TOutputSource &source, QString *error)
+{
+    return StageTiledMapWithTileset(batch, tmxPath, sheetPath, source.MapName, source.Map,
+                                    source.Sheet, source.Settings, error);
+}
+
+} // namespace
+
+const TOutputForm TiledMapForm = {
+    .Name = "tiled",
+    .ActionName = "N12",
+    .DialogTitle = "Tiledマップ保存",
+    .FilterText = TiledFilterText,
+    .DefaultSuffix = TmxDefaultSuffix,
+    .NeedsChips = true,
+    .NeedsMap = true,
+    .NameRefusal = nullptr,
+    .Targets = TiledTargets,
+    .Stage = StageTiledMapOf,
+    .Option = "tiled",
+    .ShortOption = 0,
+    .ValueName = "PATH.tmx|DIR",
+    .Description = QT_TRANSLATE_NOOP(
+        "Cli", "Also write a Tiled map PATH.tmx with its tileset (.tsx) and chip "
+               "sheet (.png) beside it; with several pictures DIR gets one "
+               "<picture's base name>.tmx each, sharing the tileset <sheet's base "
+               "name>.tsx written beside --sheet."),
+    .OptionRefusal = TiledOptionRefusal,
+    .Several = TSeveralMaps::PerPicture,
+    .PictureFile = TiledMapFileOf,
+    .PictureTargets = TiledMapOfPictureTargets,
+    .SeveralRefusal = TiledSeveralRefusal,
+    .SharedTargets = SharedTilesetTargets,
+    .StageShared = StageSharedTilesetOf,
+    .StagePerPicture = StageTiledMapOfPicture,
+};
 
 } // namespace tessellor

@@ -14,24 +14,6 @@ struct TAppSettings;
 struct TMapToWrite;
 struct TSheetToWrite;
 
-// Writes the last conversion for the Tiled map editor: NAME.tmx (an orthogonal map of
-// GridColumns x GridRows tiles of ChipWidth x ChipHeight, one tile layer in CSV, tile id = chip
-// index + 1), NAME.tsx (an external tileset of ChipsAcross columns and ChipCount tiles) and
-// NAME.png (the chip sheet cut to its used rows, always PNG so that no chip changes colour).
-// tmxPath must end in ".tmx" (any case); the other two names replace that extension, and the files
-// refer to each other by file name alone, so the three can be moved together. The layer is named
-// layerName, meant to be the map picture's name without folder and extension; when it is empty the
-// layer takes the name of the .tmx file without its extension.
-//
-// On success appends the report block ("Tiledマップ出力結果", the three file names, the map size
-// and the chip size, a blank line) to OutputReport and returns true. Otherwise returns false with
-// the reason in error and appends nothing: a name not ending in ".tmx", nothing converted, a
-// MapArray that lacks a cell of the current grid or holds an index the sheet does not (convert
-// again), chip or sheet settings changed since the conversion, a run that went on past a full
-// sheet (such chips are on no sheet Tiled could show), a target that OutputTargetsError refuses,
-// or a file that cannot be written. The three are replaced only after all three were written.
-bool ExportTiledMap(const QString &tmxPath, const QString &layerName, QString *error = nullptr);
-
 // The three files an export to tmxPath writes.
 struct TTiledPaths
 {
@@ -55,14 +37,22 @@ bool WriteTiledTileset(QIODevice &device, const QString &name, const QString &im
 bool WriteTiledSheet(QIODevice &device, const TSheetToWrite &sheet, const TAppSettings &settings,
                      QString *reason);
 
-// ExportTiledMap's files for map and sheet under settings written into batch, its report block in
-// batch.Report; nothing is in place until the batch is committed. The caller checks the targets.
+// The map and sheet for the Tiled map editor (TiledMapForm), written into batch: NAME.tmx (an
+// orthogonal map of its grid in tiles of the chip size, one tile layer in CSV, tile id = chip
+// index + 1, Tiled's flip flags, 0 for a blank cell), NAME.tsx (an external tileset of ChipsAcross
+// columns and the sheet's chips) and NAME.png (the chip sheet cut to its used rows, always PNG so
+// that no chip changes colour). tmxPath must end in ".tmx" (any case); the other two names replace
+// that extension, and the files refer to each other by file name alone, so the three can be moved
+// together. The layer is named layerName (meant to be the map picture's name without folder and
+// extension), or after the .tmx file when it is empty. Its report block ("Tiledマップ出力結果",
+// the three file names, the map size and the chip size, a blank line) goes to batch.Report.
+// False with the reason: a name not ending in ".tmx", a map that lacks a cell of its grid or holds
+// an index the sheet does not, chip or sheet settings changed since the conversion, a run that
+// went on past a full sheet (such chips are on no sheet Tiled could show), or a failed write. The
+// caller checks the targets and commits.
 bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &layerName,
                    const TMapToWrite &map, const TSheetToWrite &sheet, const TAppSettings &settings,
                    QString *error);
-
-// The same with the layer named after the .tmx file.
-bool ExportTiledMap(const QString &tmxPath, QString *error = nullptr);
 
 // The chips a Tiled map of a sheet of capacity slots can number: the chips beyond a full sheet
 // are on no picture Tiled could show (and Tiled's tile ids end at 2^28 - 1).

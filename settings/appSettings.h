@@ -6,28 +6,6 @@
 
 namespace tessellor {
 
-// The ten conversion and output settings, in memory for this process only.
-struct TAppSettings
-{
-    int32_t ChipWidth;
-    int32_t ChipHeight;
-    int32_t ChipsAcross;
-    int32_t ChipsDown;
-    bool CheckChipOverflow;
-    bool MinimumSizeOutput;
-    int32_t DefaultImageFormat; // a TImageFormat
-    bool OneByteMapData;
-    int32_t MapOutputKind; // a TMapOutputKind
-    int32_t MapArrayOrder; // a TMapArrayOrder
-    // Added after the ten; their defaults keep the conversion and the files as they were.
-    int32_t FlipMode;     // FlipNone, FlipMirror or FlipAll
-    bool BlankChip;       // chip 0 is the blank chip of BlankColour
-    uint32_t BlankColour; // 0xRRGGBB
-    int32_t MapEntryForm; // MapEntryPlain, or one of the packed hardware forms
-
-    bool operator==(const TAppSettings &) const = default;
-};
-
 // DefaultImageFormat: the chip sheet picture's type the save commands propose, an index into
 // ImageFormatNames.
 enum TImageFormat : int32_t { ImageFormatBmp = 0, ImageFormatJpg = 1, ImageFormatPng = 2 };
@@ -52,6 +30,28 @@ enum TMapEntryForm : int32_t {
     MapEntrySnes = 2,
     MapEntryMd = 3,
     MapEntrySms = 4,
+};
+
+// The ten conversion and output settings, in memory for this process only.
+struct TAppSettings
+{
+    int32_t ChipWidth;
+    int32_t ChipHeight;
+    int32_t ChipsAcross;
+    int32_t ChipsDown;
+    bool CheckChipOverflow;
+    bool MinimumSizeOutput;
+    TImageFormat DefaultImageFormat;
+    bool OneByteMapData;
+    TMapOutputKind MapOutputKind;
+    TMapArrayOrder MapArrayOrder;
+    // Added after the ten; their defaults keep the conversion and the files as they were.
+    TFlipMode FlipMode;
+    bool BlankChip;       // chip 0 is the blank chip of BlankColour
+    uint32_t BlankColour; // 0xRRGGBB
+    TMapEntryForm MapEntryForm;
+
+    bool operator==(const TAppSettings &) const = default;
 };
 
 // Zero until SetDefaultSettings runs, like any other process-wide value.

@@ -207,7 +207,7 @@ void TSettingForm::Button1Click()
     }
     // The settings added after the ten say which value they refuse and why, and the dialog stays
     // open for a correction: nothing is committed.
-    next.FlipMode = ui->ComboBox2->currentIndex();
+    next.FlipMode = TFlipMode(ui->ComboBox2->currentIndex());
     if (!GeometryError(next).isEmpty()) {
         RefuseValue(ui->ComboBox2,
                     QCoreApplication::translate(
@@ -236,7 +236,7 @@ void TSettingForm::Button1Click()
     }
     next.CheckChipOverflow = ui->CheckBox1->isChecked();
     next.MinimumSizeOutput = ui->CheckBox3->isChecked();
-    next.DefaultImageFormat = ui->ComboBox1->currentIndex();
+    next.DefaultImageFormat = TImageFormat(ui->ComboBox1->currentIndex());
     next.OneByteMapData = ui->CheckBox2->isChecked();
     next.MapOutputKind = RadioButtonTable[0]->isChecked() ? MapOutputBinary : MapOutputCSource;
     next.MapArrayOrder =

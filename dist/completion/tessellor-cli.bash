@@ -1,31 +1,39 @@
 # bash completion for tessellor-cli                                   -*- shell-script -*-
 #
 # The option names come from the program's own --help, so a new option completes without an edit
-# here. What an option's value is comes from the table below; for an option missing from it, the
-# value name --help gives decides: <word|word|...> (lower-case words) offers those words, a name
-# with PATH, DIR, FILE, SHEET or PICTURE in it completes file names, any other (a number, a size,
-# a colour) nothing.
+# here, and so does its value, by the value name --help gives it:
+#   <word|word|...>   (lower-case words) those words;
+#   PICTURE           a picture file (.bmp, .jpg, .jpeg, .png) or a folder to go into;
+#   SHEET             a chip sheet (.bmp, .png) or a folder;
+#   PATH.ext          (one of several, such as PATH.tmx|DIR) a file ending in .ext or a folder;
+#   PATH, DIR, FILE   any file or folder;
+#   anything else     (a number, a size, a colour) nothing.
 
-# The kind of each option's value:
-#   words:a b c   one of these words
-#   file          any file, or a folder to go into
-#   picture       a picture file (.bmp, .jpg, .jpeg, .png)
-#   sheet         a chip sheet (.bmp, .png)
-#   tmx           a Tiled map (.tmx) or a folder
-#   dir           a folder, or a file
-#   none          a number or a size such as 16x16: nothing to offer
+# The kind of the value named $1, as _tessellor_cli completes it: "words:a b c", "files:ext|ext",
+# "file" or "none".
 _tessellor_cli_value_kind()
 {
-    case $1 in
-        --format) echo "words:bmp jpg png" ;;
-        -o | --output) echo file ;;
-        --sheet) echo picture ;;
-        --map) echo dir ;;
-        --tiled) echo tmx ;;
-        --base-sheet) echo sheet ;;
-        --chip | --slots | --base-count | --jobs) echo none ;;
-        *) return 1 ;;
-    esac
+    local value=$1 token extensions=() any=
+    if [[ $value =~ ^[a-z0-9]+(\|[a-z0-9]+)+$ ]]; then
+        echo "words:${value//|/ }"
+        return
+    fi
+    for token in ${value//|/ }; do
+        case ${token^^} in
+            PICTURE) extensions+=(bmp jpg jpeg png) ;;
+            SHEET) extensions+=(bmp png) ;;
+            PATH.* | FILE.*) extensions+=("${token#*.}") ;;
+            *PATH* | *DIR* | *FILE*) any=1 ;;
+        esac
+    done
+    if [[ ${#extensions[@]} -gt 0 ]]; then
+        local joined=${extensions[*]}
+        echo "files:${joined// /|}"
+    elif [[ -n $any ]]; then
+        echo file
+    else
+        echo none
+    fi
 }
 
 # Reads the "  -o, --output <PATH>  text" lines of --help into _tessellor_cli_names (every option
@@ -70,37 +78,21 @@ _tessellor_cli()
 
     _tessellor_cli_read_help "$1"
 
-    local kind value
-    if kind=$(_tessellor_cli_value_kind "$prev"); then
-        :
-    elif value=$(_tessellor_cli_value_name "$prev"); then
-        if [[ $value =~ ^[a-z0-9]+(\|[a-z0-9]+)+$ ]]; then
-            kind="words:${value//|/ }"
-        elif [[ ${value^^} =~ PATH|DIR|FILE|SHEET|PICTURE ]]; then
-            kind=file
-        else
-            kind=none
-        fi
+    local kind= value
+    if value=$(_tessellor_cli_value_name "$prev"); then
+        kind=$(_tessellor_cli_value_kind "$value")
     fi
     case $kind in
         words:*)
             COMPREPLY=($(compgen -W "${kind#words:}" -- "$cur"))
             return
             ;;
-        file | dir)
+        files:*)
+            _filedir "@(${kind#files:})"
+            return
+            ;;
+        file)
             _filedir
-            return
-            ;;
-        picture)
-            _filedir '@(bmp|jpg|jpeg|png)'
-            return
-            ;;
-        sheet)
-            _filedir '@(bmp|png)'
-            return
-            ;;
-        tmx)
-            _filedir tmx
             return
             ;;
         none)

@@ -88,6 +88,7 @@ expect_bash "$work/real" "tessellor-cli t" "town.png"
 # A base sheet is PNG or BMP; a Tiled map is .tmx or a folder.
 expect_bash "$work/real" "tessellor-cli --base-sheet " "CAVE.PNG chips.bmp maps town.png"
 expect_bash "$work/real" "tessellor-cli --tiled " "maps stage.tmx"
+expect_bash "$work/real" "tessellor-cli --sheet " "CAVE.PNG chips.bmp maps old.jpeg sea.jpg town.png"
 expect_bash "$work/real" "tessellor-cli --map m" "maps"
 # A number or a size: nothing to offer.
 expect_bash "$work/real" "tessellor-cli --chip " ""
@@ -132,6 +133,8 @@ done
 expect_zsh "$arguments" '^\(-o --output\)-o\[Save all data.*\]:PATH:_files$'
 expect_zsh "$arguments" '^--format\[.*\]:bmp\|jpg\|png:\(bmp jpg png\)$'
 expect_zsh "$arguments" '^--base-sheet\[.*\(PNG or BMP\)\\: .*\]:SHEET:_files -g .*\(bmp\|png\)'
+expect_zsh "$arguments" '^--sheet\[.*\]:PICTURE:_files -g .*\(bmp\|jpg\|jpeg\|png\)'
+expect_zsh "$arguments" '^--tiled\[.*\]:PATH.tmx\|DIR:_files -g .*\(tmx\)'
 expect_zsh "$arguments" '^--columns\[Column-major map array \(\\\[.\\\]\\\[.\\\]\)\.\]$'
 expect_zsh "$arguments" '^--chip\[.*\]:WxH: $'
 expect_zsh "$arguments" '^--jobs\[Decode up to N pictures at once.*\]:N: $'

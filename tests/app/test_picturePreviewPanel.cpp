@@ -331,8 +331,8 @@ private slots:
         QVERIFY(shown.wait(10000));
         release.release();
         QVERIFY(slowDone.tryAcquire(1, 10000));
-        // Both looks have ended: a stale result, were it posted, has come before this.
-        QTRY_VERIFY_WITH_TIMEOUT(!idle.isEmpty(), 10000);
+        // Once the slow look has ended, anything it posted (a stale result) has been handled.
+        QVERIFY(idle.wait(10000));
 
         QCOMPARE(shown.count(), 1);
         QCOMPARE(shown.first().first().toString(), quick);

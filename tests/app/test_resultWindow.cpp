@@ -1,4 +1,5 @@
 #include "app/mainWindow.h"
+#include "app/saveCommands.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "conversion/quietHost.h"
@@ -42,7 +43,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
 
         SetDefaultSettings();
-        AppSettings.MapArrayOrder = 1; // "[横][縦]"
+        AppSettings.MapArrayOrder = MapOrderColumnsFirst;
         SourceImage = QImage(64, 64, QImage::Format_RGB32);
         SourceImage.fill(qRgb(9, 9, 9));
         QuietHost host;

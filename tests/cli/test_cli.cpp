@@ -7,6 +7,7 @@
 #include "output/saveAllData.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "windowSaves.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,14 +157,15 @@ void TestCli::sameFilesAsTheWindow()
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
 
     SetDefaultSettings();
-    AppSettings.MapOutputKind = options.contains("--c-source") ? 1 : 0;
-    AppSettings.MapArrayOrder = options.contains("--columns") ? 1 : 0;
+    AppSettings.MapOutputKind = options.contains("--c-source") ? MapOutputCSource : MapOutputBinary;
+    AppSettings.MapArrayOrder =
+        options.contains("--columns") ? MapOrderColumnsFirst : MapOrderRowsFirst;
     AppSettings.OneByteMapData = !options.contains("--word");
     AppSettings.MinimumSizeOutput = options.contains("--min-size");
     const qsizetype format = options.indexOf("--format");
     if (format >= 0)
-        AppSettings.DefaultImageFormat =
-            int32_t(QStringList{"bmp", "jpg", "png"}.indexOf(options.value(format + 1)));
+        AppSettings.DefaultImageFormat = TImageFormat(
+            int32_t(QStringList{"bmp", "jpg", "png"}.indexOf(options.value(format + 1))));
     if (options.contains("--chip"))
         AppSettings.ChipWidth = AppSettings.ChipHeight = 16;
     if (options.contains("--slots")) {

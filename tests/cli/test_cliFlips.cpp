@@ -1,5 +1,6 @@
 #include "cliRun.h"
 #include "conversion/chipOrientation.h"
+#include "referenceScan.h"
 #include "testFiles.h"
 #include "testPictures.h"
 
@@ -20,7 +21,7 @@ QImage FlippedPicture(int columns, int rows, int cw, int ch, int distinct, uint3
     QRandomGenerator random(seed);
     QImage picture(columns * cw, rows * ch, QImage::Format_RGB32);
     picture.fill(qRgb(0x10, 0x20, 0x30));
-    const auto orientations = AllowedOrientations(cw == ch ? 2 : 1);
+    const auto orientations = AllowedOrientations(cw == ch ? FlipAll : FlipMirror);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             if (random.bounded(6) == 0)
@@ -154,6 +155,109 @@ private slots:
         QCOMPARE(files, 5 + int(written.size())); // the five pictures of init
         if (written.contains("out.att"))
             QVERIFY(result.out.contains("Orientations: \"" + Path("out.att") + "\""));
+    }
+
+    // Several pictures on one sheet, mirrored and turned chips, the blank chip, a base sheet and
+    // a full sheet, as the rule gives them: the sheet, every map array and attribute array, or
+    // the cell named where the command stops at a full sheet.
+    void matchesTheReferenceScan_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("pictures");
+        // Starts from the sheet that map.png gives without flips: its chips are mirrors and turns
+        // of one another, so a cell can equal a chip as it is and a lower one mirrored or turned.
+        QTest::addColumn<bool>("base");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("mirror, blank, edge cells")
+            << QStringList{"--flip", "mirror", "--blank", "102030"}
+            << QStringList{"map.png", "edge.png"} << false << 0;
+        QTest::newRow("mirror, 8x16 chips") << QStringList{"--flip", "mirror", "--chip", "8x16"}
+                                            << QStringList{"edge.png", "tall.png"} << false << 0;
+        QTest::newRow("all, blank, base sheet, two-byte entries")
+            << QStringList{"--flip", "all", "--blank", "102030"}
+            << QStringList{"edge.png", "many.png"} << true << 0;
+        // map.png takes seven chips (its blank-coloured cells one of them), edge.png the rest.
+        QTest::newRow("all, going on past a full sheet")
+            << QStringList{"--flip", "all", "--slots", "2x2", "--allow-overflow"}
+            << QStringList{"map.png", "edge.png"} << false << 0;
+        QTest::newRow("all, stopped at a full sheet")
+            << QStringList{"--flip", "all", "--slots", "8x1"} << QStringList{"map.png", "edge.png"}
+            << false << 3;
+    }
+    void matchesTheReferenceScan()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, pictures);
+        QFETCH(bool, base);
+        QFETCH(int, exitCode);
+        TScanRule rule;
+        for (qsizetype i = 0; i + 1 < options.size(); ++i) {
+            const QString value = options[i + 1];
+            if (options[i] == "--flip")
+                rule.FlipMode = value == "all" ? 2 : 1;
+            if (options[i] == "--blank") {
+                rule.BlankChip = true;
+                rule.BlankColour = value.toUInt(nullptr, 16);
+            }
+            if (options[i] == "--chip") {
+                rule.ChipWidth = value.section('x', 0, 0).toInt();
+                rule.ChipHeight = value.section('x', 1, 1).toInt();
+            }
+            if (options[i] == "--slots") {
+                rule.ChipsAcross = value.section('x', 0, 0).toInt();
+                rule.ChipsDown = value.section('x', 1, 1).toInt();
+            }
+        }
+        rule.StopPastSheet = !options.contains("--allow-overflow");
+        // Symmetric chips among others, and edge cells.
+        QRandomGenerator random(7);
+        QVERIFY(FlippedMap(random, 13, 9, rule.ChipWidth, rule.ChipHeight, rule.FlipMode,
+                           qRgb(0x10, 0x20, 0x30))
+                    .save(Path("edge.png")));
+        QVERIFY(QDir(dir->path()).mkdir("maps"));
+        TScanStart start;
+        if (base) {
+            TScanRule withoutFlips = rule;
+            withoutFlips.FlipMode = 0;
+            const TScanResult earlier = ReferenceScan(withoutFlips, {QImage(Path("map.png"))});
+            start.Sheet = earlier.Sheet;
+            start.Count = earlier.Count;
+            QVERIFY(start.Sheet.save(Path("base.png")));
+            options << "--base-sheet" << Path("base.png") << "--base-count"
+                    << QString::number(start.Count);
+        }
+        QList<QImage> images;
+        for (QString &picture : pictures) {
+            picture = Path(picture);
+            images << QImage(picture).convertToFormat(QImage::Format_RGB32);
+        }
+        const TScanResult ref = ReferenceScan(rule, images, start);
+
+        const CliResult result =
+            RunCli(QStringList{"-q", "--sheet", Path("out.png"), "--map", Path("maps")} + options +
+                   pictures);
+        QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+        QCOMPARE(ref.Finished, exitCode == 0);
+        if (!ref.Finished) {
+            const int columns = ref.Columns[size_t(ref.StoppedPicture)];
+            const QString cell = QStringLiteral("Cell %1, %2 (column, row) of \"%3\"")
+                                     .arg(ref.StoppedCell % columns)
+                                     .arg(ref.StoppedCell / columns)
+                                     .arg(pictures[ref.StoppedPicture]);
+            QVERIFY2(result.err.contains(cell), qPrintable(result.err + " / " + cell));
+            return;
+        }
+        QCOMPARE(QImage(Path("out.png")).convertToFormat(QImage::Format_RGB32), ref.Sheet);
+        for (int i = 0; i < images.size(); ++i) {
+            const QString name = QFileInfo(pictures[i]).completeBaseName();
+            QCOMPARE(ReadAll(Path("maps/" + name + ".bin")),
+                     MapArrayBytes(ref.Maps[size_t(i)], ref.Count <= 256 ? 1 : 2));
+            QCOMPARE(ReadAll(Path("maps/" + name + ".att")),
+                     AttributeBytes(ref.Orientations[size_t(i)]));
+        }
+        // The rule earns its keep here: cells that take chips mirrored or turned.
+        QVERIFY(std::any_of(ref.Orientations[0].begin(), ref.Orientations[0].end(),
+                            [](uint8_t o) { return o != 0; }));
     }
 
     // With the new options off, or given as off, every file is today's, byte for byte.

@@ -3,6 +3,7 @@
 #include "cliRun.h"
 #include "conversion/chipSheet.h"
 #include "output/mapRebuild.h"
+#include "referenceScan.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
 #include "tiledRender.h"
@@ -26,89 +27,17 @@ using namespace tessellor;
 
 namespace {
 
-uint32_t Px(const QImage &image, int64_t x, int64_t y)
-{
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
-        return 0xFFFFFFFFu;
-    return image.pixel(int(x), int(y)) & 0xFFFFFFu;
-}
-
-// The ordered scan written straight from the rules, chained over several pictures: one sheet and
-// one count for all, each picture scanned row by row, the lowest matching slot wins, a position
-// outside the picture matches nothing.
-struct Reference
-{
-    QImage sheet;
-    int count = 0;
-    std::vector<std::vector<uint32_t>> maps; // one per picture, row by row
-};
-
-Reference ReferenceChain(const QList<QImage> &pictures, int cw, int ch, int across, int down)
-{
-    Reference ref;
-    ref.sheet = QImage(cw * across, ch * down, QImage::Format_RGB32);
-    ref.sheet.fill(qRgb(192, 192, 192));
-    for (const QImage &picture : pictures) {
-        std::vector<uint32_t> map;
-        const int columns = (picture.width() + cw - 1) / cw,
-                  rows = (picture.height() + ch - 1) / ch;
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                int found = -1;
-                for (int k = 0; k < ref.count && found < 0; ++k) {
-                    bool same = true;
-                    for (int x = 0; x < cw && same; ++x) {
-                        for (int y = 0; y < ch && same; ++y)
-                            same = Px(picture, c * cw + x, r * ch + y) ==
-                                   Px(ref.sheet, (k % across) * cw + x, (k / across) * ch + y);
-                    }
-                    if (same)
-                        found = k;
-                }
-                if (found < 0) {
-                    for (int x = 0; x < cw; ++x) {
-                        for (int y = 0; y < ch; ++y) {
-                            const uint32_t v = Px(picture, c * cw + x, r * ch + y);
-                            const int sx = (ref.count % across) * cw + x;
-                            const int sy = (ref.count / across) * ch + y;
-                            if (v != 0xFFFFFFFFu && sy < ref.sheet.height())
-                                ref.sheet.setPixel(sx, sy, 0xFF000000u | v);
-                        }
-                    }
-                    found = ref.count++;
-                }
-                map.push_back(uint32_t(found));
-            }
-        }
-        ref.maps.push_back(map);
-    }
-    return ref;
-}
-
-QByteArray Entries(const std::vector<uint32_t> &map, int bytes)
-{
-    QByteArray data;
-    for (uint32_t index : map) {
-        data.append(char(index & 0xFF));
-        if (bytes == 2)
-            data.append(char(index >> 8));
-    }
-    return data;
-}
-
 // Pictures drawn from one pool of chips, so that they share many and each adds its own; a few
 // pixels of colour 0 to 3 in each chip keep the pool small enough to repeat.
 QList<QImage> SharedPictures(QRandomGenerator &random, const QList<QSize> &sizes, int cw, int ch,
                              int pool)
 {
-    static const QRgb palette[] = {qRgb(192, 192, 192), qRgb(0, 0, 0), qRgb(255, 0, 0),
-                                   qRgb(0, 0, 255)};
     std::vector<QImage> chips;
     for (int i = 0; i < pool; ++i) {
         QImage chip(cw, ch, QImage::Format_RGB32);
         for (int y = 0; y < ch; ++y)
             for (int x = 0; x < cw; ++x)
-                chip.setPixel(x, y, palette[random.bounded(4)]);
+                chip.setPixel(x, y, ScanTestColours[random.bounded(4)]);
         chips.push_back(chip);
     }
     QList<QImage> pictures;
@@ -214,24 +143,29 @@ void TestCliShared::matchesTheChainedOrderedScan()
         QStringList{"-q", "--verify", "--sheet", Path("sheet.png"), "--map", Path("maps")} + names);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
 
-    const Reference ref = ReferenceChain(pictures, chip.width(), chip.height(), across, down);
+    TScanRule rule;
+    rule.ChipWidth = chip.width();
+    rule.ChipHeight = chip.height();
+    rule.ChipsAcross = across;
+    rule.ChipsDown = down;
+    const TScanResult ref = ReferenceScan(rule, pictures);
     const bool firstAloneFitsBytes =
-        *std::max_element(ref.maps[0].begin(), ref.maps[0].end()) < 256;
-    QVERIFY2(ref.count < across * down, "the case must not overflow");
-    QCOMPARE(QImage(Path("sheet.png")).convertToFormat(QImage::Format_RGB32), ref.sheet);
-    const int bytes = ref.count <= 256 ? 1 : 2;
+        *std::max_element(ref.Maps[0].begin(), ref.Maps[0].end()) < 256;
+    QVERIFY2(ref.Count < across * down, "the case must not overflow");
+    QCOMPARE(QImage(Path("sheet.png")).convertToFormat(QImage::Format_RGB32), ref.Sheet);
+    const int bytes = ref.Count <= 256 ? 1 : 2;
     const bool cSource = options.contains("--c-source");
     for (int i = 0; i < pictures.size(); ++i) {
         const QString map =
             Path(QStringLiteral("maps/%1.%2").arg(QChar('A' + i)).arg(cSource ? "c" : "bin"));
         if (!cSource) {
-            QCOMPARE(ReadAll(map), Entries(ref.maps[size_t(i)], bytes));
+            QCOMPARE(ReadAll(map), MapArrayBytes(ref.Maps[size_t(i)], bytes));
         } else {
             TMapArrayData read;
             QString error;
             QVERIFY2(ReadMapArrayFile(map, {}, read, &error), qPrintable(error));
             QCOMPARE(read.EntryBytes, bytes);
-            QCOMPARE(read.Indices, ref.maps[size_t(i)]);
+            QCOMPARE(read.Indices, ref.Maps[size_t(i)]);
         }
     }
 

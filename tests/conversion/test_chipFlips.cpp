@@ -3,6 +3,7 @@
 #include "conversion/conversionRun.h"
 #include "memcheck.h"
 #include "recordingHost.h"
+#include "referenceScan.h"
 #include "settings/appSettings.h"
 #include "testPictures.h"
 
@@ -10,167 +11,6 @@
 #include <QTest>
 
 using namespace tessellor;
-
-namespace {
-
-uint32_t Px(const QImage &image, int64_t x, int64_t y)
-{
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
-        return 0xFFFFFFFFu;
-    return image.pixel(int(x), int(y)) & 0xFFFFFFu;
-}
-
-// The plain rule, written out: a blank cell takes chip 0; otherwise every stored chip in every
-// allowed orientation, chips in number order and each chip's orientations in the preferred order,
-// compared pixel by pixel; the first that equals the cell wins, else the cell is stored as it is.
-struct Reference
-{
-    std::vector<MapRow> map;
-    std::vector<MapAttrRow> attr;
-    int32_t count = 0;
-    QImage sheet;
-};
-
-Reference ReferenceConvert(const QImage &picture)
-{
-    const int cw = AppSettings.ChipWidth, ch = AppSettings.ChipHeight;
-    const int across = AppSettings.ChipsAcross;
-    const uint32_t blank = AppSettings.BlankColour;
-    Reference ref;
-    ref.sheet = QImage(cw * across, ch * AppSettings.ChipsDown, QImage::Format_RGB32);
-    ref.sheet.fill(qRgb(192, 192, 192));
-    if (AppSettings.BlankChip) {
-        for (int y = 0; y < ch; ++y) {
-            for (int x = 0; x < cw; ++x)
-                ref.sheet.setPixel(x, y, 0xFF000000u | blank);
-        }
-        ref.count = 1;
-    }
-    const int columns = (picture.width() + cw - 1) / cw, rows = (picture.height() + ch - 1) / ch;
-    ref.map.assign(size_t(rows), MapRow(size_t(columns), 0));
-    ref.attr.assign(size_t(rows), MapAttrRow(size_t(columns), 0));
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            int found = -1;
-            uint8_t orientation = 0;
-            if (AppSettings.BlankChip) {
-                bool isBlank = true;
-                for (int y = 0; y < ch; ++y) {
-                    for (int x = 0; x < cw; ++x) {
-                        const uint32_t v = Px(picture, c * cw + x, r * ch + y);
-                        if (v != 0xFFFFFFFFu && v != blank)
-                            isBlank = false;
-                    }
-                }
-                if (isBlank)
-                    found = 0;
-            }
-            for (int k = 0; k < ref.count && found < 0; ++k) {
-                for (const uint8_t o : AllowedOrientations(AppSettings.FlipMode)) {
-                    bool same = true;
-                    for (int y = 0; y < ch && same; ++y) {
-                        for (int x = 0; x < cw && same; ++x) {
-                            const TChipPoint from = OrientedSource(o, x, y, cw, ch);
-                            same = Px(picture, c * cw + x, r * ch + y) ==
-                                   Px(ref.sheet, (k % across) * cw + from.X,
-                                      (k / across) * ch + from.Y);
-                        }
-                    }
-                    if (same) {
-                        found = k;
-                        orientation = o;
-                        break;
-                    }
-                }
-            }
-            if (found < 0) {
-                const int sx = (ref.count % across) * cw, sy = (ref.count / across) * ch;
-                for (int y = 0; y < ch; ++y) {
-                    for (int x = 0; x < cw; ++x) {
-                        const uint32_t v = Px(picture, c * cw + x, r * ch + y);
-                        if (v != 0xFFFFFFFFu)
-                            ref.sheet.setPixel(sx + x, sy + y, 0xFF000000u | v);
-                    }
-                }
-                found = ref.count++;
-            }
-            ref.map[size_t(r)][size_t(c)] = uint32_t(found);
-            ref.attr[size_t(r)][size_t(c)] = orientation;
-        }
-    }
-    return ref;
-}
-
-QImage RandomChip(QRandomGenerator &random, int w, int h, int colours)
-{
-    QImage chip(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            chip.setPixel(x, y, qRgb(40 * random.bounded(colours), 7, 90));
-    }
-    return chip;
-}
-
-// chip drawn in orientation o.
-QImage Oriented(const QImage &chip, uint8_t o)
-{
-    QImage out(chip.size(), QImage::Format_RGB32);
-    for (int y = 0; y < chip.height(); ++y) {
-        for (int x = 0; x < chip.width(); ++x) {
-            const TChipPoint from = OrientedSource(o, x, y, chip.width(), chip.height());
-            out.setPixel(x, y, chip.pixel(from.X, from.Y));
-        }
-    }
-    return out;
-}
-
-// A few chips, some of them symmetric (one colour, mirror-symmetric, symmetric under a half
-// turn), placed in random allowed orientations on a picture whose size is not a whole number of
-// chips; about one cell in six is left in the blank colour.
-QImage FlippedMap(QRandomGenerator &random, int columns, int rows, int cw, int ch, int flipMode,
-                  QRgb blank)
-{
-    QList<QImage> chips;
-    for (int i = 0; i < 4; ++i)
-        chips << RandomChip(random, cw, ch, 3);
-    chips << SolidPicture(cw, ch, qRgb(1, 2, 3));
-    QImage mirrored = RandomChip(random, cw, ch, 3);
-    for (int y = 0; y < ch; ++y) {
-        for (int x = 0; x < cw / 2; ++x)
-            mirrored.setPixel(cw - 1 - x, y, mirrored.pixel(x, y));
-    }
-    chips << mirrored;
-    QImage halfTurn = RandomChip(random, cw, ch, 3);
-    for (int y = 0; y < ch; ++y) {
-        for (int x = 0; x < cw; ++x) {
-            if (y * cw + x < (ch - 1 - y) * cw + (cw - 1 - x))
-                halfTurn.setPixel(cw - 1 - x, ch - 1 - y, halfTurn.pixel(x, y));
-        }
-    }
-    chips << halfTurn;
-
-    const std::span<const uint8_t> orientations = AllowedOrientations(flipMode);
-    QImage picture(columns * cw - cw / 2, rows * ch - (ch + 1) / 3, QImage::Format_RGB32);
-    picture.fill(blank);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            if (random.bounded(6) == 0)
-                continue;
-            const QImage chip =
-                Oriented(chips[random.bounded(int(chips.size()))],
-                         orientations[size_t(random.bounded(int(orientations.size())))]);
-            for (int y = 0; y < ch; ++y) {
-                for (int x = 0; x < cw; ++x) {
-                    if (c * cw + x < picture.width() && r * ch + y < picture.height())
-                        picture.setPixel(c * cw + x, r * ch + y, chip.pixel(x, y));
-                }
-            }
-        }
-    }
-    return picture;
-}
-
-} // namespace
 
 class TestChipFlips : public QObject
 {
@@ -222,7 +62,7 @@ private slots:
         AppSettings.ChipHeight = ch;
         AppSettings.ChipsAcross = 16;
         AppSettings.ChipsDown = 64;
-        AppSettings.FlipMode = flipMode;
+        AppSettings.FlipMode = TFlipMode(flipMode);
         AppSettings.BlankChip = blank;
         AppSettings.BlankColour = blankColour & 0xFFFFFF;
         RecordingHost host;
@@ -230,13 +70,13 @@ private slots:
         host.picture =
             FlippedMap(random, large ? 4 : 23, large ? 3 : 17, cw, ch, flipMode, blankColour);
 
-        const Reference ref = ReferenceConvert(host.picture);
+        const TScanResult ref = ReferenceScan(ScanRuleOf(AppSettings), {host.picture});
         QVERIFY(Convert(host));
         QVERIFY(host.errors.isEmpty());
-        QCOMPARE(ChipCount, ref.count);
-        QCOMPARE(MapArray, ref.map);
-        QCOMPARE(MapAttr, ref.attr);
-        QCOMPARE(ChipSheet, ref.sheet);
+        QCOMPARE(ChipCount, ref.Count);
+        QCOMPARE(MapArray, ref.MapRows(0));
+        QCOMPARE(MapAttr, ref.OrientationRows(0));
+        QCOMPARE(ChipSheet, ref.Sheet);
         QCOMPARE(MapFlipMode, flipMode);
         QCOMPARE(MapBlankChip, blank);
         // The rule earns its keep: fewer chips than matching them only as they are (a chip of
@@ -244,7 +84,7 @@ private slots:
         if (flipMode != FlipNone) {
             AppSettings.FlipMode = FlipNone;
             QVERIFY(Convert(host));
-            QVERIFY(cw * ch == 1 ? ChipCount == ref.count : ChipCount > ref.count);
+            QVERIFY(cw * ch == 1 ? ChipCount == ref.Count : ChipCount > ref.Count);
         }
     }
 
@@ -260,11 +100,11 @@ private slots:
     void rearrangedChipsStayApart()
     {
         QFETCH(int, flipMode);
-        AppSettings.FlipMode = flipMode;
+        AppSettings.FlipMode = TFlipMode(flipMode);
         AppSettings.ChipsAcross = AppSettings.ChipsDown = 16;
         QRandomGenerator random(31);
         const QImage base = RandomChip(random, 8, 8, 6);
-        const std::span<const uint8_t> orientations = AllowedOrientations(flipMode);
+        const std::span<const uint8_t> orientations = AllowedOrientations(TFlipMode(flipMode));
         QImage picture(8 * 16, 8 * 8, QImage::Format_RGB32);
         int n = 0, made = 0;
         const auto place = [&](const QImage &cell) {
@@ -282,18 +122,18 @@ private slots:
                         chip.setPixel(orbit[(i + shift) % 4], base.pixel(orbit[i]));
                 }
             }
-            place(Oriented(chip, orientations[size_t(random.bounded(int(orientations.size())))]));
+            place(DrawnChip(chip, orientations[size_t(random.bounded(int(orientations.size())))]));
             // Now and then right after it, a real mirror or turn of it.
             if (n % 3 == 1 && n < 16 * 8)
-                place(Oriented(chip, orientations[size_t(n) % orientations.size()]));
+                place(DrawnChip(chip, orientations[size_t(n) % orientations.size()]));
         }
         RecordingHost host;
         host.picture = picture;
-        const Reference ref = ReferenceConvert(picture);
+        const TScanResult ref = ReferenceScan(ScanRuleOf(AppSettings), {picture});
         QVERIFY(Convert(host));
-        QCOMPARE(ChipCount, ref.count);
-        QCOMPARE(MapArray, ref.map);
-        QCOMPARE(MapAttr, ref.attr);
+        QCOMPARE(ChipCount, ref.Count);
+        QCOMPARE(MapArray, ref.MapRows(0));
+        QCOMPARE(MapAttr, ref.OrientationRows(0));
         QCOMPARE(ChipCount, made);
     }
 
@@ -347,7 +187,7 @@ private slots:
 
         AppSettings.ChipWidth = cw;
         AppSettings.ChipHeight = ch;
-        AppSettings.FlipMode = flipMode;
+        AppSettings.FlipMode = TFlipMode(flipMode);
         AppSettings.BlankChip = keepSheetWithoutBlank;
         AppSettings.BlankColour = 0x000000;
         QVERIFY(!GeometryError(AppSettings).isEmpty() || keepSheetWithoutBlank);

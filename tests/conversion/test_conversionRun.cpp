@@ -2,6 +2,7 @@
 #include "conversion/conversionRun.h"
 #include "memcheck.h"
 #include "recordingHost.h"
+#include "referenceScan.h"
 #include "settings/appSettings.h"
 
 #include <QPainter>
@@ -11,76 +12,6 @@
 using namespace tessellor;
 
 namespace {
-
-// The ordered scan, written straight from the rules, as the reference for the indexed search:
-// compare each used slot pixel by pixel, lowest match wins, out-of-bounds reads never match.
-struct Reference
-{
-    std::vector<MapRow> map;
-    int32_t count = 0;
-    QImage sheet;
-    bool result = true;
-};
-
-uint32_t Px(const QImage &image, int64_t x, int64_t y)
-{
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
-        return 0xFFFFFFFFu;
-    return image.pixel(int(x), int(y)) & 0xFFFFFFu;
-}
-
-Reference ReferenceConvert(const std::function<const QImage &(int cell)> &pictureAt, bool answerYes)
-{
-    const int cw = AppSettings.ChipWidth, ch = AppSettings.ChipHeight;
-    const int across = AppSettings.ChipsAcross;
-    const int capacity = across * AppSettings.ChipsDown;
-    bool ask = AppSettings.CheckChipOverflow;
-    Reference ref;
-    ref.sheet = QImage(cw * across, ch * AppSettings.ChipsDown, QImage::Format_RGB32);
-    ref.sheet.fill(qRgb(192, 192, 192));
-    const QImage &first = pictureAt(0);
-    const int columns = (first.width() + cw - 1) / cw, rows = (first.height() + ch - 1) / ch;
-    ref.map.assign(size_t(rows), MapRow(size_t(columns), 0));
-    int cell = 0;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c, ++cell) {
-            const QImage &picture = pictureAt(cell);
-            int found = -1;
-            for (int k = 0; k < ref.count && found < 0; ++k) {
-                bool same = true;
-                for (int x = 0; x < cw && same; ++x) {
-                    for (int y = 0; y < ch && same; ++y)
-                        same = Px(picture, int64_t(c) * cw + x, int64_t(r) * ch + y) ==
-                               Px(ref.sheet, int64_t(k % across) * cw + x,
-                                  int64_t(k / across) * ch + y);
-                }
-                if (same)
-                    found = k;
-            }
-            if (found < 0) {
-                const int sx = (ref.count % across) * cw, sy = (ref.count / across) * ch;
-                for (int x = 0; x < cw; ++x) {
-                    for (int y = 0; y < ch; ++y) {
-                        const uint32_t v = Px(picture, int64_t(c) * cw + x, int64_t(r) * ch + y);
-                        if (v != 0xFFFFFFFFu && sx + x < ref.sheet.width() &&
-                            sy + y < ref.sheet.height())
-                            ref.sheet.setPixel(sx + x, sy + y, 0xFF000000u | v);
-                    }
-                }
-                found = ref.count++;
-            }
-            ref.map[size_t(r)][size_t(c)] = uint32_t(found);
-            if (ask && ref.count >= capacity) {
-                if (answerYes) {
-                    ref.result = false;
-                    return ref;
-                }
-                ask = false;
-            }
-        }
-    }
-    return ref;
-}
 
 std::vector<uint32_t> Flatten(const std::vector<MapRow> &map, size_t cells)
 {
@@ -93,13 +24,10 @@ std::vector<uint32_t> Flatten(const std::vector<MapRow> &map, size_t cells)
 
 QImage RandomPicture(QRandomGenerator &random, int width, int height, int colours)
 {
-    // Silver among the colours lets full cells equal the silver-padded slots of edge cells.
-    static const QRgb palette[] = {qRgb(192, 192, 192), qRgb(0, 0, 0), qRgb(255, 0, 0),
-                                   qRgb(0, 0, 255)};
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, palette[random.bounded(colours)]);
+            image.setPixel(x, y, ScanTestColours[random.bounded(colours)]);
     }
     return image;
 }
@@ -421,11 +349,13 @@ private slots:
             QImage second =
                 RandomPicture(random, 1 + random.bounded(23), 1 + random.bounded(17), colours);
             const int swapAt = random.bounded(3) == 0 ? 1 + random.bounded(20) : -1;
-            const auto pictureAt = [&](int cell) -> const QImage & {
+            const auto pictureAt = [&](int, int cell) -> const QImage & {
                 return swapAt >= 0 && cell >= swapAt ? second : first;
             };
             const bool answerYes = random.bounded(4) == 0;
-            const Reference ref = ReferenceConvert(pictureAt, answerYes);
+            TScanRule rule = ScanRuleOf(AppSettings);
+            rule.AnswerYes = answerYes;
+            const TScanResult ref = ReferenceScan(rule, 1, pictureAt);
 
             RecordingHost host;
             host.answerYes = answerYes;
@@ -436,13 +366,15 @@ private slots:
             };
             const bool result = Convert(host);
             const QString where = QStringLiteral("round %1").arg(round);
-            QVERIFY2(result == ref.result, qPrintable(where));
+            QVERIFY2(result == ref.Finished, qPrintable(where));
             // A run stopped at the question leaves the rest of the grid as it was before: compare
             // the cells it reached.
-            const size_t reached = ref.result ? SIZE_MAX : size_t(host.questionsAfterCell.at(0));
-            QVERIFY2(Flatten(MapArray, reached) == Flatten(ref.map, reached), qPrintable(where));
-            QVERIFY2(ChipCount == ref.count, qPrintable(where));
-            QVERIFY2(ChipSheet == ref.sheet, qPrintable(where));
+            const size_t reached = ref.Finished ? SIZE_MAX : size_t(host.questionsAfterCell.at(0));
+            if (!ref.Finished)
+                QVERIFY2(reached == size_t(ref.StoppedCell) + 1, qPrintable(where));
+            QVERIFY2(Flatten(MapArray, reached) == ref.Maps[0], qPrintable(where));
+            QVERIFY2(ChipCount == ref.Count, qPrintable(where));
+            QVERIFY2(ChipSheet == ref.Sheet, qPrintable(where));
         }
     }
 

@@ -27,7 +27,7 @@ std::vector<TNearMiss> PlainScan(const QImage &picture, int c, int r, int flipMo
             continue;
         const QPoint at = SlotPosition(k);
         TNearMiss best{k, 0, INT64_MAX};
-        for (uint8_t o : AllowedOrientations(flipMode)) {
+        for (uint8_t o : AllowedOrientations(TFlipMode(flipMode))) {
             if ((o & OrientD) && w != h)
                 continue;
             int64_t differing = 0;
@@ -117,7 +117,7 @@ private slots:
         SetDefaultSettings();
         AppSettings.ChipWidth = chipWidth;
         AppSettings.ChipHeight = chipHeight;
-        AppSettings.FlipMode = flipMode;
+        AppSettings.FlipMode = TFlipMode(flipMode);
         SourceImage = AlikeCells(chipWidth, chipHeight, 9, 7, 21);
         QuietHost host;
         QVERIFY(RunFlaggedConversion(host));
@@ -126,7 +126,8 @@ private slots:
             for (int c = 0; c < 9; ++c) {
                 const int own = int(MapArray[size_t(r)][size_t(c)]);
                 for (size_t count : {size_t(1), size_t(5)}) {
-                    const auto found = NearestChips(SourceImage, c, r, flipMode, own, count);
+                    const auto found =
+                        NearestChips(SourceImage, c, r, TFlipMode(flipMode), own, count);
                     QVERIFY2(Same(found, PlainScan(SourceImage, c, r, flipMode, own, count)),
                              qPrintable(QStringLiteral("cell %1,%2").arg(c).arg(r)));
                 }
@@ -142,15 +143,15 @@ private slots:
         QVERIFY(RunFlaggedConversion(host));
         // The cell's own chip is left out; without it, a chip equal to the cell differs by 0.
         const int own = int(MapArray[0][0]);
-        QVERIFY(NearestChips(SourceImage, 0, 0, 0, -1, 1).front().Differing == 0);
-        QCOMPARE(NearestChips(SourceImage, 0, 0, 0, -1, 1).front().Chip, own);
+        QVERIFY(NearestChips(SourceImage, 0, 0, FlipNone, -1, 1).front().Differing == 0);
+        QCOMPARE(NearestChips(SourceImage, 0, 0, FlipNone, -1, 1).front().Chip, own);
         // Beyond the grid, nothing; an edge cell's pixels beyond the picture differ from all.
-        QVERIFY(NearestChips(SourceImage, 3, 0, 0, -1, 5).empty());
-        QVERIFY(NearestChips(SourceImage, 0, 0, 0, -1, 0).empty());
-        for (const TNearMiss &miss : NearestChips(SourceImage, 2, 1, 0, -1, 5))
+        QVERIFY(NearestChips(SourceImage, 3, 0, FlipNone, -1, 5).empty());
+        QVERIFY(NearestChips(SourceImage, 0, 0, FlipNone, -1, 0).empty());
+        for (const TNearMiss &miss : NearestChips(SourceImage, 2, 1, FlipNone, -1, 5))
             QVERIFY(miss.Differing >= 8 * 8 - 5 * 6);
         ResetChipSheet();
-        QVERIFY(NearestChips(SourceImage, 0, 0, 0, -1, 5).empty());
+        QVERIFY(NearestChips(SourceImage, 0, 0, FlipNone, -1, 5).empty());
     }
 
     // Chips that only look alike: the same average colour and close pixel by pixel. A chip whose

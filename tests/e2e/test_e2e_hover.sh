@@ -101,12 +101,8 @@ e2e_log "outline at $ox,$oy ${ow}x$oh"
     e2e_fail "the outline at $ox,$oy ${ow}x$oh is not slot 1 at $sx,$sy ${sw}x$sh"
 cp "$E2E_TMP/status-now.png" "$E2E_TMP/status-4-0.png"
 
-# Another point of the same cell reads the same; a cell of another chip reads otherwise.
-hover_cell 4 0 3
-sleep "$E2E_KEY_PAUSE"
-region_shot "$status" "$E2E_TMP/status-now.png"
-cmp -s "$E2E_TMP/status-4-0.png" "$E2E_TMP/status-now.png" ||
-    e2e_fail "the same cell reads differently"
+# A cell of another chip reads otherwise; back in the first cell, at another point of it, the
+# panel reads as it did there (seen change back from the other cell's text, not after a pause).
 hover_cell 5 0 $((cell / 2))
 other_text() {
     region_shot "$status" "$E2E_TMP/status-now.png"
@@ -114,12 +110,21 @@ other_text() {
         ! cmp -s "$E2E_TMP/status-none.png" "$E2E_TMP/status-now.png"
 }
 wait_until 10 "another cell in the status bar" other_text
+hover_cell 4 0 3
+same_text() {
+    region_shot "$status" "$E2E_TMP/status-now.png"
+    cmp -s "$E2E_TMP/status-4-0.png" "$E2E_TMP/status-now.png"
+}
+wait_until 10 "the same cell to read the same from another point of it" same_text
 
 # Over slot 1: every cell of colour 1 is tinted on the map, no other.
 xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2))
+# Cell (1, 0) uses chip 1 and was never under the pointer: tinted only once the slot is hovered.
 map_outlined() {
     screenshot "$E2E_TMP/shot.png"
-    [ "$(magenta_in "$left_pane")" -gt 0 ]
+    local px
+    px=$(convert "$E2E_TMP/shot.png" -format "%[hex:p{$((mx + cell + cell / 2)),$((my + cell / 2))}]" info:)
+    [ "$(magenta_in "$left_pane")" -gt 0 ] && [ "${px:0:6}" != "${colours[1]#\#}" ]
 }
 wait_until 10 "the cells of chip 1 outlined" map_outlined
 cp "$E2E_TMP/shot.png" "$E2E_TMP/hover-slot.png"

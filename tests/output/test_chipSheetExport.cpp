@@ -4,6 +4,7 @@
 #include "output/outputReport.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "windowSaves.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -281,7 +282,8 @@ void TestChipSheetExport::bufferHoldsTheFileBytes()
     QBuffer buffer;
     QVERIFY(buffer.open(QIODevice::WriteOnly));
     QString reason;
-    QVERIFY2(WriteChipSheet(buffer, format, sheet, given, &reason), qPrintable(reason));
+    QVERIFY2(WriteChipSheet(buffer, TImageFormat(format), sheet, given, &reason),
+             qPrintable(reason));
     QCOMPARE(buffer.data(), ReadAll(path));
     QCOMPARE(ExportedSheetSize(sheet, given), QSize(256, minimumSize ? 16 : 512));
 }

@@ -6,6 +6,7 @@
 #include "output/outputReport.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "windowSaves.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -107,7 +108,7 @@ void TestMapArrayFile::goldenForms()
     QFETCH(bool, staleCells);
     QFETCH(QString, golden);
 
-    AppSettings.MapArrayOrder = order;
+    AppSettings.MapArrayOrder = TMapArrayOrder(order);
     AppSettings.OneByteMapData = oneByte;
     // 24 x 16 pixels in 8 x 8 chips: 3 columns, 2 rows.
     if (staleCells)
@@ -220,7 +221,7 @@ void TestMapArrayFile::cSourceShapes()
     QFETCH(int, order);
     QFETCH(QByteArray, expected);
 
-    AppSettings.MapArrayOrder = order;
+    AppSettings.MapArrayOrder = TMapArrayOrder(order);
     const int columns = (width + 7) / 8;
     const int rows = (height + 7) / 8;
     Rows map(size_t(rows), MapRow(size_t(columns), 0));
@@ -386,11 +387,11 @@ void TestMapArrayFile::bufferHoldsTheFileBytes()
     QFETCH(int, flips);
     QFETCH(QString, extension);
 
-    AppSettings.MapArrayOrder = order;
-    AppSettings.MapEntryForm = form;
+    AppSettings.MapArrayOrder = TMapArrayOrder(order);
+    AppSettings.MapEntryForm = TMapEntryForm(form);
     AppSettings.OneByteMapData = oneByte;
     SetMap(24, 16, {{0, 1, 2}, {0, 3, 1}}, 4);
-    MapFlipMode = flips;
+    MapFlipMode = TFlipMode(flips);
     const uint8_t turned = flips == FlipAll ? OrientD : 0;
     MapAttr = {{0, OrientH, OrientV}, {uint8_t(OrientH | OrientV), turned, OrientH}};
 
@@ -406,7 +407,7 @@ void TestMapArrayFile::bufferHoldsTheFileBytes()
         qPrintable(reason));
     QCOMPARE(buffer.data(), ReadAll(path));
 
-    const QString attrPath = MapAttrPath(path);
+    const QString attrPath = MapAttrPath(path, MapArrayHasOrientations(MapFlipMode, AppSettings));
     QCOMPARE(attrPath.isEmpty(),
              flips == FlipNone || form != MapEntryPlain || extension != QLatin1String(".bin"));
     if (!attrPath.isEmpty()) {
@@ -438,14 +439,14 @@ void TestMapArrayFile::writesByTheGivenSettings()
     QFETCH(QString, golden);
 
     // The process-wide values all say otherwise: the other order and width, another map, flips.
-    AppSettings.MapArrayOrder = 1 - order;
+    AppSettings.MapArrayOrder = TMapArrayOrder(1 - order);
     AppSettings.OneByteMapData = !oneByte;
     SetMap(8, 8, {{9}}, 300);
     MapFlipMode = FlipAll;
     MapAttr = {{OrientD}};
 
     TAppSettings given = DefaultAppSettings();
-    given.MapArrayOrder = order;
+    given.MapArrayOrder = TMapArrayOrder(order);
     given.OneByteMapData = oneByte;
     const Rows cells{{0, 1, 2}, {0, 3, 1}};
     const std::vector<MapAttrRow> noAttr;

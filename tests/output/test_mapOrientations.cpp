@@ -12,6 +12,7 @@
 #include "testFiles.h"
 #include "testPictures.h"
 #include "tiledRender.h"
+#include "windowSaves.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,7 @@ void SetMap(const Rows &rows, const AttrRows &attr, int32_t chipCount, int flipM
     MapArray = rows;
     MapAttr = attr;
     ChipCount = chipCount;
-    MapFlipMode = flipMode;
+    MapFlipMode = TFlipMode(flipMode);
     MapBlankChip = false;
 }
 
@@ -59,7 +60,7 @@ QImage TurnedPicture(int flipMode, QRgb blank, uint32_t seed)
         }
         chips << chip;
     }
-    const auto orientations = AllowedOrientations(flipMode);
+    const auto orientations = AllowedOrientations(TFlipMode(flipMode));
     QImage picture(13 * 8 - 3, 9 * 8 - 5, QImage::Format_RGB32);
     picture.fill(blank);
     for (int r = 0; r < 9; ++r) {
@@ -118,7 +119,7 @@ private slots:
     {
         QFETCH(int, order);
         QFETCH(QString, extension);
-        AppSettings.MapArrayOrder = order;
+        AppSettings.MapArrayOrder = TMapArrayOrder(order);
         SetMap({{0, 1, 2}, {0, 3, 1}}, {{0, 1, 2}, {4, 3, 5}}, 4, FlipAll);
         const QString path = dir->filePath("map" + extension);
         QString error;
@@ -203,8 +204,8 @@ private slots:
         QFETCH(int, form);
         QFETCH(int, order);
         QFETCH(QString, golden);
-        AppSettings.MapEntryForm = form;
-        AppSettings.MapArrayOrder = order;
+        AppSettings.MapEntryForm = TMapEntryForm(form);
+        AppSettings.MapArrayOrder = TMapArrayOrder(order);
         SetMap({{0, 511, 2}, {0, 3, 1}}, {{0, 1, 2}, {3, 0, 1}}, 512, FlipMirror);
         const QString path = dir->filePath("map" + golden.mid(golden.lastIndexOf('.')));
         QString error;
@@ -214,7 +215,7 @@ private slots:
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files).size(), 1);
         QVERIFY(OutputReport.contains(QStringLiteral("フォーマット：WORD")));
 
-        TMapFileLayout layout{3, 2, 2, order, form, false};
+        TMapFileLayout layout{3, 2, 2, order, TMapEntryForm(form), false};
         TMapArrayData read;
         QVERIFY2(ReadMapArrayFile(path, layout, read, &error), qPrintable(error));
         QCOMPARE(read.Indices, (std::vector<uint32_t>{0, 511, 2, 0, 3, 1}));
@@ -242,7 +243,7 @@ private slots:
         QFETCH(int, chipCount);
         QFETCH(uint8_t, orientation);
         QFETCH(QStringList, named);
-        AppSettings.MapEntryForm = form;
+        AppSettings.MapEntryForm = TMapEntryForm(form);
         SetMap({{0, 1, 2}, {0, 3, 1}}, {{0, 0, 0}, {0, orientation, 0}}, chipCount, FlipAll);
         for (const char *extension : {".bin", ".c"}) {
             const QString path = dir->filePath(QStringLiteral("map") + extension);
@@ -281,9 +282,9 @@ private slots:
         QFETCH(int, form);
         QFETCH(int, order);
         QFETCH(QString, name);
-        AppSettings.FlipMode = flipMode;
-        AppSettings.MapEntryForm = form;
-        AppSettings.MapArrayOrder = order;
+        AppSettings.FlipMode = TFlipMode(flipMode);
+        AppSettings.MapEntryForm = TMapEntryForm(form);
+        AppSettings.MapArrayOrder = TMapArrayOrder(order);
         AppSettings.BlankChip = true;
         AppSettings.BlankColour = 0x203040;
         QVERIFY(ConvertPicture(TurnedPicture(flipMode, qRgb(0x20, 0x30, 0x40), 7)));
@@ -297,12 +298,14 @@ private slots:
         // Every orientation bit counts: mirror one cell that is not symmetric.
         if (flipMode == FlipNone || form != MapEntryPlain || name != "out.bin")
             return;
-        QByteArray attr = ReadAll(MapAttrPath(path));
+        QByteArray attr =
+            ReadAll(MapAttrPath(path, MapArrayHasOrientations(MapFlipMode, AppSettings)));
         QVERIFY(attr.size() > 0);
         QVERIFY(attr.count(char(0)) < attr.size());
         for (qsizetype i = 0; i < attr.size(); ++i)
             attr[i] = char(attr[i] ^ OrientH);
-        QVERIFY(WriteFile(MapAttrPath(path), attr));
+        QVERIFY(
+            WriteFile(MapAttrPath(path, MapArrayHasOrientations(MapFlipMode, AppSettings)), attr));
         result = VerifySavedFiles(paths.SheetPath, paths.MapPath);
         QCOMPARE(result.Result, TRebuildResult::Differs);
     }
@@ -334,7 +337,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, bit);
         AppSettings.FlipMode = FlipMirror;
-        AppSettings.MapEntryForm = form;
+        AppSettings.MapEntryForm = TMapEntryForm(form);
         AppSettings.OneByteMapData = oneByte;
         QVERIFY(ConvertPicture(TurnedPicture(FlipMirror, qRgb(0x20, 0x30, 0x40), 7)));
         const QString path = dir->filePath(name);

@@ -1,4 +1,5 @@
 #include "testPictures.h"
+#include "windowSaves.h"
 
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
@@ -114,7 +115,7 @@ void TestRoundTrip::everyFormRebuildsThePicture()
     AppSettings.ChipWidth = chipSize.width();
     AppSettings.ChipHeight = chipSize.height();
     AppSettings.ChipsAcross = chipsAcross;
-    AppSettings.MapArrayOrder = order;
+    AppSettings.MapArrayOrder = TMapArrayOrder(order);
     AppSettings.OneByteMapData = oneByte;
     AppSettings.MinimumSizeOutput = minimumSize;
     QVERIFY(ConvertPicture(PatternPicture(pictureSize.width(), pictureSize.height(),
@@ -134,7 +135,7 @@ void TestRoundTrip::everyFormRebuildsThePicture()
     const TAppSettings given = AppSettings;
     const QImage picture = SourceImage;
     AppSettings.ChipWidth = chipSize.width() + 1;
-    AppSettings.MapArrayOrder = 1 - order;
+    AppSettings.MapArrayOrder = TMapArrayOrder(1 - order);
     AppSettings.OneByteMapData = !oneByte;
     SourceImage = QImage();
     const TRebuildResult again =
@@ -217,7 +218,7 @@ void TestRoundTrip::spoiltFilesAreCaught()
         break;
     }
     case Spoil::SettingsChanged:
-        AppSettings.MapArrayOrder = 1;
+        AppSettings.MapArrayOrder = MapOrderColumnsFirst;
         break;
     case Spoil::MapMissing:
         QVERIFY(QFile::remove(mapPath));
@@ -263,7 +264,7 @@ void TestRoundTrip::goldenCasesRoundTrip()
     const QRegularExpressionMatch name = GoldenName.match(goldenName);
     const int order = name.captured(1) == QLatin1String("rows") ? 0 : 1;
     const bool oneByte = name.captured(2) == QLatin1String("byte");
-    AppSettings.MapArrayOrder = order;
+    AppSettings.MapArrayOrder = TMapArrayOrder(order);
     AppSettings.OneByteMapData = oneByte;
 
     QImage picture;

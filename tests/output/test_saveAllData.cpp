@@ -6,6 +6,7 @@
 #include "output/saveAllData.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "windowSaves.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,8 +120,8 @@ void TestSaveAllData::namesAndOrder()
     QFETCH(QString, map);
     QFETCH(bool, cSource);
 
-    AppSettings.MapOutputKind = mapOutputKind;
-    AppSettings.DefaultImageFormat = imageFormat;
+    AppSettings.MapOutputKind = TMapOutputKind(mapOutputKind);
+    AppSettings.DefaultImageFormat = TImageFormat(imageFormat);
     const QString chosenPath = dir->filePath(chosen);
     const QString picturePath = dir->filePath(picture);
     const QString mapPath = dir->filePath(map);

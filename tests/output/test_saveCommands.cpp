@@ -1,18 +1,20 @@
 #include "app/mainWindow.h"
+#include "app/saveCommands.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
 #include "output/dialogFilters.h"
 #include "output/outputReport.h"
 #include "output/resultWindow.h"
-#include "output/saveCommands.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -351,8 +353,8 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, filterText);
         QFETCH(QString, suffix);
-        AppSettings.DefaultImageFormat = imageFormat;
-        AppSettings.MapOutputKind = mapOutputKind;
+        AppSettings.DefaultImageFormat = TImageFormat(imageFormat);
+        AppSettings.MapOutputKind = TMapOutputKind(mapOutputKind);
         // Run a different command first, so that nothing is left from a previous setup.
         {
             ModalScript other({PressEscape()});
@@ -487,8 +489,8 @@ private slots:
         QFETCH(QStringList, written);
         QFETCH(QStringList, blocks);
         QFETCH(QString, accepted);
-        AppSettings.DefaultImageFormat = imageFormat;
-        AppSettings.MapOutputKind = mapOutputKind;
+        AppSettings.DefaultImageFormat = TImageFormat(imageFormat);
+        AppSettings.MapOutputKind = TMapOutputKind(mapOutputKind);
 
         QString report;
         QString refusal;
@@ -525,8 +527,8 @@ private slots:
 
     void lastNameOfferedAgain()
     {
-        AppSettings.DefaultImageFormat = 2;
-        AppSettings.MapOutputKind = 1;
+        AppSettings.DefaultImageFormat = ImageFormatPng;
+        AppSettings.MapOutputKind = MapOutputCSource;
         const QString first = dir->filePath(QStringLiteral("a.b/map.png"));
         {
             QString report;
@@ -587,10 +589,10 @@ private slots:
         QFETCH(int, imageFormat);
         QFETCH(int, mapOutputKind);
         QFETCH(QString, offered);
-        AppSettings.DefaultImageFormat = first == SaveChips ? 2 : imageFormat;
-        AppSettings.MapOutputKind = mapOutputKind;
+        AppSettings.DefaultImageFormat = TImageFormat(first == SaveChips ? 2 : imageFormat);
+        AppSettings.MapOutputKind = TMapOutputKind(mapOutputKind);
         if (first == SaveChips && typed.endsWith(QLatin1String(".jpg")))
-            AppSettings.DefaultImageFormat = 1;
+            AppSettings.DefaultImageFormat = ImageFormatJpg;
         {
             QString report;
             ModalScript script({TypeName(dir->filePath(typed)), ReadReport(&report)});
@@ -598,7 +600,7 @@ private slots:
             QVERIFY(!script.timedOut);
             QCOMPARE(script.seen.size(), 2);
         }
-        AppSettings.DefaultImageFormat = imageFormat;
+        AppSettings.DefaultImageFormat = TImageFormat(imageFormat);
         QString seen;
         ModalScript script({[&](QWidget *w) {
             seen = FileNameEdit(w)->text();
@@ -721,6 +723,52 @@ private slots:
         QCOMPARE(OutputReport, QStringList{QStringLiteral("from an earlier command")});
     }
 
+    // The name offered is selected in the list only once its folder has been read, which can be
+    // after the user typed another name: the name the box shows is the one saved, and the file
+    // selected late is neither replaced nor asked about.
+    void typedNameWinsOverALateSelection()
+    {
+        QFile old(dir->filePath(QStringLiteral("old.bin")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older file");
+        old.close();
+        const QString typed = dir->filePath(QStringLiteral("new.bin"));
+        bool staleSelection = false;
+        QString report;
+        ModalScript script(
+            {[&](QWidget *w) {
+                 auto *dialog = static_cast<QFileDialog *>(w);
+                 dialog->setDirectory(dir->path());
+                 auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+                 auto *files = qobject_cast<QFileSystemModel *>(list->model());
+                 QVERIFY(files);
+                 const QString oldPath = dir->filePath(QStringLiteral("old.bin"));
+                 // Once the folder has been read.
+                 QVERIFY(QTest::qWaitFor([&] {
+                     return files->index(oldPath).isValid() &&
+                            files->rowCount(files->index(dir->path())) > 0;
+                 }));
+                 QLineEdit *edit = FileNameEdit(w);
+                 edit->setFocus();
+                 edit->setText(typed);
+                 // As the pending selection of the offered name arrives.
+                 list->selectionModel()->select(files->index(oldPath),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
+                 staleSelection =
+                     edit->text() == typed && dialog->selectedFiles().value(0) != typed;
+                 QTest::keyClick(edit, Qt::Key_Return);
+             },
+             ReadReport(&report)});
+        window->N4Click();
+        QVERIFY(!script.timedOut);
+        QVERIFY2(staleSelection, "the list's selection did not stand before the typed name");
+        QCOMPARE(script.seen, (QStringList{MapDialog, Report}));
+        QCOMPARE(ReadAll(dir->filePath(QStringLiteral("old.bin"))), QByteArray("an older file"));
+        QVERIFY(QFile::exists(typed));
+        QVERIFY(report.contains(typed));
+    }
+
     // After a stopped run the map array lacks cells: the commands that write it say so before
     // any name is asked for; the chip sheet can still be saved.
     void stoppedRunsMapArrayRefusedBeforeTheDialog_data()
@@ -788,7 +836,7 @@ private slots:
         QFETCH(int, command);
         QFETCH(QString, typed);
         QFETCH(QString, failing);
-        AppSettings.MapOutputKind = 0;
+        AppSettings.MapOutputKind = MapOutputBinary;
         QFile plain(dir->filePath(QStringLiteral("plain")));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();

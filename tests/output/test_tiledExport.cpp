@@ -2,6 +2,7 @@
 #include "testFiles.h"
 #include "testPictures.h"
 #include "tiledRender.h"
+#include "windowSaves.h"
 
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
@@ -185,6 +186,8 @@ void TestTiledExport::writesMapTilesetAndSheet()
     // 96 dpi, as every picture the program writes: the same bytes on every machine.
     QCOMPARE(png.dotsPerMeterX(), 3780);
     QCOMPARE(png.dotsPerMeterY(), 3780);
+    // The writer changes nothing it is given.
+    QCOMPARE(ChipSheet.dotsPerMeterX(), 3937);
 
     const XmlFile tsx = ReadXml(stem + ".tsx");
     QVERIFY2(tsx.error.isEmpty(), qPrintable(tsx.error));
@@ -406,7 +409,7 @@ void TestTiledExport::buffersHoldTheFileBytes()
     QFETCH(bool, blank);
 
     SetGeometry(chipSize.width(), chipSize.height(), sheetSlots.width(), sheetSlots.height());
-    AppSettings.FlipMode = flips;
+    AppSettings.FlipMode = TFlipMode(flips);
     AppSettings.BlankChip = blank;
     QVERIFY(ConvertPicture(WithMirrorAndBlank(
         PatternPicture(50, 40, chipSize.width(), chipSize.height(), 9), chipSize.width(),

@@ -101,7 +101,20 @@ private slots:
     void showFillsFromSettingsEachTime()
     {
         form->hide();
-        AppSettings = {-5, 7, 1, 2, false, true, 2, false, 1, 1, FlipNone, false, 0, MapEntryPlain};
+        AppSettings = {-5,
+                       7,
+                       1,
+                       2,
+                       false,
+                       true,
+                       ImageFormatPng,
+                       false,
+                       MapOutputCSource,
+                       MapOrderColumnsFirst,
+                       FlipNone,
+                       false,
+                       0,
+                       MapEntryPlain};
         form->show();
         QCOMPARE(box(1)->text(), QStringLiteral("1"));
         QCOMPARE(box(2)->text(), QStringLiteral("2"));
@@ -351,8 +364,20 @@ private slots:
         control<QCheckBox>("CheckBox2")->setChecked(false);
         QTest::mouseClick(control<QRadioButton>("RadioButton2"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
-        const TAppSettings expected = {12,    10, 16, 20,       false, true, 1,
-                                       false, 1,  0,  FlipNone, false, 0,    MapEntryPlain};
+        const TAppSettings expected = {12,
+                                       10,
+                                       16,
+                                       20,
+                                       false,
+                                       true,
+                                       ImageFormatJpg,
+                                       false,
+                                       MapOutputCSource,
+                                       MapOrderRowsFirst,
+                                       FlipNone,
+                                       false,
+                                       0,
+                                       MapEntryPlain};
         QVERIFY(AppSettings == expected);
         QVERIFY(!form->isVisible());
     }
@@ -478,7 +503,7 @@ private slots:
         QFETCH(QStringList, chip);
         QFETCH(int, chosen);
         QFETCH(QList<int>, expected);
-        AppSettings.FlipMode = before;
+        AppSettings.FlipMode = TFlipMode(before);
         form->show();
         form->FormShow();
         const TAppSettings settingsBefore = AppSettings;
