@@ -133,9 +133,8 @@ protected:
                     return;
                 }
                 auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                // As a user types: into the name field once it has the keyboard. Before that the
-                // dialog keeps the file selected in its list, which the typed name would not
-                // replace (the offscreen platform does not always activate a new window).
+                // As a user types: into the name field once it has the keyboard (the offscreen
+                // platform does not always activate a new window by itself).
                 if (!edit->hasFocus()) {
                     dialog->activateWindow();
                     edit->setFocus();
