@@ -108,6 +108,8 @@ private slots:
     void refusalsWriteNothing();
     void verifyTrustsOnlyTheFiles_data();
     void verifyTrustsOnlyTheFiles();
+    void staleFilesAreNamed_data();
+    void staleFilesAreNamed();
     void desertMapOfTiled();
 
 private:
@@ -529,6 +531,41 @@ void TestCliBlocks::verifyTrustsOnlyTheFiles()
                                                      QImage(picture), FlipMirror, 4, settings, 2);
     QVERIFY(!verified.Ok());
     QVERIFY2(verified.Message.contains(message), qPrintable(verified.Message));
+}
+
+// Files an earlier run left beside the map array that this run writes without them are named,
+// and kept.
+void TestCliBlocks::staleFilesAreNamed_data()
+{
+    QTest::addColumn<QStringList>("earlier");
+    QTest::addColumn<QStringList>("now");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("table and orientations, then chips")
+        << QStringList{"--meta", "2x2", "--flip", "mirror"} << QStringList{}
+        << QStringList{"out.blk", "out.blkatt"};
+    QTest::newRow("table orientations, then blocks without flips")
+        << QStringList{"--meta", "2x2", "--flip", "mirror"} << QStringList{"--meta", "1x1"}
+        << QStringList{"out.blkatt"};
+    QTest::newRow("chip orientations, then blocks with flips")
+        << QStringList{"--flip", "mirror"} << QStringList{"--meta", "2x2", "--flip", "mirror"}
+        << QStringList{"out.att"};
+}
+
+void TestCliBlocks::staleFilesAreNamed()
+{
+    QFETCH(QStringList, earlier);
+    QFETCH(QStringList, now);
+    QFETCH(QStringList, named);
+    const QString picture = GoldenPicture();
+    QCOMPARE(RunCli(earlier + QStringList{"-q", "--map", Path("out.bin"), picture}).exitCode, 0);
+    const CliResult result = RunCli(now + QStringList{"-q", "--map", Path("out.bin"), picture});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err.count("warning:"), named.size());
+    for (const QString &name : named) {
+        QVERIFY2(result.err.contains("\"" + Path(name) + "\" is left from an earlier run"),
+                 qPrintable(result.err));
+        QVERIFY(QFile::exists(Path(name)));
+    }
 }
 
 // Tiled's desert example as tmxrasterizer draws it, in 32 x 32 chips and 2 x 2 blocks: as many
