@@ -214,10 +214,9 @@ void TestSaveAllData::blockTableGoesWithTheMapArray()
     QVERIFY(!QFile::exists(dir->filePath("map.blkatt")));
     QStringList map = MapBlock(dir->filePath("map.bin"));
     map[2] = QStringLiteral("出力サイズ：3×1");
-    QCOMPARE(OutputReport,
-             PictureBlock(dir->filePath("map.png")) + map +
-                 QStringList{QStringLiteral("Blocks: 3 of 1 x 2 chips"),
-                             QStringLiteral("Block table: \"%1\"").arg(dir->filePath("map.blk"))});
+    const QStringList blocks{QStringLiteral("Blocks: 3 of 1 x 2 chips"),
+                             QStringLiteral("Block table: \"%1\"").arg(dir->filePath("map.blk"))};
+    QCOMPARE(OutputReport, PictureBlock(dir->filePath("map.png")) + map + blocks);
 
     AppSettings.BlockWidth = 2;
     OutputReport.clear();

@@ -115,7 +115,9 @@ private slots:
                        FlipNone,
                        false,
                        0,
-                       MapEntryPlain};
+                       MapEntryPlain,
+                       0,
+                       0};
         form->show();
         QCOMPARE(box(1)->text(), QStringLiteral("1"));
         QCOMPARE(box(2)->text(), QStringLiteral("2"));
