@@ -108,6 +108,7 @@ private slots:
     void refusalsWriteNothing();
     void verifyTrustsOnlyTheFiles_data();
     void verifyTrustsOnlyTheFiles();
+    void tiledMapKeepsEveryChip();
     void staleFilesAreNamed_data();
     void staleFilesAreNamed();
     void desertMapOfTiled();
@@ -531,6 +532,22 @@ void TestCliBlocks::verifyTrustsOnlyTheFiles()
                                                      QImage(picture), FlipMirror, 4, settings, 2);
     QVERIFY(!verified.Ok());
     QVERIFY2(verified.Message.contains(message), qPrintable(verified.Message));
+}
+
+// Tiled has no blocks: its map holds every chip, as without --meta.
+void TestCliBlocks::tiledMapKeepsEveryChip()
+{
+    const QString picture = GoldenPicture();
+    QVERIFY(QDir(dir->path()).mkdir("plain"));
+    QVERIFY(QDir(dir->path()).mkdir("blocks"));
+    QCOMPARE(RunCli({"-q", "--flip", "mirror", "--tiled", Path("plain/t.tmx"), picture}).exitCode,
+             0);
+    QCOMPARE(RunCli({"-q", "--flip", "mirror", "--meta", "2x2", "--tiled", Path("blocks/t.tmx"),
+                     "--map", Path("blocks/t.bin"), picture})
+                 .exitCode,
+             0);
+    for (const char *name : {"t.tmx", "t.tsx", "t.png"})
+        QCOMPARE(ReadAll(Path("blocks/") + name), ReadAll(Path("plain/") + name));
 }
 
 // Files an earlier run left beside the map array that this run writes without them are named,
