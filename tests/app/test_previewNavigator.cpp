@@ -358,9 +358,11 @@ private slots:
                 .arg(uses);
         };
         const TViewMap m = navigator->ViewMap(0);
-        navigator->Pin(navigator->CellAt(Centre(m, 20, 12))); // cell (2, 1): its block equals the first
+        // Cell (2, 1): its block equals the first.
+        navigator->Pin(navigator->CellAt(Centre(m, 20, 12)));
         QCOMPARE(panel->text(), pinned(withBlock(cellText(2, 1, 0), 0, 2)));
-        navigator->Pin(navigator->CellAt(Centre(m, 36, 4))); // cell (4, 0): the third block, a new one
+        // Cell (4, 0): the third block, a new one.
+        navigator->Pin(navigator->CellAt(Centre(m, 36, 4)));
         QCOMPARE(panel->text(), pinned(withBlock(cellText(4, 0, 0), 1, 1)));
         AppSettings.BlockWidth = 4;
         navigator->Pin(navigator->CellAt(Centre(m, 44, 4))); // cell (5, 0)
