@@ -192,7 +192,20 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
             PrintError(QStringLiteral("\"%1\": %2").arg(mapPath, result.Message));
             return ExitVerifyFailed;
         }
-        if (!options.Quiet)
+        if (options.Quiet)
+            continue;
+        if (BlocksOn(settings))
+            PrintLine(QCoreApplication::translate(
+                          "Cli", "Verified: \"%1\", %2x%3 blocks, rebuilds \"%4\" with the block "
+                                 "table of %5 blocks and the %6 chips of the shared sheet \"%7\".")
+                          .arg(mapPath)
+                          .arg(map.Blocks.Columns)
+                          .arg(map.Blocks.Rows)
+                          .arg(map.Picture)
+                          .arg(blocks.Count())
+                          .arg(sheet.ChipCount)
+                          .arg(*sheetPath));
+        else
             PrintLine(QCoreApplication::translate(
                           "Cli",
                           "Verified: \"%1\", %2x%3 cells, rebuilds \"%4\" with the %5 chips of "

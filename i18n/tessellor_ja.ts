@@ -495,6 +495,10 @@
         <source>Blocks: %1 of %2x%3 chips</source>
         <translation>ブロック: %1 個 (%2x%3 チップ)</translation>
     </message>
+    <message>
+        <source>Verified: &quot;%1&quot;, %2x%3 blocks, rebuilds &quot;%4&quot; with the block table of %5 blocks and the %6 chips of the shared sheet &quot;%7&quot;.</source>
+        <translation>検証済み: &quot;%1&quot; (%2x%3 ブロック) は %5 個のブロックのブロック表と共有シート &quot;%7&quot; の %6 個のチップで &quot;%4&quot; を組み立て直せます。</translation>
+    </message>
 </context>
 <context>
     <name>ConversionRun</name>
