@@ -770,6 +770,14 @@
         <source>&quot;%1&quot; declares BYTE block cells; %2 entries are WORD.</source>
         <translation>&quot;%1&quot; のブロックのマスは BYTE ですが、%2 の要素は WORD です。</translation>
     </message>
+    <message>
+        <source>the map size declares more entries than the file holds</source>
+        <translation>マップサイズがファイルに収まる数より多くの要素を宣言しています</translation>
+    </message>
+    <message>
+        <source>metaTiles declares more entries than the file holds</source>
+        <translation>metaTiles がファイルに収まる数より多くの要素を宣言しています</translation>
+    </message>
 </context>
 <context>
     <name>MapPicture</name>

@@ -202,6 +202,14 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
             "expected \"//MAP SIZE \", the columns, the sign 0x81 0x7E and the rows"));
     if (columns == 0 || rows == 0)
         return bad(QT_TRANSLATE_NOOP("MapArrayReader", "the map has no cells"));
+    // Every entry takes at least "0x00": a file that declares more than its bytes can hold is
+    // refused before room is made for them (a base block table is read with no grid to match).
+    const auto beyondTheFile = [&bytes](uint64_t entries) {
+        return entries > uint64_t(bytes.size()) / 4;
+    };
+    if (beyondTheFile(uint64_t(columns) * uint64_t(rows)))
+        return bad(QT_TRANSLATE_NOOP("MapArrayReader",
+                                     "the map size declares more entries than the file holds"));
 
     if (!in.NextLine(line))
         return Fail(error, in.Error());
@@ -370,6 +378,9 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
                                                     "\"%1\" declares %2 block cells; expected %3.")
                             .arg(path, QLatin1String(bytes == 1 ? "BYTE" : "WORD"),
                                  QLatin1String(layout.BlockEntryBytes == 1 ? "BYTE" : "WORD")));
+                if (beyondTheFile(uint64_t(n) * uint64_t(w) * uint64_t(h)))
+                    return bad(QT_TRANSLATE_NOOP(
+                        "MapArrayReader", "metaTiles declares more entries than the file holds"));
                 count = n;
                 map.BlockEntryBytes = bytes;
                 map.BlockChips.assign(size_t(n) * size_t(w) * size_t(h), 0u);

@@ -449,6 +449,15 @@ void TestCliBlocks::refusalsWriteNothing_data()
         << QStringList{"--meta",   "1x2",           "--flip", "mirror",    "--base-sheet",
                        "base.png", "--base-blocks", "base.c", "golden.png"}
         << 2 << "declares blocks of 2 x 2 cells; expected 1 x 2";
+    // A header that declares more entries than the file holds is refused, not given room.
+    QTest::newRow("base C source of a map larger than the file")
+        << QStringList{"--meta",        "2x2",    "--base-sheet", "base.png",
+                       "--base-blocks", "huge.c", "golden.png"}
+        << 2 << "the map size declares more entries than the file holds";
+    QTest::newRow("base C source of more blocks than the file")
+        << QStringList{"--meta",        "2x2",    "--base-sheet", "base.png",
+                       "--base-blocks", "many.c", "golden.png"}
+        << 2 << "metaTiles declares more entries than the file holds";
     QTest::newRow("writing over the base table")
         << QStringList{"--meta",       "2x2",      "--flip",        "mirror",
                        "--base-sheet", "base.png", "--base-blocks", "base.blk",
@@ -472,6 +481,15 @@ void TestCliBlocks::refusalsWriteNothing()
                 .exitCode == 0);
     QVERIFY(WriteFile(Path("short.blk"), Hex("00010203000102")));
     QVERIFY(WriteFile(Path("far.blk"), Hex("0001020300010205")));
+    QVERIFY(WriteFile(Path("huge.c"), "//MAP SIZE 2000000000\x81\x7E"
+                                      "2000000000\r\n"
+                                      "BYTE mapData[2000000000][2000000000]={\r\n"
+                                      "\t{0x00}\r\n};\r\n"));
+    QVERIFY(WriteFile(Path("many.c"), "//MAP SIZE 1\x81\x7E"
+                                      "1\r\nBYTE mapData[1][1]={\r\n"
+                                      "\t{0x00}\r\n};\r\n"
+                                      "BYTE metaTiles[2000000000][2][2]={\r\n"
+                                      "\t{{0x00,0x00},{0x00,0x00}}\r\n};\r\n"));
     QVERIFY(QDir(dir->path()).mkdir("maps"));
     const QStringList before = QDir(dir->path()).entryList(QDir::Files);
     for (QString &argument : arguments) {
