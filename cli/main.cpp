@@ -286,7 +286,9 @@ int LoadBaseBlocks(const TCliOptions &options, TBlockTable &table)
     TMapArrayData read;
     QString error;
     if (!ReadBlockTableFile(path, layout, read, &error)) {
-        if (!QFileInfo(path).isReadable()) {
+        // A file that cannot be read (or no file at all) is a file error; one of the wrong form
+        // a usage error.
+        if (const QFileInfo info(path); !info.isFile() || !info.isReadable()) {
             PrintError(error);
             return ExitFileError;
         }

@@ -433,6 +433,10 @@ void TestCliBlocks::refusalsWriteNothing_data()
         << QStringList{"--meta",        "2x2",      "--base-sheet", "base.png",
                        "--base-blocks", "none.blk", "golden.png"}
         << 1 << "none.blk";
+    QTest::newRow("base table a folder")
+        << QStringList{"--meta",        "2x2",  "--base-sheet", "base.png",
+                       "--base-blocks", "maps", "golden.png"}
+        << 1 << "is a directory";
     QTest::newRow("base table of part of a block")
         << QStringList{"--meta",        "2x2",       "--base-sheet", "base.png",
                        "--base-blocks", "short.blk", "golden.png"}
