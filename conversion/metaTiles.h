@@ -15,8 +15,10 @@ namespace tessellor {
 // block table and the map written as block numbers.
 
 // What one cell brings into its block's key: everything its map entry says. Two blocks are one
-// block when these are equal cell for cell, row by row inside the block. A per-cell palette joins
-// the key here (a field, compared by the defaulted ==, and set in BlockCellOf), and nowhere else.
+// block when these are equal cell for cell, row by row inside the block. This is the one key: a
+// per-cell sub-palette joins it as a field here (compared by the defaulted ==), set in
+// BlockCellOf and mixed into TBlockTable::Hash; the table's writers then pack it into each cell's
+// entry as the map array's writer does.
 struct TBlockCell
 {
     uint32_t Chip = 0;
