@@ -114,7 +114,11 @@ private slots:
                        FlipNone,
                        false,
                        0,
-                       MapEntryPlain};
+                       MapEntryPlain,
+                       0,
+                       0,
+                       0,
+                       TiledTilesetEmbedded};
         form->show();
         QCOMPARE(box(1)->text(), QStringLiteral("1"));
         QCOMPARE(box(2)->text(), QStringLiteral("2"));
@@ -377,7 +381,11 @@ private slots:
                                        FlipNone,
                                        false,
                                        0,
-                                       MapEntryPlain};
+                                       MapEntryPlain,
+                                       0,
+                                       0,
+                                       0,
+                                       TiledTilesetEmbedded};
         QVERIFY(AppSettings == expected);
         QVERIFY(!form->isVisible());
     }
