@@ -111,6 +111,26 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
                           .arg(layoutText),
                       SheetLoadResult::Unusable);
 
+    // A laid-out sheet is written in whole slot rows, margin included: another height is a
+    // sheet of another layout.
+    if (!layout.Plain()) {
+        int32_t rows = 1;
+        while (rows < AppSettings.ChipsDown && layout.Height(rows) < picture.height())
+            ++rows;
+        if (layout.Height(rows) != picture.height())
+            return Refuse(error,
+                          QCoreApplication::translate(
+                              "ChipSheetFile",
+                              "The chip sheet %1 is %2 pixels high, which is no whole number of "
+                              "rows of %3-pixel chips%4: give the chip size, slots and layout it "
+                              "was written with.")
+                              .arg(Quoted(path))
+                              .arg(picture.height())
+                              .arg(AppSettings.ChipHeight)
+                              .arg(layoutText),
+                          SheetLoadResult::Unusable);
+    }
+
     const int32_t fullWidth = AppSettings.ChipWidth * AppSettings.ChipsAcross;
     const int32_t fullHeight = AppSettings.ChipHeight * AppSettings.ChipsDown;
     QImage full;
