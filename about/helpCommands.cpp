@@ -6,7 +6,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 
 #include <cstdio>
@@ -33,43 +32,29 @@ void DropOpeningWarnings(QtMsgType type, const QMessageLogContext &context, cons
                      qFormatLogMessage(type, context, message).toLocal8Bit().constData());
 }
 
-void SayHelpIsOut(QWidget *parent, const QString &text)
-{
-    // Titled as the window it stands over, whose title is the program's.
-    QMessageBox box(QMessageBox::Information,
-                    parent && parent->window() ? parent->window()->windowTitle() : QString(), text,
-                    QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("HelpNotOpened"));
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse); // the path can be copied
-    box.exec();
-}
-
 } // namespace
 
-void OpenHelpFile(QWidget *parent, const QString &exeDir)
+QString OpenHelpFile(const QString &exeDir)
 {
     // Hands the page to the desktop's viewer and returns at once. A missing page is not passed
     // on, so that no viewer opens on an error page of its own.
     const QString path = HelpFilePath(exeDir);
-    if (!QFileInfo(path).isFile()) {
-        SayHelpIsOut(parent, QCoreApplication::translate(
-                                 "HelpCommands", "The help page cannot be shown: %1 is missing.")
-                                 .arg(QDir::toNativeSeparators(path)));
-        return;
-    }
+    if (!QFileInfo(path).isFile())
+        return QCoreApplication::translate("HelpCommands",
+                                           "The help page cannot be shown: %1 is missing.")
+            .arg(QDir::toNativeSeparators(path));
     std::call_once(HandlerInstalled,
                    [] { PreviousHandler = qInstallMessageHandler(DropOpeningWarnings); });
     QuietOpening = true;
     const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     QuietOpening = false;
-    if (!opened)
-        SayHelpIsOut(parent,
-                     QCoreApplication::translate(
-                         "HelpCommands",
-                         "No program to show the help page was found (the desktop's opener, "
-                         "xdg-open, comes with the package xdg-utils). Open the page in a web "
-                         "browser:\n\n%1")
-                         .arg(QDir::toNativeSeparators(path)));
+    if (opened)
+        return QString();
+    return QCoreApplication::translate(
+               "HelpCommands",
+               "No program to show the help page was found (the desktop's opener, xdg-open, "
+               "comes with the package xdg-utils). Open the page in a web browser:\n\n%1")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace tessellor
