@@ -1163,6 +1163,41 @@ Replace them?</source>
     </message>
 </context>
 <context>
+    <name>TEngineLayoutGroup</name>
+    <message>
+        <source>For engines</source>
+        <translation>エンジン向け</translation>
+    </message>
+    <message>
+        <source>Margin</source>
+        <translation>余白</translation>
+    </message>
+    <message>
+        <source>Pixels of border around the chips of the written sheet</source>
+        <translation>書き出すマップチップで、チップの周りに付ける余白のピクセル数</translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation>間隔</translation>
+    </message>
+    <message>
+        <source>Pixels of gap between the chips of the written sheet</source>
+        <translation>書き出すマップチップで、チップとチップの間隔のピクセル数</translation>
+    </message>
+    <message>
+        <source>Extrusion</source>
+        <translation>押し出し</translation>
+    </message>
+    <message>
+        <source>Times each chip&apos;s edge pixels are repeated outward, so that engines draw no seams between chips</source>
+        <translation>各チップの縁のピクセルを外側へ繰り返す回数。エンジンがチップの間に継ぎ目を描かないようにします</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: a margin of %2, spacing of %3 and extrusion of %4 pixels cannot be written with this chip size and these slots: %5. Choose smaller values.</source>
+        <translation>「%1」: 余白 %2、間隔 %3、押し出し %4 ピクセルでは、このチップサイズとチップ数のマップチップを書き出せません: %5。小さい値を選んでください。</translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>The blank colour %1 also occurs inside other chips (%2 of them). Only cells wholly of that colour are blank.</source>
