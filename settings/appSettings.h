@@ -108,6 +108,7 @@ struct TSheetLayout
     int64_t Extrusion = 0;
 
     bool Plain() const { return Margin == 0 && Spacing == 0; }
+    bool operator==(const TSheetLayout &) const = default;
     // The picture's extent for cells slots of cellSize across or down (0 for none).
     int64_t Extent(int64_t cells, int64_t cellSize) const
     {
