@@ -123,8 +123,11 @@ TSettingForm::TSettingForm(QWidget *parent)
     }
     connect(ui->Button1, &QPushButton::clicked, this, &TSettingForm::Button1Click);
 
+    // Below the design's groups, left of the OK button, whose row has the room: a row of its own
+    // would make the dialog too high for a 1000-pixel screen at 200 %.
     EngineLayoutGroup = new TEngineLayoutGroup(this);
-    ui->FormLayout->insertWidget(ui->FormLayout->indexOf(ui->GroupBox4) + 1, EngineLayoutGroup);
+    ui->ButtonLayout->insertWidget(0, EngineLayoutGroup);
+    ui->ButtonLayout->setAlignment(ui->Button1, Qt::AlignBottom);
     EngineLayoutGroup->FollowInTabOrder(ui->Edit1);
 }
 
