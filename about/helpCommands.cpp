@@ -1,6 +1,7 @@
 #include "about/helpCommands.h"
 
 #include "about/supportLinks.h"
+#include "conversion/warningCapture.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -8,31 +9,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <cstdio>
-#include <mutex>
-
 namespace tessellor {
-
-namespace {
-
-// Qt says on standard error that it found no program to open a page with; the window says so
-// in a box instead. Set on the thread that asks while it asks.
-thread_local bool QuietOpening = false;
-QtMessageHandler PreviousHandler = nullptr;
-std::once_flag HandlerInstalled;
-
-void DropOpeningWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (QuietOpening && type == QtWarningMsg)
-        return;
-    if (PreviousHandler)
-        PreviousHandler(type, context, message);
-    else
-        std::fprintf(stderr, "%s\n",
-                     qFormatLogMessage(type, context, message).toLocal8Bit().constData());
-}
-
-} // namespace
 
 QString OpenHelpFile(const QString &exeDir)
 {
@@ -43,11 +20,13 @@ QString OpenHelpFile(const QString &exeDir)
         return QCoreApplication::translate("HelpCommands",
                                            "The help page cannot be shown: %1 is missing.")
             .arg(QDir::toNativeSeparators(path));
-    std::call_once(HandlerInstalled,
-                   [] { PreviousHandler = qInstallMessageHandler(DropOpeningWarnings); });
-    QuietOpening = true;
-    const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    QuietOpening = false;
+    bool opened = false;
+    {
+        // Qt says on standard error that it found no program to open the page with; the window
+        // says so in a box instead.
+        TWarningCapture quiet(nullptr);
+        opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
     if (opened)
         return QString();
     return QCoreApplication::translate(
