@@ -1,6 +1,7 @@
 #include "settings/settingWindow.h"
 
 #include "settings/appSettings.h"
+#include "settings/engineLayoutGroup.h"
 
 #include "ui_settingWindow.h"
 
@@ -121,6 +122,13 @@ TSettingForm::TSettingForm(QWidget *parent)
         box->installEventFilter(this);
     }
     connect(ui->Button1, &QPushButton::clicked, this, &TSettingForm::Button1Click);
+
+    // Below the design's groups, left of the OK button, whose row has the room: a row of its own
+    // would make the dialog too high for a 1000-pixel screen at 200 %.
+    EngineLayoutGroup = new TEngineLayoutGroup(this);
+    ui->ButtonLayout->insertWidget(0, EngineLayoutGroup);
+    ui->ButtonLayout->setAlignment(ui->Button1, Qt::AlignBottom);
+    EngineLayoutGroup->FollowInTabOrder(ui->Edit1);
 }
 
 TSettingForm::~TSettingForm()
@@ -144,6 +152,7 @@ void TSettingForm::FormShow()
     ui->ComboBox2->setCurrentIndex(std::clamp<int32_t>(AppSettings.FlipMode, FlipNone, FlipAll));
     ui->CheckBox4->setChecked(AppSettings.BlankChip);
     ui->Edit1->setText(BlankColourText(AppSettings.BlankColour));
+    EngineLayoutGroup->Load(AppSettings);
 }
 
 bool TSettingForm::LabeledEdit1KeyPress(const QKeyEvent *event) const
@@ -233,6 +242,12 @@ void TSettingForm::Button1Click()
         return;
     } else {
         next.BlankChip = false; // an empty box with the blank chip off
+    }
+    QString refusal;
+    QWidget *field = nullptr;
+    if (!EngineLayoutGroup->Save(next, &refusal, &field)) {
+        RefuseValue(field, refusal);
+        return;
     }
     next.CheckChipOverflow = ui->CheckBox1->isChecked();
     next.MinimumSizeOutput = ui->CheckBox3->isChecked();

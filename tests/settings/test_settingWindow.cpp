@@ -114,7 +114,11 @@ private slots:
                        FlipNone,
                        false,
                        0,
-                       MapEntryPlain};
+                       MapEntryPlain,
+                       0,
+                       0,
+                       0,
+                       TiledTilesetEmbedded};
         form->show();
         QCOMPARE(box(1)->text(), QStringLiteral("1"));
         QCOMPARE(box(2)->text(), QStringLiteral("2"));
@@ -196,13 +200,15 @@ private slots:
                                                  "LabeledEdit4", "CheckBox1",    "CheckBox2",
                                                  "RadioButton1", "RadioButton3", "Button1",
                                                  "CheckBox3",    "ComboBox1",    "ComboBox2",
-                                                 "CheckBox4",    "Edit1",        "LabeledEdit1"};
+                                                 "CheckBox4",    "Edit1",        "MarginBox",
+                                                 "SpacingBox",   "ExtrusionBox", "LabeledEdit1"};
         QTest::newRow("second buttons")
             << QStringList{"RadioButton2", "RadioButton4"}
             << QStringList{"LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "LabeledEdit4",
                            "CheckBox1",    "CheckBox2",    "RadioButton2", "RadioButton4",
                            "Button1",      "CheckBox3",    "ComboBox1",    "ComboBox2",
-                           "CheckBox4",    "Edit1",        "LabeledEdit1"};
+                           "CheckBox4",    "Edit1",        "MarginBox",    "SpacingBox",
+                           "ExtrusionBox", "LabeledEdit1"};
     }
     void tabMovesFocusInOrder()
     {
@@ -377,7 +383,11 @@ private slots:
                                        FlipNone,
                                        false,
                                        0,
-                                       MapEntryPlain};
+                                       MapEntryPlain,
+                                       0,
+                                       0,
+                                       0,
+                                       TiledTilesetEmbedded};
         QVERIFY(AppSettings == expected);
         QVERIFY(!form->isVisible());
     }
