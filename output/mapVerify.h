@@ -26,10 +26,14 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
 TMapFileLayout SavedMapFileLayout(TFlipMode flipMode, int32_t chipCount,
                                   const TAppSettings &settings, int32_t blockCount = 0);
 
+// Where the chip sheet writer puts chipCount chips under settings: the chip size and slots, and
+// the sheet's layout for engines (margin and spacing, extrusion included).
+TChipLayout WrittenChipLayout(int32_t chipCount, const TAppSettings &settings);
+
 // VerifyWrittenMap for files the writers have just written for picture, converted with flipMode
-// into chipCount chips (and with blocks on, blockCount blocks) under settings: chips and order
-// come from settings. With blocks, the picture is rebuilt from the map of blocks, the block table
-// and the chip sheet alone.
+// into chipCount chips (and with blocks on, blockCount blocks) under settings: chips, their layout
+// and the order come from settings. With blocks, the picture is rebuilt from the map of blocks,
+// the block table and the chip sheet alone.
 TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath,
                                 const QImage &picture, TFlipMode flipMode, int32_t chipCount,
                                 const TAppSettings &settings, int32_t blockCount = 0);

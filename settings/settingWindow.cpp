@@ -2,6 +2,7 @@
 
 #include "settings/appSettings.h"
 #include "settings/blockSizeGroup.h"
+#include "settings/engineLayoutGroup.h"
 
 #include "ui_settingWindow.h"
 
@@ -123,9 +124,16 @@ TSettingForm::TSettingForm(QWidget *parent)
     }
     connect(ui->Button1, &QPushButton::clicked, this, &TSettingForm::Button1Click);
 
+    // Below the design's groups, left of the OK button, whose row has the room: a row of its own
+    // would make the dialog too high for a 1000-pixel screen at 200 %. The blocks' group stands
+    // in that row too, right of the engines' group (inserted first, so after it in the tab order).
     blockSize = new TBlockSizeGroup(this);
-    ui->FormLayout->insertWidget(ui->FormLayout->indexOf(ui->GroupBox4) + 1, blockSize);
+    ui->ButtonLayout->insertWidget(0, blockSize);
     setTabOrder(ui->Edit1, blockSize->FirstControl());
+    EngineLayoutGroup = new TEngineLayoutGroup(this);
+    ui->ButtonLayout->insertWidget(0, EngineLayoutGroup);
+    ui->ButtonLayout->setAlignment(ui->Button1, Qt::AlignBottom);
+    EngineLayoutGroup->FollowInTabOrder(ui->Edit1);
 }
 
 TSettingForm::~TSettingForm()
@@ -149,6 +157,7 @@ void TSettingForm::FormShow()
     ui->ComboBox2->setCurrentIndex(std::clamp<int32_t>(AppSettings.FlipMode, FlipNone, FlipAll));
     ui->CheckBox4->setChecked(AppSettings.BlankChip);
     ui->Edit1->setText(BlankColourText(AppSettings.BlankColour));
+    EngineLayoutGroup->Load(AppSettings);
     blockSize->Load(AppSettings);
 }
 
@@ -240,9 +249,14 @@ void TSettingForm::Button1Click()
     } else {
         next.BlankChip = false; // an empty box with the blank chip off
     }
-    QWidget *refused = nullptr;
-    if (QString reason; !blockSize->Save(next, &refused, &reason)) {
-        RefuseValue(refused, reason);
+    QString refusal;
+    QWidget *field = nullptr;
+    if (!EngineLayoutGroup->Save(next, &refusal, &field)) {
+        RefuseValue(field, refusal);
+        return;
+    }
+    if (!blockSize->Save(next, &field, &refusal)) {
+        RefuseValue(field, refusal);
         return;
     }
     next.CheckChipOverflow = ui->CheckBox1->isChecked();

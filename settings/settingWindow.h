@@ -16,6 +16,7 @@ class TSettingForm;
 
 namespace tessellor {
 
+class TEngineLayoutGroup;
 class TBlockSizeGroup;
 
 // The settings dialog: shows AppSettings each time it opens and writes all ten values back only
@@ -52,7 +53,8 @@ private:
     std::unique_ptr<Ui::TSettingForm> ui;
     // RadioButton1..4: MapOutputKind picks entry 0 or 1, MapArrayOrder entry 2 or 3.
     std::array<QRadioButton *, 4> RadioButtonTable{};
-    TBlockSizeGroup *blockSize = nullptr; // the groups added below the design's
+    TEngineLayoutGroup *EngineLayoutGroup = nullptr; // the groups added below the design's
+    TBlockSizeGroup *blockSize = nullptr;            // the groups added below the design's
 };
 
 extern TSettingForm *SettingForm;

@@ -117,6 +117,10 @@ private slots:
                        0,
                        MapEntryPlain,
                        0,
+                       0,
+                       0,
+                       TiledTilesetEmbedded,
+                       0,
                        0};
         form->show();
         QCOMPARE(box(1)->text(), QStringLiteral("1"));
@@ -199,15 +203,17 @@ private slots:
                                                  "LabeledEdit4",  "CheckBox1",      "CheckBox2",
                                                  "RadioButton1",  "RadioButton3",   "Button1",
                                                  "CheckBox3",     "ComboBox1",      "ComboBox2",
-                                                 "CheckBox4",     "Edit1",          "BlockCheckBox",
+                                                 "CheckBox4",     "Edit1",          "MarginBox",
+                                                 "SpacingBox",    "ExtrusionBox",   "BlockCheckBox",
                                                  "BlockWidthBox", "BlockHeightBox", "LabeledEdit1"};
         QTest::newRow("second buttons")
             << QStringList{"RadioButton2", "RadioButton4"}
-            << QStringList{"LabeledEdit1",   "LabeledEdit2", "LabeledEdit3",  "LabeledEdit4",
-                           "CheckBox1",      "CheckBox2",    "RadioButton2",  "RadioButton4",
-                           "Button1",        "CheckBox3",    "ComboBox1",     "ComboBox2",
-                           "CheckBox4",      "Edit1",        "BlockCheckBox", "BlockWidthBox",
-                           "BlockHeightBox", "LabeledEdit1"};
+            << QStringList{"LabeledEdit1", "LabeledEdit2",  "LabeledEdit3",  "LabeledEdit4",
+                           "CheckBox1",    "CheckBox2",     "RadioButton2",  "RadioButton4",
+                           "Button1",      "CheckBox3",     "ComboBox1",     "ComboBox2",
+                           "CheckBox4",    "Edit1",         "MarginBox",     "SpacingBox",
+                           "ExtrusionBox", "BlockCheckBox", "BlockWidthBox", "BlockHeightBox",
+                           "LabeledEdit1"};
     }
     void tabMovesFocusInOrder()
     {
@@ -384,13 +390,17 @@ private slots:
                                        0,
                                        MapEntryPlain,
                                        0,
+                                       0,
+                                       0,
+                                       TiledTilesetEmbedded,
+                                       0,
                                        0};
         QVERIFY(AppSettings == expected);
         QVERIFY(!form->isVisible());
     }
 
-    // The blocks' group, below the others: off by default (0 x 0), its size committed with the
-    // rest, and shown again as it was committed.
+    // The blocks' group, beside the engines' group: off by default (0 x 0), its size committed with
+    // the rest, and shown again as it was committed.
     void blockSizeGroup()
     {
         auto *on = control<QCheckBox>("BlockCheckBox");
