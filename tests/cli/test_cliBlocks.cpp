@@ -108,6 +108,7 @@ private slots:
     void refusalsWriteNothing();
     void verifyTrustsOnlyTheFiles_data();
     void verifyTrustsOnlyTheFiles();
+    void tiledMapKeepsEveryChip_data();
     void tiledMapKeepsEveryChip();
     void staleFilesAreNamed_data();
     void staleFilesAreNamed();
@@ -556,20 +557,32 @@ void TestCliBlocks::verifyTrustsOnlyTheFiles()
     QVERIFY2(verified.Message.contains(message), qPrintable(verified.Message));
 }
 
-// Tiled has no blocks: its map holds every chip, as without --meta.
+// Tiled has no blocks: its map holds every chip, as without --meta, in either of its forms.
+void TestCliBlocks::tiledMapKeepsEveryChip_data()
+{
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("tmx") << "t.tmx" << QStringList{"t.tmx", "t.tsx", "t.png"};
+    QTest::newRow("tmj") << "t.tmj" << QStringList{"t.tmj", "t.png"};
+}
+
 void TestCliBlocks::tiledMapKeepsEveryChip()
 {
+    QFETCH(QString, map);
+    QFETCH(QStringList, files);
     const QString picture = GoldenPicture();
     QVERIFY(QDir(dir->path()).mkdir("plain"));
     QVERIFY(QDir(dir->path()).mkdir("blocks"));
-    QCOMPARE(RunCli({"-q", "--flip", "mirror", "--tiled", Path("plain/t.tmx"), picture}).exitCode,
+    QCOMPARE(RunCli({"-q", "--flip", "mirror", "--tiled", Path("plain/" + map), picture}).exitCode,
              0);
-    QCOMPARE(RunCli({"-q", "--flip", "mirror", "--meta", "2x2", "--tiled", Path("blocks/t.tmx"),
+    QCOMPARE(RunCli({"-q", "--flip", "mirror", "--meta", "2x2", "--tiled", Path("blocks/" + map),
                      "--map", Path("blocks/t.bin"), picture})
                  .exitCode,
              0);
-    for (const char *name : {"t.tmx", "t.tsx", "t.png"})
+    for (const QString &name : files) {
+        QVERIFY2(QFile::exists(Path("plain/") + name), qPrintable(name));
         QCOMPARE(ReadAll(Path("blocks/") + name), ReadAll(Path("plain/") + name));
+    }
 }
 
 // Files an earlier run left beside the map array that this run writes without them are named,
