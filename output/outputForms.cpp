@@ -16,7 +16,8 @@ QStringList TargetPaths(const TOutputTargets &targets)
 std::span<const TOutputForm *const> OutputForms()
 {
     static const TOutputForm *const forms[] = {&AllDataForm, &ChipSheetForm, &MapArrayForm,
-                                               &MapAttrForm, &TiledMapForm};
+                                               &MapAttrForm, &TiledMapForm,  &TilesForm,
+                                               &PaletteForm};
     return forms;
 }
 

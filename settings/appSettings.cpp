@@ -23,6 +23,11 @@ TAppSettings DefaultAppSettings()
     s.BlankChip = false;
     s.BlankColour = 0;
     s.MapEntryForm = MapEntryPlain;
+    s.ConsoleTiles = false;
+    s.TileBits = 0;
+    s.SubPalettes = 0;
+    s.ColourZeroGiven = false;
+    s.ColourZero = 0;
     return s;
 }
 

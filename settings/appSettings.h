@@ -30,6 +30,7 @@ enum TMapEntryForm : int32_t {
     MapEntrySnes = 2,
     MapEntryMd = 3,
     MapEntrySms = 4,
+    MapEntryGbc = 5,
 };
 
 // The ten conversion and output settings, in memory for this process only.
@@ -50,6 +51,14 @@ struct TAppSettings
     bool BlankChip;       // chip 0 is the blank chip of BlankColour
     uint32_t BlankColour; // 0xRRGGBB
     TMapEntryForm MapEntryForm;
+    // Console tiles: the chips are the tiles MapEntryForm's video chip stores (8 x 8, each pixel an
+    // entry of the cell's sub-palette) and the entries carry each cell's sub-palette. Off by
+    // default, which leaves the conversion and every file as they were.
+    bool ConsoleTiles;
+    int32_t TileBits;     // bits a pixel of the tiles; 0: the form's usual depth
+    int32_t SubPalettes;  // sub-palettes at most; 0: as many as the hardware has at that depth
+    bool ColourZeroGiven; // colour 0 of every sub-palette is ColourZero; else the blank colour
+    uint32_t ColourZero;  // with a blank chip, else the picture's top-left pixel (0xRRGGBB)
 
     bool operator==(const TAppSettings &) const = default;
 };
