@@ -1,5 +1,6 @@
 #include "conversion/consolePalette.h"
 
+#include "conversion/blockHash.h"
 #include "conversion/chipSheet.h"
 #include "conversion/palettePacking.h"
 
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tessellor {
 
@@ -184,12 +186,38 @@ bool TPaletteCensus::Add(const QImage &picture, const QString &label, QString *r
     const int32_t columns = CellsCovering(picture.width(), TileSide);
     const int32_t rows = CellsCovering(picture.height(), TileSide);
     lastCells.assign(size_t(columns) * size_t(rows), -1);
+    lastSame.assign(lastCells.size(), -1);
+    // Most cells repeat earlier ones: a cell of the same pixels as an earlier one (whole cells
+    // only) takes its set without being read again.
+    BlockHashFunction hashBlock = HashBlock;
+    BlockSameFunction sameBlock = SameBlock;
+    ChooseBlockFunctions(TileSide, TileSide, hashBlock, sameBlock);
+    std::unordered_map<uint64_t, int32_t> firstByHash;
+    firstByHash.reserve(1024);
+    const uchar *pixels = picture.constBits();
+    const qsizetype stride = picture.bytesPerLine();
+    const auto cellBits = [&](int32_t cell) {
+        return pixels + qsizetype(cell / columns) * TileSide * stride +
+               qsizetype(cell % columns) * TileSide * 4;
+    };
     std::vector<uint32_t> raw, cut;
     raw.reserve(TileSide * TileSide);
     cut.reserve(TileSide * TileSide);
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
+            const int32_t cell = r * columns + c;
             const TCellRect in = CellRect(picture, c, r);
+            lastSame[size_t(cell)] = cell;
+            if (in.X1 - in.X0 == TileSide && in.Y1 - in.Y0 == TileSide) {
+                const uint64_t hash = hashBlock(cellBits(cell), stride, TileSide, TileSide);
+                const auto [at, added] = firstByHash.emplace(hash, cell);
+                if (!added && sameBlock(cellBits(cell), stride, cellBits(at->second), stride,
+                                        TileSide, TileSide)) {
+                    lastSame[size_t(cell)] = at->second;
+                    lastCells[size_t(cell)] = lastCells[size_t(at->second)];
+                    continue;
+                }
+            }
             raw.clear();
             uint32_t previous = FreeColour;
             for (int y = in.Y0; y < in.Y1; ++y) {
@@ -223,9 +251,9 @@ bool TPaletteCensus::Add(const QImage &picture, const QString &label, QString *r
                         .arg(ColourName(backdrop), ColourList(cut))
                         .arg(depth.Bits)
                         .arg(depth.Entries - 1));
-            const uint64_t hash = SetHash(cut);
+            const uint64_t setHash = SetHash(cut);
             int32_t set = -1;
-            for (auto [it, end] = byHash.equal_range(hash); it != end && set < 0; ++it) {
+            for (auto [it, end] = byHash.equal_range(setHash); it != end && set < 0; ++it) {
                 if (sets[size_t(it->second)] == cut)
                     set = it->second;
             }
@@ -233,9 +261,9 @@ bool TPaletteCensus::Add(const QImage &picture, const QString &label, QString *r
                 set = int32_t(sets.size());
                 sets.push_back(cut);
                 firstCells.push_back({labelIndex, c, r});
-                byHash.emplace(hash, set);
+                byHash.emplace(setHash, set);
             }
-            lastCells[size_t(r) * size_t(columns) + size_t(c)] = set;
+            lastCells[size_t(cell)] = set;
         }
     }
     return true;
@@ -342,6 +370,40 @@ bool TPaletteCensus::Pack(const TConsolePalette &start, TConsolePalette *result,
     return true;
 }
 
+void TConsoleCells::Tile(const QImage &picture, int32_t c, int32_t r, QImage *tile) const
+{
+    const TCellRect in = CellRect(picture, c, r);
+    const QSize size(in.X1 - in.X0, in.Y1 - in.Y0);
+    if (tile->size() != size || tile->format() != QImage::Format_RGB32)
+        *tile = QImage(size, QImage::Format_RGB32);
+    if (!Indices.isNull()) {
+        for (int y = in.Y0; y < in.Y1; ++y) {
+            const uchar *from = Indices.constScanLine(y);
+            auto *to = reinterpret_cast<uint32_t *>(tile->scanLine(y - in.Y0));
+            for (int x = in.X0; x < in.X1; ++x)
+                to[x - in.X0] = 0xFF000000u | uint32_t(from[x] % Entries);
+        }
+        return;
+    }
+    const TSetEntries &set = Sets[size_t(CellSets[size_t(r) * size_t(Columns) + size_t(c)])];
+    const size_t n = set.Colours.size();
+    for (int y = in.Y0; y < in.Y1; ++y) {
+        const auto *from = reinterpret_cast<const uint32_t *>(picture.constScanLine(y));
+        auto *to = reinterpret_cast<uint32_t *>(tile->scanLine(y - in.Y0));
+        for (int x = in.X0; x < in.X1; ++x) {
+            const uint32_t v = from[x] & Keep;
+            uint32_t entry = 0;
+            if (v != Backdrop) {
+                const size_t i =
+                    size_t(std::lower_bound(set.Colours.begin(), set.Colours.end(), v) -
+                           set.Colours.begin());
+                entry = i < n ? set.Entries[i] : 0;
+            }
+            to[x - in.X0] = 0xFF000000u | entry;
+        }
+    }
+}
+
 namespace {
 
 bool IndexedCells(const QImage &picture, const QImage &indices, const TConsolePalette &start,
@@ -386,12 +448,7 @@ bool IndexedCells(const QImage &picture, const QImage &indices, const TConsolePa
 
     const int32_t columns = CellsCovering(picture.width(), TileSide);
     const int32_t rows = CellsCovering(picture.height(), TileSide);
-    QImage tiles(picture.size(), QImage::Format_RGB32);
-    if (tiles.isNull())
-        return Refuse(refusal, QCoreApplication::translate(
-                                   "ConsolePalette", "there is not enough memory for the tiles."));
-    std::vector<std::vector<uint8_t>> palettes;
-    palettes.assign(size_t(rows), std::vector<uint8_t>(size_t(columns), 0));
+    std::vector<uint8_t> palettes(size_t(columns) * size_t(rows), 0);
     const auto blockText = [entries](int32_t b) {
         return QCoreApplication::translate("ConsolePalette", "%1 (entries %2 to %3)")
             .arg(b)
@@ -404,7 +461,6 @@ bool IndexedCells(const QImage &picture, const QImage &indices, const TConsolePa
             int32_t block = -1;
             for (int y = in.Y0; y < in.Y1; ++y) {
                 const uchar *from = indices.constScanLine(y);
-                auto *to = reinterpret_cast<uint32_t *>(tiles.scanLine(y));
                 for (int x = in.X0; x < in.X1; ++x) {
                     const int32_t index = from[x];
                     if (index >= size)
@@ -416,20 +472,18 @@ bool IndexedCells(const QImage &picture, const QImage &indices, const TConsolePa
                                                    .arg(y)
                                                    .arg(index)
                                                    .arg(size));
-                    if (index % entries != 0) {
-                        const int32_t b = index / entries;
-                        if (block >= 0 && b != block)
-                            return Refuse(
-                                refusal,
-                                QCoreApplication::translate(
-                                    "ConsolePalette",
-                                    "%1 takes colours from sub-palettes %2 and %3, and a tile "
-                                    "takes them from one.")
-                                    .arg(CellText(c, r, QString()), blockText(block),
-                                         blockText(b)));
-                        block = b;
-                    }
-                    to[x] = 0xFF000000u | uint32_t(index % entries);
+                    if (index % entries == 0)
+                        continue;
+                    const int32_t b = index / entries;
+                    if (block >= 0 && b != block)
+                        return Refuse(
+                            refusal,
+                            QCoreApplication::translate(
+                                "ConsolePalette",
+                                "%1 takes colours from sub-palettes %2 and %3, and a "
+                                "tile takes them from one.")
+                                .arg(CellText(c, r, QString()), blockText(block), blockText(b)));
+                    block = b;
                 }
             }
             if (block >= depth.Palettes)
@@ -439,12 +493,15 @@ bool IndexedCells(const QImage &picture, const QImage &indices, const TConsolePa
                                                     "but only %3 sub-palettes are allowed.")
                                   .arg(CellText(c, r, QString()), blockText(block))
                                   .arg(depth.Palettes));
-            palettes[size_t(r)][size_t(c)] = uint8_t(std::max(block, 0));
+            palettes[size_t(r) * size_t(columns) + size_t(c)] = uint8_t(std::max(block, 0));
         }
     }
-    cells->Tiles = std::move(tiles);
-    cells->Palettes = std::move(palettes);
+    *cells = TConsoleCells();
     cells->Palette = std::move(palette);
+    cells->Columns = columns;
+    cells->Palettes = std::move(palettes);
+    cells->Indices = indices;
+    cells->Entries = entries;
     return true;
 }
 
@@ -468,70 +525,35 @@ bool PackedCells(const QImage &picture, const TConsolePalette &start, const TApp
                                         "colour 0.")
                 .arg(ColourName(settings.BlankColour & 0xFFFFFFu), ColourName(palette.Backdrop())));
 
-    // Each set's sub-palette, and its colours' entries there, by colour.
+    // Each set's sub-palette, the lowest that holds it, and its colours' entries there.
     const std::vector<std::vector<uint32_t>> sorted = SortedPalettes(palette);
     const std::vector<int32_t> &cellSets = census.LastCells();
     int32_t setCount = 0;
-    for (const int32_t s : cellSets)
-        setCount = std::max(setCount, s + 1);
-    struct TSetEntries
-    {
-        int32_t Palette = -1;
-        std::vector<uint32_t> Colours; // sorted
-        std::vector<uint8_t> Entries;  // of each colour
-    };
-    std::vector<TSetEntries> setEntries;
-    setEntries.resize(size_t(setCount));
-    for (int32_t s = 0; s < setCount; ++s) {
-        TSetEntries &e = setEntries[size_t(s)];
-        e.Colours = census.SetColours(s);
-        e.Palette = std::max(HoldingPalette(sorted, e.Colours), 0);
-        const auto first = palette.Colours.begin() + ptrdiff_t(e.Palette) * palette.Entries;
-        const auto end = first + palette.Used[size_t(e.Palette)];
+    for (const int32_t set : cellSets)
+        setCount = std::max(setCount, set + 1);
+    std::vector<TConsoleCells::TSetEntries> sets;
+    sets.resize(size_t(setCount));
+    std::vector<uint8_t> setPalettes(size_t(setCount), 0);
+    for (int32_t set = 0; set < setCount; ++set) {
+        TConsoleCells::TSetEntries &e = sets[size_t(set)];
+        e.Colours = census.SetColours(set);
+        const int32_t p = std::max(HoldingPalette(sorted, e.Colours), 0);
+        setPalettes[size_t(set)] = uint8_t(p);
+        const auto first = palette.Colours.begin() + ptrdiff_t(p) * palette.Entries;
+        const auto end = first + palette.Used[size_t(p)];
         for (const uint32_t colour : e.Colours)
             e.Entries.push_back(uint8_t(std::find(first + 1, end, colour) - first));
     }
-
-    const uint32_t keep = HardwareColour(0xFFFFFFu, bits);
-    const uint32_t backdrop = palette.Backdrop();
-    const int32_t columns = CellsCovering(picture.width(), TileSide);
-    const int32_t rows = CellsCovering(picture.height(), TileSide);
-    QImage tiles(picture.size(), QImage::Format_RGB32);
-    if (tiles.isNull())
-        return Refuse(refusal, QCoreApplication::translate(
-                                   "ConsolePalette", "there is not enough memory for the tiles."));
-    std::vector<std::vector<uint8_t>> palettes;
-    palettes.assign(size_t(rows), std::vector<uint8_t>(size_t(columns), 0));
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < columns; ++c) {
-            const TSetEntries &e = setEntries[size_t(cellSets[size_t(r) * size_t(columns) + c])];
-            palettes[size_t(r)][size_t(c)] = uint8_t(e.Palette);
-            const TCellRect in = CellRect(picture, c, r);
-            const size_t n = e.Colours.size();
-            for (int y = in.Y0; y < in.Y1; ++y) {
-                const auto *from = reinterpret_cast<const uint32_t *>(picture.constScanLine(y));
-                auto *to = reinterpret_cast<uint32_t *>(tiles.scanLine(y));
-                for (int x = in.X0; x < in.X1; ++x) {
-                    const uint32_t v = from[x] & keep;
-                    uint32_t entry = 0;
-                    if (v != backdrop) {
-                        size_t i = 0;
-                        if (n <= 16) {
-                            while (e.Colours[i] != v)
-                                ++i;
-                        } else {
-                            i = size_t(std::lower_bound(e.Colours.begin(), e.Colours.end(), v) -
-                                       e.Colours.begin());
-                        }
-                        entry = e.Entries[i];
-                    }
-                    to[x] = 0xFF000000u | entry;
-                }
-            }
-        }
-    }
-    cells->Tiles = std::move(tiles);
-    cells->Palettes = std::move(palettes);
+    *cells = TConsoleCells();
+    cells->Columns = CellsCovering(picture.width(), TileSide);
+    cells->Palettes.resize(cellSets.size());
+    for (size_t cell = 0; cell < cellSets.size(); ++cell)
+        cells->Palettes[cell] = setPalettes[size_t(cellSets[cell])];
+    cells->Same = census.LastSame();
+    cells->CellSets = cellSets;
+    cells->Sets = std::move(sets);
+    cells->Keep = HardwareColour(0xFFFFFFu, bits);
+    cells->Backdrop = palette.Backdrop();
     cells->Palette = std::move(palette);
     return true;
 }

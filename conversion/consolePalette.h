@@ -58,8 +58,10 @@ public:
     // colours do not fit.
     bool Pack(const TConsolePalette &start, TConsolePalette *palette, QString *refusal) const;
 
-    // The set of each cell of the picture added last, row by row; and the sets' colours.
+    // Of the picture added last, row by row: each cell's set, and the first cell with the same
+    // pixels (the cell itself when none comes before it). And the sets' colours.
     const std::vector<int32_t> &LastCells() const { return lastCells; }
+    const std::vector<int32_t> &LastSame() const { return lastSame; }
     const std::vector<uint32_t> &SetColours(int32_t set) const { return sets[size_t(set)]; }
     uint32_t Backdrop() const { return backdrop; }
     // Every colour of the pictures added, each once, sorted.
@@ -82,21 +84,48 @@ private:
     std::unordered_multimap<uint64_t, int32_t> byHash;
     std::vector<QString> labels;
     std::vector<int32_t> lastCells;
+    std::vector<int32_t> lastSame;
     std::vector<uint32_t> colourTable; // a hash set of the picture colours (0xFFFFFFFF: free)
     size_t coloursHeld = 0;
     void NoteColour(uint32_t rgb);
 };
 
-// A picture's cells as console tiles.
+// A picture's cells as console tiles: each cell's sub-palette and its pixels as entries of it.
 struct TConsoleCells
 {
-    // Each pixel as its entry of the cell's sub-palette, 0xFF0000nn (Format_RGB32, the picture's
-    // size), matched as chips are.
-    QImage Tiles;
-    // The sub-palette of cell (c, r) at [r][c].
-    std::vector<std::vector<uint8_t>> Palettes;
-    // The palette after this picture.
-    TConsolePalette Palette;
+    TConsolePalette Palette; // the palette after this picture
+    int32_t Columns = 0;
+    std::vector<uint8_t> Palettes; // each cell's sub-palette, row by row
+    // Each cell's first cell in scan order with the same pixels (its own number when none comes
+    // before it): its tile, sub-palette and chip are the same. Empty: every cell is its own.
+    std::vector<int32_t> Same;
+    // Indexed: the picture's indices, and the colours of a sub-palette.
+    QImage Indices;
+    int32_t Entries = 0;
+    // Packed: each cell's colour set, the entries of each set's colours in its sub-palette, the
+    // hardware's colour bits and colour 0.
+    struct TSetEntries
+    {
+        std::vector<uint32_t> Colours; // sorted
+        std::vector<uint8_t> Entries;
+    };
+    std::vector<int32_t> CellSets;
+    std::vector<TSetEntries> Sets;
+    uint32_t Keep = 0;
+    uint32_t Backdrop = 0;
+
+    uint8_t PaletteOf(int32_t c, int32_t r) const
+    {
+        return Palettes[size_t(r) * size_t(Columns) + size_t(c)];
+    }
+    int32_t SameAs(int32_t c, int32_t r) const
+    {
+        const size_t cell = size_t(r) * size_t(Columns) + size_t(c);
+        return Same.empty() ? int32_t(cell) : Same[cell];
+    }
+    // Cell (c, r) of picture as the tile the hardware stores, into tile: the cell's part inside
+    // the picture (8 x 8 but at its edges), each pixel its entry, 0xFF0000nn.
+    void Tile(const QImage &picture, int32_t c, int32_t r, QImage *tile) const;
 };
 
 // The cells of picture (Format_RGB32) as tiles under settings (ConsoleTilesOn). indices, when it
@@ -106,7 +135,8 @@ struct TConsoleCells
 // packed into sub-palettes whose colour 0 is the backdrop (TPaletteCensus). start is the palette
 // of the tiles the picture joins (empty on a fresh sheet): its colours stay in place. False with
 // the refusal (a cell across two sub-palettes, too many colours, a palette that differs from
-// start's), and then cells is unchanged.
+// start's), and then cells is unchanged. A full-colour picture is read once here; the tiles are
+// made cell by cell as the run asks (Tile).
 bool MakeConsoleCells(const QImage &picture, const QImage &indices, const TConsolePalette &start,
                       const TAppSettings &settings, TConsoleCells *cells, QString *refusal);
 

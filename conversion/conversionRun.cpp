@@ -281,18 +281,38 @@ bool Run(ConversionHost &host, bool keepSheet)
     BlankCells = 0;
     ResizeMapArray(GridRows);
     host.SetProgressMaximum(GridColumns * GridRows);
+    QImage tile; // a console cell as its tile
 
     for (int32_t r = 0; r < GridRows; ++r) {
         ResizeMapRow(r, GridColumns);
         for (int32_t c = 0; c < GridColumns; ++c) {
-            // Fetched anew for every cell: a picture dropped during the pump replaces it. Console
-            // tiles are matched as the tiles they are.
+            // Fetched anew for every cell: a picture dropped during the pump replaces it.
             const QImage &picture = console ? consolePicture : host.MapPicture();
-            const QImage &matched = console ? consoleCells.Tiles : picture;
             uint8_t orientation = 0;
             const bool blankCell = blank && CellIsBlank(picture, c, r, blankColour);
             BlankCells += blankCell;
-            const int32_t k = blankCell ? 0 : FindMatchingChip(matched, c, r, &orientation);
+            int32_t k = 0;
+            if (blankCell) {
+                k = 0;
+            } else if (!console) {
+                k = FindMatchingChip(picture, c, r, &orientation);
+            } else {
+                // Console tiles are matched as the tiles they are. A cell of the same pixels as an
+                // earlier one takes its chip and orientation, which a search would find again (the
+                // lowest chip that matches; only higher ones came since), unless that chip lies
+                // past the sheet, where no search finds it.
+                const int32_t same = consoleCells.SameAs(c, r);
+                const auto sameRow = size_t(same / GridColumns),
+                           sameColumn = size_t(same % GridColumns);
+                if (same != r * GridColumns + c &&
+                    MapArray[sameRow][sameColumn] < uint32_t(SheetCapacity)) {
+                    k = int32_t(MapArray[sameRow][sameColumn]);
+                    orientation = MapAttr[sameRow][sameColumn];
+                } else {
+                    consoleCells.Tile(picture, c, r, &tile);
+                    k = FindMatchingChip(tile, 0, 0, &orientation);
+                }
+            }
             if (k >= 0) {
                 MapArray[size_t(r)][size_t(c)] = uint32_t(k);
             } else {
@@ -303,7 +323,7 @@ bool Run(ConversionHost &host, bool keepSheet)
                         return EndInterrupted(host);
                 }
                 if (console)
-                    StoreTile(matched, c, r, ChipCount);
+                    StoreTile(tile, 0, 0, ChipCount);
                 StoreChip(picture, c, r, ChipCount);
                 MapArray[size_t(r)][size_t(c)] = uint32_t(ChipCount);
                 ++ChipCount;
@@ -311,8 +331,7 @@ bool Run(ConversionHost &host, bool keepSheet)
                     ++BlankColourChips;
             }
             MapAttr[size_t(r)][size_t(c)] = orientation;
-            MapPalette[size_t(r)][size_t(c)] =
-                console ? consoleCells.Palettes[size_t(r)][size_t(c)] : 0;
+            MapPalette[size_t(r)][size_t(c)] = console ? consoleCells.PaletteOf(c, r) : 0;
             host.SetProgressPosition(r * GridColumns + c);
             const int32_t counts[] = {ChipCount, SheetCapacity};
             host.SetStatusText(2, ChipCountFormat, counts);

@@ -47,13 +47,15 @@ QByteArray NativeColour(const TConsoleHardware &hardware, uint32_t rgb)
     switch (hardware.Form) {
     case MapEntryMd: {
         const uint32_t word = b << 9 | g << 5 | r << 1;
-        return QByteArray{char(word >> 8), char(word & 0xFF)};
+        const char bytes[2] = {char(word >> 8), char(word & 0xFF)};
+        return QByteArray(bytes, 2);
     }
     case MapEntrySms:
         return QByteArray(1, char(r | g << 2 | b << 4));
     default: {
         const uint32_t word = r | g << 5 | b << 10;
-        return QByteArray{char(word & 0xFF), char(word >> 8)};
+        const char bytes[2] = {char(word & 0xFF), char(word >> 8)};
+        return QByteArray(bytes, 2);
     }
     }
 }
