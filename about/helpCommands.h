@@ -2,13 +2,12 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace tessellor {
 
-// Opens the help page beside the executable (exeDir ends in "/") with the desktop's viewer. When
-// the page is missing, or no program can open it (no xdg-open, from xdg-utils, nor a known
-// browser), a box over parent says so and names the page's path.
-void OpenHelpFile(QWidget *parent, const QString &exeDir);
+// Opens the help page beside the executable (exeDir ends in "/") with the desktop's viewer, and
+// returns an empty text. When the page is missing, or no program can open it (no xdg-open, from
+// xdg-utils, nor a known browser), it returns what the window tells the user instead, naming the
+// page's path.
+[[nodiscard]] QString OpenHelpFile(const QString &exeDir);
 
 } // namespace tessellor

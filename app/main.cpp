@@ -1,7 +1,7 @@
 #include "about/versionWindow.h"
+#include "app/errorBox.h"
 #include "app/mainControls.h"
 #include "app/mainWindow.h"
-#include "app/saveCommands.h"
 #include "conversion/mapPicture.h"
 #include "output/resultWindow.h"
 #include "settings/fileNames.h"
@@ -10,7 +10,6 @@
 #include "settings/uiFont.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <exception>
 
@@ -20,11 +19,10 @@ namespace {
 // own text (often a library's English).
 void ShowStandardError(const QString &text)
 {
-    QString message = QCoreApplication::translate("Main", "An error ended the command.");
-    if (!text.isEmpty())
-        message += QStringLiteral("\n\n") + text;
-    QMessageBox::critical(tessellor::MainForm, QString::fromLatin1(tessellor::ProgramTitle),
-                          message);
+    tessellor::ShowStandardError(
+        tessellor::MainForm,
+        tessellor::FailureText(QCoreApplication::translate("Main", "An error ended the command."),
+                               text));
 }
 
 // An error that leaves an event handler is shown, and the program goes on with the next event.

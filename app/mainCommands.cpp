@@ -2,6 +2,7 @@
 
 #include "about/helpCommands.h"
 #include "about/versionWindow.h"
+#include "app/errorBox.h"
 #include "app/saveCommands.h"
 #include "output/outputForms.h"
 #include "settings/settingWindow.h"
@@ -51,7 +52,13 @@ void TMainForm::N11Click()
 
 void TMainForm::N9Click()
 {
-    OpenHelpFile(this, ExeDir);
+    const QString failure = OpenHelpFile(ExeDir);
+    if (failure.isEmpty())
+        return;
+    TProgramBox box(QMessageBox::Information, failure, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("HelpNotOpened"));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse); // the path can be copied
+    box.exec();
 }
 
 void TMainForm::N10Click()

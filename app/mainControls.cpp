@@ -14,6 +14,8 @@
 
 namespace tessellor {
 
+TRect SourcePreviewRect;
+
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
 {

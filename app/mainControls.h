@@ -21,6 +21,10 @@ struct TRect
     int32_t Bottom = 0;
 };
 
+// Where the map picture was last drawn in the left preview when fitted; the run's progress line
+// is measured in it.
+extern TRect SourcePreviewRect;
+
 // An image control: shows its own bitmap one to one at the top-left corner. The main window sizes
 // and fills the bitmap (FormResize); the control only paints it.
 class TImage : public QWidget

@@ -1,12 +1,14 @@
 #include "app/mainWindow.h"
 
+#include "app/chipSheetLoad.h"
+#include "app/errorBox.h"
 #include "app/mainControls.h"
 #include "app/picturePreviewPanel.h"
 #include "app/previewNavigator.h"
+#include "app/runNotes.h"
 #include "app/saveCommands.h"
-#include "conversion/chipSheetFile.h"
-#include "conversion/mapPicture.h"
-#include "conversion/nearMiss.h"
+#include "app/statusBarLayout.h"
+#include "app/unsavedWork.h"
 #include "output/dialogFilters.h"
 #include "output/outputForms.h"
 #include "settings/appSettings.h"
@@ -14,7 +16,6 @@
 #include "settings/uiFont.h"
 #include "ui_mainWindow.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,15 +25,12 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -54,19 +52,12 @@ namespace tessellor {
 
 QString ExePath;
 QString ExeDir;
-TRect SourcePreviewRect;
 TMainForm *MainForm = nullptr;
-TSheetOrigin SheetOrigin = TSheetOrigin::Converted;
-QString SheetFileName;
-bool SheetUnsaved = false;
-bool MapArrayUnsaved = false;
 
 namespace {
 
 constexpr int MaxStatusChars = 259;
-constexpr int PanelCount = 3;
-constexpr int PanelWidths[PanelCount] = {100, 200, 150};
-constexpr int StatusBarHeight = 19;
+constexpr int PanelCount = TStatusBarLayout::PanelCount;
 constexpr int ToolBarHeight = 29;
 constexpr int ClientWidth = 833; // below the menu bar
 constexpr int ClientHeight = 588;
@@ -75,8 +66,6 @@ constexpr int MaxSheetNameWidth = 200; // of the kept sheet's name in the status
 
 const char *const StartCaption = "データ変換開始";
 const char *const StopCaption = "データ変換中止";
-const char *const LoadingText = "読込中";
-constexpr int32_t JpegHintSample = 256; // chips looked at for look-alikes
 
 enum Glyph { OpenGlyph, GearGlyph, GlobeGlyph, StopGlyph, SaveGlyph, KeepGlyph, GlyphCount };
 
@@ -90,33 +79,6 @@ void CloseCompletionsWhenDone(QFileDialog *dialog)
                 completer->popup()->hide();
         }
     });
-}
-
-void ShowStandardError(QWidget *parent, const QString &text)
-{
-    QMessageBox::critical(parent, QString::fromLatin1(ProgramTitle), text);
-}
-
-// A Japanese sentence saying what failed, then the reader's own words.
-QString Failure(const QString &what, const QString &detail)
-{
-    return detail.isEmpty() ? what : what + QStringLiteral("\n\n") + detail;
-}
-
-// The loaded sheet's file name, or a word for a sheet built on without a file.
-QString SheetDisplayName()
-{
-    return SheetFileName.isEmpty() ? QCoreApplication::translate("TMainForm", "kept")
-                                   : QFileInfo(SheetFileName).fileName();
-}
-
-// A question whose safe answer is the default one.
-bool AskSafely(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::Question, QString::fromLatin1(ProgramTitle), text,
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
 }
 
 // Qt's dialog looks for the chosen file under its decoded name, which a file whose name has bytes
@@ -155,8 +117,9 @@ QString DroppedFileName(const QUrl &url)
 
 struct TMainForm::Private
 {
-    explicit Private(TRunScreen &screen)
+    Private(TRunScreen &screen, TLoadScreen &loadScreen, QObject *window)
         : Host(screen)
+        , Loads(new PictureLoadController(loadScreen, window))
     {}
 
     std::array<QIcon, GlyphCount> ImageList1;
@@ -173,15 +136,14 @@ struct TMainForm::Private
     // half of a double click.
     QElapsedTimer RunStart;
 
-    PictureLoader Loader;
-    bool Loading = false; // from the start of a load until its picture is in place
-    std::optional<TPictureLoadResult> ReadyLoad;
-    QString PanelBeforeLoad;
-    QAction *CancelLoadAction = nullptr;
+    PictureLoadController *Loads; // a child of the window
+    // Esc stops what is under way: a load, else a pin. One action for both, as Qt gives two
+    // actions on one key to neither.
+    QAction *EscapeAction = nullptr;
     QLabel *SheetPanel = nullptr;
     PreviewNavigator *Navigator = nullptr; // zoom, pan and what a cell or chip is
 
-    bool JpegHintShown = false;  // once a session: the hint is the same for every JPEG map
+    TRunNotes RunNotes;
     bool CloseAfterRun = false;  // the user chose to stop the run and quit
     bool CloseConfirmed = false; // no more questions: the window closes
 };
@@ -205,7 +167,7 @@ void SetStatusText(TMainForm *window, int panel, const char *format, ...)
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TMainForm>())
-    , d(std::make_unique<Private>(*this))
+    , d(std::make_unique<Private>(*this, static_cast<TLoadScreen &>(*this), this))
 {
     InitIconResources();
     MainForm = this;
@@ -231,22 +193,20 @@ TMainForm::TMainForm(QWidget *parent)
     ui->ToolBar1->setStyleSheet(QStringLiteral("QToolBar::separator { width: 8px; }"));
 
     // The panels of the status bar: fixed widths from the left, like the progress bar over panel 1.
-    ui->StatusBar1->setFixedHeight(StatusBarHeight);
-    int left = 0;
+    ui->StatusBar1->setFixedHeight(TStatusBarLayout::Height);
     for (int i = 0; i < PanelCount; ++i) {
         auto *panel = new QLabel(ui->StatusBar1);
         panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setIndent(2);
-        panel->setGeometry(left, 2, PanelWidths[i], StatusBarHeight - 2);
+        panel->setGeometry(TStatusBarLayout::Panel(i));
         d->Panels[size_t(i)] = panel;
-        left += PanelWidths[i];
     }
     // Beyond the three panels: the chip sheet that a start would keep or throw away.
     d->SheetPanel = new QLabel(ui->StatusBar1);
     d->SheetPanel->setObjectName(QStringLiteral("StatusBar1SheetPanel"));
     d->SheetPanel->setIndent(4);
-    d->SheetPanel->setGeometry(left, 2, 400, StatusBarHeight - 2);
+    d->SheetPanel->setGeometry(TStatusBarLayout::SheetPanel(TStatusBarLayout::SheetPanelWidth));
 
     // Panes may shrink to nothing when the window does; only dragging the splitter is limited.
     ui->GroupBox1->setMinimumSize(1, 1);
@@ -266,6 +226,7 @@ TMainForm::TMainForm(QWidget *parent)
         else
             FormResize();
     };
+    d->Navigator->OnPinChanged = [this] { UpdateEscape(); };
 
     OpenPictureDialog1 = new TOpenPictureDialog(this);
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
@@ -301,17 +262,16 @@ TMainForm::TMainForm(QWidget *parent)
     connect(ui->ToolButton4, &QAction::triggered, this, &TMainForm::ToolButton4Click);
     connect(ui->Splitter1, &QSplitter::splitterMoved, this, &TMainForm::FormResize);
 
-    d->CancelLoadAction = new QAction(this);
-    d->CancelLoadAction->setObjectName(QStringLiteral("CancelLoad"));
-    d->CancelLoadAction->setShortcut(QKeySequence(Qt::Key_Escape));
-    d->CancelLoadAction->setEnabled(false);
-    addAction(d->CancelLoadAction);
-    connect(d->CancelLoadAction, &QAction::triggered, this, &TMainForm::CancelLoad);
-    connect(&d->Loader, &PictureLoader::Finished, this, &TMainForm::LoadFinished);
-    connect(&d->Loader, &PictureLoader::Progress, this, [this](int permille) {
-        // A run's progress keeps the bar while it runs.
-        if (d->Loading && !ConversionRunning)
-            ui->ProgressBar1->setValue(permille);
+    d->EscapeAction = new QAction(this);
+    d->EscapeAction->setObjectName(QStringLiteral("Escape"));
+    d->EscapeAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    d->EscapeAction->setEnabled(false);
+    addAction(d->EscapeAction);
+    connect(d->EscapeAction, &QAction::triggered, this, [this] {
+        if (LoadInProgress())
+            CancelLoad();
+        else
+            d->Navigator->Unpin();
     });
 
     resize(ClientWidth, ClientHeight + ui->MainMenu1->sizeHint().height());
@@ -339,13 +299,10 @@ void TMainForm::FormCreate()
 
     SetDefaultSettings();
     ResetChipSheet();
-    SheetOrigin = TSheetOrigin::Converted;
-    SheetFileName.clear();
-    SheetUnsaved = false;
-    MapArrayUnsaved = false;
+    ResetUnsavedWork();
 
     ui->ProgressBar1->setParent(ui->StatusBar1);
-    ui->ProgressBar1->setGeometry(PanelWidths[0], 2, PanelWidths[1], StatusBarHeight - 2);
+    ui->ProgressBar1->setGeometry(TStatusBarLayout::ProgressBar());
     ui->ProgressBar1->show();
     ui->ProgressBar1->raise();
     // Commands that need results (convert keeping the sheet) start disabled.
@@ -368,7 +325,7 @@ void TMainForm::SetIdleState(bool idle)
     }
     // Keeping a sheet needs one: from a conversion or a load. While a picture loads, the start
     // command stops the load instead.
-    const bool loading = idle && d->Loading;
+    const bool loading = idle && LoadInProgress();
     ui->N13->setEnabled(idle && !loading && ChipCount > 0);
     ui->ToolButton7->setEnabled(ui->N13->isEnabled());
     ui->E1->setEnabled(idle);
@@ -388,101 +345,75 @@ void TMainForm::N1Click()
         return;
     const QStringList chosen = OpenPictureDialog1->selectedFiles();
     if (!chosen.isEmpty())
-        BeginLoad({FileNameOnDisk(chosen.first())});
+        d->Loads->Start({FileNameOnDisk(chosen.first())});
 }
 
 void TMainForm::LoadDroppedFiles(const QStringList &fileNames)
 {
-    BeginLoad(fileNames);
+    d->Loads->Start(fileNames);
 }
 
 bool TMainForm::LoadInProgress() const
 {
-    return d->Loading;
-}
-
-void TMainForm::BeginLoad(const QStringList &fileNames)
-{
-    if (fileNames.isEmpty())
-        return;
-    // A new picture drops the map array, which belongs to the old one: not unasked when it has not
-    // been saved. Asked once, before a load begins (a newer load replacing it has the answer). A
-    // stopped run's map array can never be saved, so it is not asked about.
-    if (!d->Loading && !ConversionRunning && MapArrayUnsaved && MapArrayCanBeSaved() &&
-        !AskSafely(this, QCoreApplication::translate(
-                             "TMainForm", "The map array has not been saved. Loading another "
-                                          "picture discards it. Load without saving it?")))
-        return;
-    if (!d->Loading)
-        d->PanelBeforeLoad = d->Panels[0]->text();
-    d->Loading = true;
-    d->ReadyLoad.reset();
-    d->Loader.Start(fileNames);
-    // Seen at once: "読込中" and the load's progress, while the old picture and results stay.
-    d->Panels[0]->setText(QString::fromUtf8(LoadingText));
-    if (!ConversionRunning) {
-        ui->ProgressBar1->setRange(0, 1000);
-        ui->ProgressBar1->setValue(0);
-        SetIdleState(true);
-    }
-    d->CancelLoadAction->setEnabled(true);
+    return d->Loads->InProgress();
 }
 
 void TMainForm::CancelLoad()
 {
-    if (!d->Loading)
-        return;
-    d->Loader.Cancel();
-    d->ReadyLoad.reset();
-    d->Loading = false;
-    d->CancelLoadAction->setEnabled(false);
-    d->Panels[0]->setText(d->PanelBeforeLoad);
-    if (!ConversionRunning) {
-        ShowProgress(d->Host.ProgressMaximum(), d->Host.ProgressPosition());
+    d->Loads->Cancel();
+}
+
+void TMainForm::UpdateEscape()
+{
+    d->EscapeAction->setEnabled(LoadInProgress() ||
+                                d->Navigator->Pinned().What != THighlight::None);
+}
+
+QWidget *TMainForm::LoadDialogParent()
+{
+    return this;
+}
+
+QString TMainForm::StateText()
+{
+    return d->Panels[0]->text();
+}
+
+void TMainForm::ShowStateText(const QString &text)
+{
+    d->Panels[0]->setText(text);
+}
+
+void TMainForm::ShowLoadProgress(int permille)
+{
+    ui->ProgressBar1->setRange(0, 1000);
+    ui->ProgressBar1->setValue(permille);
+}
+
+void TMainForm::ShowRunProgress()
+{
+    ShowProgress(d->Host.ProgressMaximum(), d->Host.ProgressPosition());
+}
+
+void TMainForm::ShowLoadState()
+{
+    UpdateEscape();
+    // During a run its commands stay as they are: the start command is the run's stop.
+    if (!ConversionRunning)
         SetIdleState(true);
-    }
 }
 
-void TMainForm::LoadFinished(const TPictureLoadResult &result)
+void TMainForm::ShowLoadEnded()
 {
-    d->ReadyLoad = result;
-    CommitLoad();
-}
-
-void TMainForm::CommitLoad()
-{
-    if (!d->ReadyLoad)
-        return;
-    // A save dialog or a run works on the picture and results it began with; the new picture
-    // takes their place once they are done.
-    if (QApplication::activeModalWidget() || d->RunOnStack) {
-        QTimer::singleShot(50, this, &TMainForm::CommitLoad);
-        return;
-    }
-    const TPictureLoadResult result = std::move(*d->ReadyLoad);
-    d->ReadyLoad.reset();
-    d->CancelLoadAction->setEnabled(false);
-    if (!result.Picture.isNull()) {
-        SourceImage = result.Picture;
-        SourceFileName = result.FileName;
-        // The map array belongs to the picture it was converted from: it is not saved under the
-        // new one. The sheet stays, to be kept or replaced by the next start.
-        MapArray.clear();
-        MapArrayUnsaved = false;
-        ShowNotConverted();
-    } else {
-        d->Panels[0]->setText(d->PanelBeforeLoad);
-        ShowProgress(d->Host.ProgressMaximum(), d->Host.ProgressPosition());
-    }
-    // What the window shows is what a conversion converts, also after an unreadable file.
     FormResize();
-    d->Loading = false;
+    UpdateEscape();
     SetIdleState(true);
     ShowSheetState();
-    if (!result.Error.isEmpty())
-        ShowStandardError(this, Failure(QCoreApplication::translate(
-                                            "TMainForm", "The map picture could not be loaded."),
-                                        result.Error));
+}
+
+bool TMainForm::RunOnStack()
+{
+    return d->RunOnStack;
 }
 
 void TMainForm::ShowNotConverted()
@@ -495,10 +426,9 @@ void TMainForm::ShowNotConverted()
 
 void TMainForm::ShowSheetState()
 {
-    const int left = PanelWidths[0] + PanelWidths[1] + PanelWidths[2];
     if (SheetOrigin == TSheetOrigin::Converted || ChipCount <= 0) {
         d->SheetPanel->clear();
-        d->Navigator->PlaceStatusPanel(PreviewNavigator::DefaultPanelLeft);
+        d->Navigator->PlaceStatusPanel(TStatusBarLayout::HoverPanelLeft(0));
         return;
     }
     // As wide as its text (a long name cut in the middle), so that what a hover or a pin says
@@ -510,12 +440,8 @@ void TMainForm::ShowSheetState()
     d->SheetPanel->setText(text);
     d->SheetPanel->resize(d->SheetPanel->sizeHint().width(), d->SheetPanel->height());
     d->SheetPanel->setToolTip(SheetFileName);
-    d->Navigator->PlaceStatusPanel(left + d->SheetPanel->width() + 4);
-}
-
-bool TMainForm::HasUnsavedResults() const
-{
-    return (SheetUnsaved && ChipCount > 0) || (MapArrayUnsaved && MapArrayCanBeSaved());
+    d->Navigator->PlaceStatusPanel(
+        TStatusBarLayout::HoverPanelLeft(d->SheetPanel->x() + d->SheetPanel->width()));
 }
 
 void TMainForm::FormResize()
@@ -560,80 +486,34 @@ void TMainForm::N8Click()
     // a run inside the other's event pump would have its end overwritten by the outer one.
     if (d->RunOnStack)
         return;
-    if (d->Loading) {
+    if (LoadInProgress()) {
         CancelLoad();
         return;
     }
     // A sheet the user loaded or built on is not thrown away without a word.
-    if (SheetOrigin != TSheetOrigin::Converted && ChipCount > 0) {
-        QMessageBox box(QMessageBox::Question, QString::fromLatin1(ProgramTitle),
-                        QCoreApplication::translate("TMainForm",
-                                                    "The map chips \"%1\" hold %2 chips. Convert "
-                                                    "keeping them, or start new map chips?")
-                            .arg(SheetDisplayName())
-                            .arg(ChipCount),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-        box.button(QMessageBox::Yes)
-            ->setText(QCoreApplication::translate("TMainForm", "Keep them"));
-        box.button(QMessageBox::No)->setText(QCoreApplication::translate("TMainForm", "New"));
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::Cancel);
-        const int answer = box.exec();
-        if (answer == QMessageBox::Yes)
-            StartConversion(true);
-        else if (answer == QMessageBox::No)
-            StartConversion(false);
-        return;
+    switch (AskKeepOrNew(this)) {
+    case TStartChoice::Keep:
+        StartConversion(true);
+        break;
+    case TStartChoice::New:
+        StartConversion(false);
+        break;
+    case TStartChoice::Cancel:
+        break;
     }
-    StartConversion(false);
 }
 
 void TMainForm::N13Click()
 {
-    if (ConversionRunning || d->RunOnStack || d->Loading || ChipCount <= 0)
+    if (ConversionRunning || d->RunOnStack || LoadInProgress() || ChipCount <= 0)
         return;
     StartConversion(true);
 }
 
 void TMainForm::N14Click()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QCoreApplication::translate("TMainForm", "Load a chip sheet"), QString(),
-        QCoreApplication::translate("TMainForm", "Chip sheets (*.png *.bmp)"), nullptr,
-        QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty())
+    if (!AskAndLoadChipSheet(this))
         return;
-    QImage sheet;
-    QString error;
-    if (ReadChipSheetPicture(path, &sheet, &error) != SheetLoadResult::Loaded) {
-        ShowStandardError(this, Failure(QCoreApplication::translate(
-                                            "TMainForm", "The map chips could not be loaded."),
-                                        error));
-        return;
-    }
-    // The sheet and the map array of a conversion give way to the loaded sheet: not unasked.
-    if (HasUnsavedResults() &&
-        !AskSafely(this, QCoreApplication::translate(
-                             "TMainForm", "The converted map chips or map array have not been "
-                                          "saved. Loading map chips discards them. Load without "
-                                          "saving them?")))
-        return;
-    // The count found is offered; a sheet whose last real chip is all silver needs more.
-    bool ok = false;
-    const int count = QInputDialog::getInt(
-        this, QCoreApplication::translate("TMainForm", "Chip count"),
-        QCoreApplication::translate(
-            "TMainForm",
-            "Chips on the sheet (the slots up to the last one that is not all silver):"),
-        CountSheetChips(sheet), 0, AppSettings.ChipsAcross * AppSettings.ChipsDown, 1, &ok);
-    if (!ok)
-        return;
-    InstallChipSheet(sheet, count);
-    MapArray.clear();
-    SheetOrigin = TSheetOrigin::Loaded;
-    SheetFileName = path;
-    SheetUnsaved = false;
-    MapArrayUnsaved = false;
     // What the status bar said was of the results just replaced.
     ShowNotConverted();
     SetIdleState(true);
@@ -659,81 +539,32 @@ void TMainForm::StartConversion(bool keepSheet)
         {
             Private &d = *form->d;
             d.RunOnStack = false;
-            if (!d.Host.RunRefused()) {
-                SheetUnsaved = ChipCount > 0;
-                MapArrayUnsaved = !MapArray.empty();
-                if (!keepSheet) {
-                    SheetOrigin = TSheetOrigin::Converted;
-                    SheetFileName.clear();
-                } else if (SheetOrigin == TSheetOrigin::Converted) {
-                    SheetOrigin = TSheetOrigin::Kept;
-                }
-            }
+            if (!d.Host.RunRefused())
+                NoteConversion(keepSheet);
             form->SetIdleState(true);
             d.Host.Flush();
             form->ShowSheetState();
             if (d.CloseAfterRun) {
                 d.CloseConfirmed = true;
                 QMetaObject::invokeMethod(form, &QWidget::close, Qt::QueuedConnection);
-            } else if (!d.Host.RunRefused()) {
-                // Once the run has returned: a box inside its event pump would hold it.
-                QMetaObject::invokeMethod(form, &TMainForm::ShowRunNotes, Qt::QueuedConnection);
+                return;
             }
+            // Once the run has returned: a box inside its event pump would hold it.
+            if (!d.Host.RunRefused())
+                QMetaObject::invokeMethod(form, &TMainForm::ShowRunNotes, Qt::QueuedConnection);
+            // A picture loaded meanwhile takes the place of the one converted after the notes,
+            // which speak of that one.
+            QMetaObject::invokeMethod(d.Loads, &PictureLoadController::RunEnded,
+                                      Qt::QueuedConnection);
         }
     } runEnd{this, keepSheet};
     RunFlaggedConversion(RunHost(), keepSheet);
 }
 
-void TMainForm::WarnOfBlankColour()
-{
-    QMessageBox::warning(
-        this, QString::fromLatin1(ProgramTitle),
-        QCoreApplication::translate("TMainForm",
-                                    "The blank colour %1 also occurs inside other chips (%2 of "
-                                    "them). Only cells wholly of that colour are blank.")
-            .arg(QLatin1Char('#') + BlankColourText(AppSettings.BlankColour))
-            .arg(BlankColourChips));
-}
-
 void TMainForm::ShowRunNotes()
 {
-    // One box after the other.
-    if (MapBlankChip && BlankColourChips > 0)
-        WarnOfBlankColour();
-    if (JpegHintDue()) {
-        d->JpegHintShown = true;
-        HintAtJpeg();
-    }
-}
-
-bool TMainForm::JpegHintDue() const
-{
-    if (d->JpegHintShown || PictureFormatFor(SourceFileName) != "jpeg" || ChipCount < 2)
-        return false;
-    // Chips that only look alike: what JPEG's changed colours make of chips that repeat. A few
-    // of them may be chance.
-    const int32_t sample = std::min(ChipCount, JpegHintSample);
-    return CountLookAlikeChips(sample) >= std::max(2, sample / 10);
-}
-
-void TMainForm::HintAtJpeg()
-{
-    int64_t cells = 0;
-    for (const MapRow &row : MapArray)
-        cells += int64_t(row.size());
-    QMessageBox box(
-        QMessageBox::Information, QString::fromLatin1(ProgramTitle),
-        QCoreApplication::translate(
-            "TMainForm",
-            "This map is a JPEG picture: its %2 cells took %1 chips, and many of them only look "
-            "alike. JPEG changes colours slightly as it compresses, so cells that look the same "
-            "differ in a few pixels and each needs its own chip. A PNG or BMP of the map gives "
-            "the chips that really repeat.")
-            .arg(ChipCount)
-            .arg(cells),
-        QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("JpegHint"));
-    box.exec();
+    d->RunNotes.Show(this);
+    emit RunNotesShown();
 }
 
 void TMainForm::ToolButton2Click()
@@ -768,10 +599,7 @@ bool TMainForm::FormCloseQuery()
         }
         return false;
     }
-    if (HasUnsavedResults() &&
-        !AskSafely(this, QCoreApplication::translate(
-                             "TMainForm", "The converted map chips or map array have not been "
-                                          "saved. Quit without saving them?")))
+    if (!MayQuit(this))
         return false;
     d->CloseConfirmed = true;
     return true;

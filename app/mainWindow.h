@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/mainControls.h"
-#include "app/pictureLoader.h"
+#include "app/pictureLoadController.h"
+#include "app/unsavedWork.h"
 #include "app/windowHost.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
@@ -22,26 +23,20 @@ namespace tessellor {
 
 extern QString ExePath;
 extern QString ExeDir; // ends in "/"
-extern TRect SourcePreviewRect;
 
 class TMainForm;
 struct TOutputForm;
 extern TMainForm *MainForm;
 
-// Where the chip sheet came from. A sheet the user loaded or built on is not thrown away by the
-// plain start command without asking.
-enum class TSheetOrigin { Converted, Loaded, Kept };
-extern TSheetOrigin SheetOrigin;
-extern QString SheetFileName; // the file a loaded sheet was read from
-
-// Results of a conversion that no save has written yet; quitting asks before they are lost.
-extern bool SheetUnsaved;
-extern bool MapArrayUnsaved;
-
 // Puts a printf-style text (UTF-8 format, %d fields) into panel 0 or 2 of the status bar.
 void SetStatusText(TMainForm *window, int panel, const char *format, ...);
 
-class TMainForm : public QMainWindow, public TRunScreen
+// The main window: it builds the widgets and dispatches the handlers. What a command does lives
+// in its own unit: the unsaved-work rules (unsavedWork), loading a picture
+// (PictureLoadController) or a chip sheet (chipSheetLoad), the notes after a run (TRunNotes), the
+// previews' looking tools (PreviewNavigator), the run's screen updates (TWindowHost) and the other
+// subsystems' commands (mainCommands.cpp).
+class TMainForm : public QMainWindow, public TRunScreen, private TLoadScreen
 {
     Q_OBJECT
 
@@ -96,6 +91,10 @@ public:
     bool AskYesNo(const QString &title, const QString &text) override;
     void ShowError(const QString &text) override;
 
+signals:
+    // After a run that was not refused, once what it has to tell (ShowRunNotes) has been told.
+    void RunNotesShown();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -107,26 +106,26 @@ private:
 
     // Runs the save command of form and marks what it wrote as saved.
     void SaveOutput(const TOutputForm &form);
-    void BeginLoad(const QStringList &fileNames);
-    void LoadFinished(const TPictureLoadResult &result);
-    // Puts a finished load in place once no dialog and no run is under way.
-    void CommitLoad();
+    // TLoadScreen
+    QWidget *LoadDialogParent() override;
+    QString StateText() override;
+    void ShowStateText(const QString &text) override;
+    void ShowLoadProgress(int permille) override;
+    void ShowRunProgress() override;
+    // The status bar of results that belong to no conversion yet: a new picture or sheet.
+    void ShowNotConverted() override;
+    void ShowLoadState() override;
+    void ShowLoadEnded() override;
+    bool RunOnStack() override;
+
+    // Whether Esc has anything to stop: a load, or a pin.
+    void UpdateEscape();
     // What the status bar says of a kept chip sheet.
     void ShowSheetState();
-    // The status bar of results that belong to no conversion yet: a new picture or sheet.
-    void ShowNotConverted();
-    // Results that quitting would lose.
-    bool HasUnsavedResults() const;
     // Starts a run from an empty sheet, or keeping the current one.
     void StartConversion(bool keepSheet);
-    // What a user may not expect of the run just ended, each in a box: the two below.
+    // What a user may not expect of the run just ended, each in a box (TRunNotes).
     void ShowRunNotes();
-    // Says that the blank colour also stands inside stored chips, which a user may not expect.
-    void WarnOfBlankColour();
-    // After a run on a JPEG map whose chips often only look alike, once: that JPEG's changed
-    // colours keep equal-looking chips apart.
-    bool JpegHintDue() const;
-    void HintAtJpeg();
 
     std::unique_ptr<Ui::TMainForm> ui;
     struct Private;

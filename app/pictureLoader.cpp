@@ -73,6 +73,8 @@ void PictureLoader::Start(const QStringList &fileNames)
             },
             Qt::QueuedConnection);
         done->store(true);
+        // After the result: once this has come, nothing of the worker is on its way.
+        QMetaObject::invokeMethod(this, &PictureLoader::WorkerEnded, Qt::QueuedConnection);
     });
     workers.push_back({std::move(thread), current, std::move(done)});
 }
@@ -99,6 +101,16 @@ void PictureLoader::ReportProgress()
         return;
     shownPermille = permille;
     emit Progress(permille);
+}
+
+void PictureLoader::WorkerEnded()
+{
+    // A worker already joined by a Start has nothing left to end.
+    if (workers.empty())
+        return;
+    JoinFinishedWorkers();
+    if (workers.empty())
+        emit WorkersEnded();
 }
 
 void PictureLoader::JoinFinishedWorkers()

@@ -42,12 +42,17 @@ public:
     void Start(const QStringList &fileNames);
     void Cancel();
     bool Busy() const { return busy; }
+    // Whether a worker thread of any load, cancelled and superseded ones too, has yet to end.
+    bool HasWorkers() const { return !workers.empty(); }
 
 signals:
     // On the thread of this object, for the newest load only.
     void Finished(const tessellor::TPictureLoadResult &result);
     // How far the newest load is, 0 to 1000, over all its files; a few times a second.
     void Progress(int permille);
+    // The last worker thread has ended, after whatever it had to report: nothing a load began
+    // can arrive any more.
+    void WorkersEnded();
 
 private:
     struct Job
@@ -63,6 +68,7 @@ private:
         std::shared_ptr<std::atomic<bool>> Done;
     };
     void JoinFinishedWorkers();
+    void WorkerEnded();
     void ReportProgress();
 
     std::vector<Worker> workers;

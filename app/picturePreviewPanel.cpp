@@ -3,6 +3,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
 #include "conversion/pictureFile.h"
+#include "conversion/warningCapture.h"
 #include "output/dialogFilters.h"
 #include "settings/fileNames.h"
 
@@ -25,26 +26,6 @@
 namespace tessellor {
 
 namespace {
-
-// Warnings a decoder prints on this thread while it makes a thumbnail: a damaged file, whose
-// picture would come out garbled.
-thread_local QStringList *PreviewWarnings = nullptr;
-QtMessageHandler PreviousHandler = nullptr;
-std::once_flag HandlerInstalled;
-
-void CapturePreviewWarnings(QtMsgType type, const QMessageLogContext &context,
-                            const QString &message)
-{
-    if (PreviewWarnings && (type == QtWarningMsg || type == QtCriticalMsg)) {
-        PreviewWarnings->append(message);
-        return;
-    }
-    if (PreviousHandler)
-        PreviousHandler(type, context, message);
-    else
-        std::fprintf(stderr, "%s\n",
-                     qFormatLogMessage(type, context, message).toLocal8Bit().constData());
-}
 
 QString Damaged()
 {
@@ -120,12 +101,13 @@ PicturePreview ReadPicturePreview(const QString &path, QSize box)
     reader.setAutoTransform(false);
     reader.setScaledSize(scaled);
     QImage decoded;
+    // A decoder's warnings mean a damaged file, whose picture would come out garbled.
     QStringList warnings;
-    std::call_once(HandlerInstalled,
-                   [] { PreviousHandler = qInstallMessageHandler(CapturePreviewWarnings); });
-    PreviewWarnings = &warnings;
-    const bool read = reader.read(&decoded);
-    PreviewWarnings = nullptr;
+    bool read = false;
+    {
+        TWarningCapture capture(&warnings);
+        read = reader.read(&decoded);
+    }
     if (!read || decoded.isNull() || !warnings.isEmpty()) {
         preview.Reason = Damaged();
         return preview;

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app/mainControls.h"
+#include "app/previewDrawing.h"
+#include "app/previewHighlight.h"
+#include "app/previewView.h"
+#include "app/statusBarLayout.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -11,71 +15,26 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
+class QAction;
 class QLabel;
-class QMenu;
 class QStatusBar;
 
 namespace tessellor {
 
-// How a preview shows its picture: fitted as the window always drew it, or zoomed, Scale screen
-// pixels to a picture pixel and scrolled by (OffsetX, OffsetY) screen pixels. The offsets are whole
-// pixels, so a pan moves what is shown by exactly as much and only the uncovered strip is drawn.
-struct TPreviewView
-{
-    bool Fitted = true;
-    double Scale = 1;
-    int64_t OffsetX = 0;
-    int64_t OffsetY = 0;
-
-    bool operator==(const TPreviewView &) const = default;
-};
-
-// Which picture pixel each control pixel shows, for one view of a picture of Width x Height drawn
-// fitted into Fit. Drawing, hit tests and outlines all go through it, so what is outlined is what
-// is drawn under it.
-struct TViewMap
-{
-    TPreviewView View;
-    int64_t Width = 0;
-    int64_t Height = 0;
-    TRect Fit;
-
-    // The picture column (row) under the centre of control column x (row y): outside 0..Width-1
-    // (0..Height-1) where the control shows no picture.
-    int64_t ColumnAt(int x) const;
-    int64_t RowAt(int y) const;
-    // The first control column (row) that shows picture column (row) p or one beyond it.
-    int EdgeX(int64_t p) const;
-    int EdgeY(int64_t p) const;
-    // Screen pixels per picture pixel.
-    double ScreenScale() const;
-};
-
-// What the pointer points at, or what a click pinned: a grid cell of the map or a slot of the
-// chip sheet.
-struct THighlight
-{
-    enum Kind { None, Cell, Slot };
-    Kind What = None;
-    int32_t Column = 0; // of a cell
-    int32_t Row = 0;
-    int32_t Chip = -1; // the cell's chip or the slot's number; -1 for a cell not converted yet
-
-    bool operator==(const THighlight &) const = default;
-};
-
 // The looking tools over the two previews: which chip a cell uses and where a chip is used (in a
 // status bar panel and as outlines), clicking to pin that, zoom and pan with a chip grid, and the
 // chips that come closest to a pinned cell. It only reads the conversion's results; the window
-// draws through it (DrawMap, DrawSheet, MapLine) and redraws when OnViewChanged says so.
+// draws through it (DrawMap, DrawSheet, MapLine) and redraws when OnViewChanged says so. It ties
+// the pointer and the keys to the views' arithmetic (previewView), the highlight state
+// (previewHighlight) and the drawing (previewDrawing).
 class PreviewNavigator : public QObject
 {
     Q_OBJECT
 
 public:
-    // The window deletes it before its previews and status bar.
+    // The window deletes it before its previews and status bar. The keys it takes (Space to pan,
+    // Ctrl+0 to fit) are shortcuts of the window.
     PreviewNavigator(TImage *map, TImage *sheet, QStatusBar *statusBar, QWidget *window);
     ~PreviewNavigator() override;
 
@@ -94,17 +53,17 @@ public:
     THighlight CellAt(QPoint point) const;
     THighlight SlotAt(QPoint point) const;
     // The highlight shown: the pinned one, else the one under the pointer.
-    THighlight Shown() const;
-    THighlight Pinned() const { return pinned; }
-    void Pin(const THighlight &highlight);
+    THighlight Shown() const { return highlight.Shown(); }
+    THighlight Pinned() const { return highlight.Pinned(); }
+    void Pin(const THighlight &pin);
     void Unpin();
     // Cells of the map array that use the chip.
-    int64_t UseCount(int32_t chip);
+    int64_t UseCount(int32_t chip) { return highlight.UseCount(chip); }
     // The text of the status panel (empty while nothing is highlighted).
-    QString StatusText();
+    QString StatusText() { return highlight.StatusText(); }
     // Where the status panel starts in the status bar: beside the three panels, or beside the
     // kept sheet's name, which it must not hide.
-    static constexpr int DefaultPanelLeft = 450;
+    static constexpr int DefaultPanelLeft = TStatusBarLayout::PanelsRight;
     void PlaceStatusPanel(int left);
 
     TPreviewView MapView() const { return views[0]; }
@@ -121,20 +80,25 @@ public:
     TViewMap ViewMap(int preview) const;
 
     // The text the near-miss command shows for the pinned cell.
-    QString NearMissText() const;
+    QString NearMissText() const { return highlight.NearMissText(); }
     void ShowNearMisses();
 
     std::function<void()> OnViewChanged;
+    // Something was pinned or let go (Esc lets go of a pin).
+    std::function<void()> OnPinChanged;
 
 protected:
+    // The previews' pointer events, and the release of the Space key in the window.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    int PreviewOf(const QObject *watched) const;
-    void SetHovered(const THighlight &highlight);
+    bool PreviewEvent(int preview, QEvent *event);
+    void SetPointerIn(int preview);
+    void HoldSpace(bool held);
+    void SetHovered(const THighlight &hovered);
     void HighlightChanged();
+    void PinChanged();
     void UpdateStatus();
-    void ClampView(int preview, TPreviewView &view) const;
     // Shows the views the user asked for: at once, or during a run at the next due time.
     void ShowWantedViews();
     void ViewChanged(int preview);
@@ -142,11 +106,8 @@ private:
     TPreviewView UsedRowsView() const;
     void FollowUsedRows();
     bool DrawZoomed(int preview, const QImage &picture, DrawnPreview &cache);
-    // Draws the picture into the part of the control's bitmap in rect, over silver.
-    void Sample(int preview, const QImage &picture, QImage &target, const QRect &rect) const;
     // Refits a preview whose picture changed size or that no longer needs zooming.
     void CheckView(int preview, const QImage &picture);
-    int32_t CellChip(int32_t c, int32_t r) const;
     void PaintOverlay(int preview, QPainter &painter);
     const QImage &MapOverlay();
     void ContextMenu(int preview, QPoint global);
@@ -154,27 +115,21 @@ private:
     TImage *controls[2];
     QWidget *window;
     QLabel *panel;
+    QAction *spaceAction;
     TPreviewView views[2];  // as drawn, and as pointer positions are read
     TPreviewView wanted[2]; // as the wheel and drags left them
     QElapsedTimer viewsShown;
     QTimer viewTimer;
     QSize pictureSizes[2]; // the pictures last drawn; another size shows the new one fitted
     TRect fits[2];
-    bool cacheZoomed[2] = {false, false};
-    TPreviewView cachedViews[2];
-    THighlight hovered;
-    THighlight pinned;
+    TZoomedDrawing zoomed[2];
+    TPreviewHighlight highlight;
     int panning = -1; // the preview being dragged
     QPoint panFrom;
     bool spaceHeld = false;
     bool usedRowsOnly = false;
     int pointerIn = -1; // the preview under the pointer
 
-    // Use counts of every chip, worked out again once the results changed; during a run at most
-    // a few times a second, as a count walks the whole map array.
-    std::vector<int64_t> useCounts;
-    bool countsStale = true;
-    QElapsedTimer countsAge;
     QElapsedTimer resultsAge; // since the outlines last followed a run
 
     // The cells that use the highlighted chip, drawn for the map preview as it is shown.

@@ -1,5 +1,7 @@
 #include "app/saveCommands.h"
 
+#include "app/errorBox.h"
+
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
 #include "output/dialogFilters.h"
@@ -148,7 +150,7 @@ bool ConfirmReplacing(QWidget *parent, const QStringList &targets)
                                              ? info.fileName()
                                              : QDir::toNativeSeparators(path));
     }
-    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(ProgramTitle),
+    TProgramBox box(QMessageBox::Warning,
                     QCoreApplication::translate(
                         "SaveCommands",
                         "These files already exist in %1 and will be replaced:\n\n%2\n\nReplace "
@@ -176,8 +178,8 @@ bool RunSaveCommand(QWidget *window, QFileDialog *dialog, const TOutputForm &for
     if (form.NeedsMap) {
         if (const std::optional<QPoint> cell = MissingCell()) {
             const TMapToWrite map = CurrentMap();
-            QMessageBox::critical(
-                window, QString::fromLatin1(ProgramTitle),
+            ShowStandardError(
+                window,
                 QCoreApplication::translate(
                     "SaveCommands",
                     "The map array cannot be saved: it lacks cell (%1, %2) of the %3 x %4 cells of "
@@ -216,7 +218,7 @@ bool RunSaveCommand(QWidget *window, QFileDialog *dialog, const TOutputForm &for
     LastChosenName = chosen.first();
     if (form.NameRefusal) {
         if (const QString refusal = form.NameRefusal(LastChosenName); !refusal.isEmpty()) {
-            QMessageBox::critical(window, QString::fromLatin1(ProgramTitle), refusal);
+            ShowStandardError(window, refusal);
             return false;
         }
     }
@@ -230,7 +232,7 @@ bool RunSaveCommand(QWidget *window, QFileDialog *dialog, const TOutputForm &for
         return true;
     }
     if (!error.isEmpty())
-        QMessageBox::critical(window, QString::fromLatin1(ProgramTitle), error);
+        ShowStandardError(window, error);
     return false;
 }
 

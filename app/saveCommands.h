@@ -13,9 +13,6 @@ namespace tessellor {
 struct TOutputForm;
 struct TOutputSource;
 
-// The caption of the window's error boxes: the program's name as the user knows it.
-inline constexpr const char *ProgramTitle = "Tessellor";
-
 // What the window's saves write from: the process-wide chip sheet, map array and settings, and
 // the loaded picture's name for the map's.
 TOutputSource WindowOutputSource();

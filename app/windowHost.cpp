@@ -1,6 +1,5 @@
 #include "app/windowHost.h"
 
-#include "app/mainWindow.h"
 #include "conversion/chipSheet.h"
 
 #include <algorithm>

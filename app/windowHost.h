@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainControls.h"
+#include "app/statusBarLayout.h"
 #include "conversion/conversionRun.h"
 
 #include <QElapsedTimer>
@@ -41,7 +42,7 @@ public:
 class TWindowHost : public ConversionHost
 {
 public:
-    static constexpr int PanelCount = 3;
+    static constexpr int PanelCount = TStatusBarLayout::PanelCount;
     static constexpr qint64 PumpInterval = 1000000; // nanoseconds
     // Cells between two looks at the clock: even slow cells (big chips, a full sheet) come well
     // under a millisecond in eight, and the clock itself costs a fair share of a cell.

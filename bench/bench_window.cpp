@@ -181,7 +181,8 @@ int Window(const QString &fileName, bool zoomed)
     return done ? 0 : 1;
 }
 
-// Notes when the progress bar is first painted as a busy bar.
+// Notes when the progress bar is first painted showing the load, whose range is 0 to 1000 (no run
+// goes on here).
 class BusyBarWatcher : public QObject
 {
 public:
@@ -197,7 +198,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == bar && event->type() == QEvent::Paint && PaintedAfter < 0 &&
-            Since.isValid() && bar->maximum() == 0)
+            Since.isValid() && bar->maximum() == 1000)
             PaintedAfter = Since.nsecsElapsed();
         return false;
     }

@@ -1,5 +1,7 @@
 #include "conversion/mapPicture.h"
 
+#include "conversion/warningCapture.h"
+
 #include "conversion/bmpPicture.h"
 #include "conversion/pictureFile.h"
 #include "settings/fileNames.h"
@@ -52,46 +54,6 @@ int64_t AvailableMemoryBytes()
 }
 
 namespace {
-
-// Warnings a decoder prints while this thread reads a picture are collected instead: they mean
-// the picture is damaged (a JPEG cut short decodes "successfully" with a grey lower part).
-thread_local QStringList *CapturedWarnings = nullptr;
-QtMessageHandler PreviousHandler = nullptr;
-
-void CaptureWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (CapturedWarnings && (type == QtWarningMsg || type == QtCriticalMsg)) {
-        CapturedWarnings->append(message);
-        return;
-    }
-    if (PreviousHandler) {
-        PreviousHandler(type, context, message);
-    } else {
-        std::fprintf(stderr, "%s\n",
-                     qFormatLogMessage(type, context, message).toLocal8Bit().constData());
-    }
-}
-
-class WarningCapture
-{
-public:
-    explicit WarningCapture(QStringList *warnings)
-    {
-        static const bool installed = [] {
-            PreviousHandler = qInstallMessageHandler(CaptureWarnings);
-            return true;
-        }();
-        Q_UNUSED(installed);
-        previous = CapturedWarnings;
-        CapturedWarnings = warnings;
-    }
-    ~WarningCapture() { CapturedWarnings = previous; }
-    WarningCapture(const WarningCapture &) = delete;
-    WarningCapture &operator=(const WarningCapture &) = delete;
-
-private:
-    QStringList *previous;
-};
 
 // Standard error is the process's. A load alone has it to itself: two captures at once would put
 // it back in the wrong order and leave it pointing at a closed capture. Loads among others share
@@ -578,7 +540,9 @@ LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *err
     QStringList printed;
     bool read = false;
     {
-        WarningCapture capture(&warnings);
+        // A decoder's warnings mean the picture is damaged (a JPEG cut short decodes
+        // "successfully" with a grey lower part).
+        TWarningCapture capture(&warnings);
         StandardErrorCapture printedCapture(control && control->AmongOthers);
         const auto collect = [&] { printed = printedCapture.Finish(); };
         const QSize size = reader.size();

@@ -67,6 +67,9 @@ private:
         AppSettings.ChipHeight = ch;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Space and Esc are the window's shortcuts, which act in the active window.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         map->setFixedSize(client);
         QTRY_COMPARE(map->size(), client);
         SourceImage = picture;

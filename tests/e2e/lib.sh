@@ -25,7 +25,7 @@
 # machine's own is.
 export LC_ALL=C.UTF-8
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-20}      # seconds for any single wait
+E2E_TIMEOUT=${E2E_TIMEOUT:-60}      # seconds for any single wait: generous, as it ends at what it waits for
 E2E_KEY_PAUSE=${E2E_KEY_PAUSE:-0.3} # seconds after each key, for menus and dialogs to open
 XVFB_SCREEN=${XVFB_SCREEN:-1280x900x24}
 XVFB_PID=

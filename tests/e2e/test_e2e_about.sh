@@ -56,7 +56,7 @@ hold_app
 key alt+e Return F1 alt+h Down Return
 release_app
 about=$(wait_for_window '^バージョン情報$')
-wait_until 10 "the help page to be opened" opened "file://.*/help/Tessellor.html"
+wait_until "$E2E_TIMEOUT" "the help page to be opened" opened "file://.*/help/Tessellor.html"
 e2e_log "help: $(grep help "$E2E_TMP/opened.log")"
 # Held: the program falls idle with the about box open, in the middle of the run.
 wait_for_idle "the run to hold while the about box is open"
@@ -70,9 +70,9 @@ screenshot "$E2E_TMP/about.png"
 # Its two links go to the opener as a web address and a mailto: URL.
 window_geometry "$about"
 xdotool mousemove $((WINDOW_X + 20)) $((WINDOW_Y + 172)) click 1
-wait_until 10 "the web link to be opened" opened "^https\?://"
+wait_until "$E2E_TIMEOUT" "the web link to be opened" opened "^https\?://"
 xdotool mousemove $((WINDOW_X + 20)) $((WINDOW_Y + 191)) click 1
-wait_until 10 "the mail link to be opened" opened "^mailto:.*?subject=Orrerybox2%20Support%28"
+wait_until "$E2E_TIMEOUT" "the mail link to be opened" opened "^mailto:.*?subject=Orrerybox2%20Support%28"
 e2e_log "links: $(grep -v help "$E2E_TMP/opened.log" | tr '\n' ' ')"
 # Still held after all that: the status bar is as it was.
 wait_for_idle "the program to fall idle after the links"

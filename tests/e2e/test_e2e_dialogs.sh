@@ -47,7 +47,7 @@ previewed() {
     screenshot "$E2E_TMP/selected.png"
     [ "$(count_colours "$E2E_TMP/selected.png" 1280x900+0+0 '#FF00FF')" -gt 1000 ]
 }
-wait_until 10 "the selected picture's preview" previewed
+wait_until "$E2E_TIMEOUT" "the selected picture's preview" previewed
 e2e_log "preview: $(count_colours "$E2E_TMP/selected.png" 1280x900+0+0 '#FF00FF') pixels"
 
 # Escape closes the dialog without loading; the program exits normally.

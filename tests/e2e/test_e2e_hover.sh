@@ -52,7 +52,7 @@ shows_map() {
     screenshot "$E2E_TMP/shot.png"
     [ "$(count_colours "$E2E_TMP/shot.png" "$left_pane" '#F0C000')" -gt 500 ]
 }
-wait_until 10 "the map in the left preview" shows_map
+wait_until "$E2E_TIMEOUT" "the map in the left preview" shows_map
 
 open_menu alt+e
 key Return
@@ -61,7 +61,7 @@ shows_chips() {
     [ "$(count_colours "$E2E_TMP/shot.png" "$right_pane" '#F0C000')" -gt 20 ] &&
         [ "$(count_colours "$E2E_TMP/shot.png" "$right_pane" "${colours[@]}")" -gt 60 ]
 }
-wait_until 20 "the chips in the right preview" shows_chips
+wait_until "$E2E_TIMEOUT" "the chips in the right preview" shows_chips
 # Out of the way of both previews, then the look of the window as designed.
 xdotool mousemove $((WINDOW_X + 5)) $((WINDOW_Y + 5))
 sleep "$E2E_KEY_PAUSE"
@@ -88,12 +88,12 @@ status_changed() {
     region_shot "$status" "$E2E_TMP/status-now.png"
     ! cmp -s "$E2E_TMP/status-none.png" "$E2E_TMP/status-now.png"
 }
-wait_until 10 "the cell in the status bar" status_changed
+wait_until "$E2E_TIMEOUT" "the cell in the status bar" status_changed
 outlined() {
     screenshot "$E2E_TMP/shot.png"
     [ "$(magenta_in "$right_pane")" -gt 0 ]
 }
-wait_until 10 "the slot outlined" outlined
+wait_until "$E2E_TIMEOUT" "the slot outlined" outlined
 cp "$E2E_TMP/shot.png" "$E2E_TMP/hover-cell.png"
 read -r ox oy ow oh < <(bbox "$right_pane" '#FF00FF')
 e2e_log "outline at $ox,$oy ${ow}x$oh"
@@ -109,13 +109,13 @@ other_text() {
     ! cmp -s "$E2E_TMP/status-4-0.png" "$E2E_TMP/status-now.png" &&
         ! cmp -s "$E2E_TMP/status-none.png" "$E2E_TMP/status-now.png"
 }
-wait_until 10 "another cell in the status bar" other_text
+wait_until "$E2E_TIMEOUT" "another cell in the status bar" other_text
 hover_cell 4 0 3
 same_text() {
     region_shot "$status" "$E2E_TMP/status-now.png"
     cmp -s "$E2E_TMP/status-4-0.png" "$E2E_TMP/status-now.png"
 }
-wait_until 10 "the same cell to read the same from another point of it" same_text
+wait_until "$E2E_TIMEOUT" "the same cell to read the same from another point of it" same_text
 
 # Over slot 1: every cell of colour 1 is tinted on the map, no other.
 xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2))
@@ -126,7 +126,7 @@ map_outlined() {
     px=$(convert "$E2E_TMP/shot.png" -format "%[hex:p{$((mx + cell + cell / 2)),$((my + cell / 2))}]" info:)
     [ "$(magenta_in "$left_pane")" -gt 0 ] && [ "${px:0:6}" != "${colours[1]#\#}" ]
 }
-wait_until 10 "the cells of chip 1 outlined" map_outlined
+wait_until "$E2E_TIMEOUT" "the cells of chip 1 outlined" map_outlined
 cp "$E2E_TMP/shot.png" "$E2E_TMP/hover-slot.png"
 for ((r = 0; r < 8; r++)); do
     for ((c = 0; c < 8; c++)); do
@@ -148,7 +148,7 @@ as_designed() {
     cmp -s <(convert "$E2E_TMP/shot.png" -crop "${WINDOW_WIDTH}x$((WINDOW_HEIGHT - 30))+$WINDOW_X+$((WINDOW_Y + 30))" rgb:-) \
         <(convert "$E2E_TMP/designed.png" -crop "${WINDOW_WIDTH}x$((WINDOW_HEIGHT - 30))+$WINDOW_X+$((WINDOW_Y + 30))" rgb:-)
 }
-wait_until 10 "the designed look once the pointer left" as_designed
+wait_until "$E2E_TIMEOUT" "the designed look once the pointer left" as_designed
 
 open_menu alt+f
 key Up Return

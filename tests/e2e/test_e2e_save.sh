@@ -49,7 +49,7 @@ save_all_dialog_open() {
     xdotool mousemove $((WINDOW_X + TOOL_X)) $((WINDOW_Y + TOOL_Y)) click 1
     window_appears '^データ保存$'
 }
-wait_until 30 "the save all data dialog" save_all_dialog_open
+wait_until "$E2E_TIMEOUT" "the save all data dialog" save_all_dialog_open
 screenshot "$E2E_TMP/converted.png"
 focus_window "$(wait_for_window '^データ保存$')"
 type_path "$E2E_TMP/gui/map.png"

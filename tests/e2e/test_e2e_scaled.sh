@@ -35,7 +35,7 @@ whole_on_screen() {
         [ $((WINDOW_X + WINDOW_WIDTH + FRAME_RIGHT)) -le "$screen_width" ] &&
         [ $((WINDOW_Y + WINDOW_HEIGHT + FRAME_BOTTOM)) -le "$screen_height" ]
 }
-wait_until 10 "the main window, framed, whole on the screen" whole_on_screen "$main"
+wait_until "$E2E_TIMEOUT" "the main window, framed, whole on the screen" whole_on_screen "$main"
 focus_window "$main"
 wait_for_still "${screen_width}x${screen_height}+0+0" "the main window to settle"
 whole_on_screen "$main" || e2e_fail "the main window moved off the screen"
@@ -67,7 +67,7 @@ groove=$(count_colours "$E2E_TMP/start.png" "$bar" '#FFFFFF' '#F0F0F0' '#EFEFEF'
 open_menu alt+f
 key Return
 dialog=$(wait_for_window '^開く$')
-wait_until 10 "the open dialog whole on the screen" whole_on_screen "$dialog"
+wait_until "$E2E_TIMEOUT" "the open dialog whole on the screen" whole_on_screen "$dialog"
 e2e_log "open dialog: ${WINDOW_WIDTH}x${WINDOW_HEIGHT}+${WINDOW_X}+${WINDOW_Y}"
 focus_window "$dialog"
 type_path "$E2E_TMP/map.png"
@@ -77,7 +77,7 @@ wait_for_no_window '^開く$'
 # The load ends in "未変換" in panel 0.
 region_shot "$panel0" "$E2E_TMP/panel0-start.png"
 loaded() { [ "$(ink "$panel0")" -gt 20 ]; }
-wait_until 20 "status panel 0 to show the loaded picture's state" loaded
+wait_until "$E2E_TIMEOUT" "status panel 0 to show the loaded picture's state" loaded
 region_shot "$panel0" "$E2E_TMP/panel0-loaded.png"
 [ "$(ink "$panel2")" -eq 0 ] || e2e_fail "status panel 2 shows a chip count before converting"
 
@@ -87,7 +87,7 @@ key Escape
 open_menu alt+s
 key Return
 settings=$(wait_for_window '^環境設定$')
-wait_until 10 "the settings dialog whole on the screen" whole_on_screen "$settings"
+wait_until "$E2E_TIMEOUT" "the settings dialog whole on the screen" whole_on_screen "$settings"
 e2e_log "settings dialog: ${WINDOW_WIDTH}x${WINDOW_HEIGHT}+${WINDOW_X}+${WINDOW_Y}"
 screenshot "$E2E_TMP/settings.png"
 focus_window "$settings"
@@ -104,7 +104,7 @@ converted() {
     ! cmp -s "$E2E_TMP/panel0-loaded.png" "$E2E_TMP/panel0-now.png" &&
         [ "$(ink "$panel2")" -gt 20 ]
 }
-wait_until 30 "the run's end and the chip count in the status bar" converted
+wait_until "$E2E_TIMEOUT" "the run's end and the chip count in the status bar" converted
 wait_for_idle "the run to end"
 screenshot "$E2E_TMP/converted.png"
 [ "$(ink "$panel0")" -gt 20 ] || e2e_fail "status panel 0 shows no text after the run"

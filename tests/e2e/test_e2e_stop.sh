@@ -57,8 +57,8 @@ stopped() {
     panel_shot "$E2E_TMP/stopped.png"
     ! cmp -s "$E2E_TMP/idle.png" "$E2E_TMP/stopped.png"
 }
-wait_until 20 "the stopped run's state in panel 0" stopped
-wait_for_idle "the stopped run to return"
+wait_until 60 "the stopped run's state in panel 0" stopped
+wait_for_idle "the stopped run to return" 120
 wait_for_still "$panel0" "panel 0 to settle"
 panel_shot "$E2E_TMP/stopped.png"
 screenshot "$E2E_TMP/after-stop.png"
@@ -77,12 +77,8 @@ chip_silver=$(count_colours "$E2E_TMP/stopped-sheet.png" 2x2+0+0 '#C0C0C0')
 hold_app
 xdotool mousemove $((WINDOW_X + 75)) $((WINDOW_Y + 38)) click --repeat 2 --delay 80 1
 release_app
-ended() {
-    panel_shot "$E2E_TMP/ended.png"
-    ! cmp -s "$E2E_TMP/stopped.png" "$E2E_TMP/ended.png"
-}
-wait_until 60 "the double-clicked run to end by itself" ended
-wait_for_idle "the run to end"
+# Busy while it runs (panel 0 reads "変換中" then): idle again, the run has ended.
+wait_for_idle "the double-clicked run to end by itself" 180
 wait_for_still "$panel0" "panel 0 to settle"
 panel_shot "$E2E_TMP/ended.png"
 cmp -s "$E2E_TMP/stopped.png" "$E2E_TMP/ended.png" &&

@@ -55,7 +55,7 @@ focus_window "$dialog"
 type_path "$E2E_TMP/map.png"
 key Return
 wait_for_no_window '^開く$'
-wait_until 10 "the map in the left preview" shows_map_left
+wait_until "$E2E_TIMEOUT" "the map in the left preview" shows_map_left
 cp "$E2E_TMP/shot.png" "$E2E_TMP/loaded.png"
 chips_before=$(map_colours_in "$right_pane")
 [ "$chips_before" -eq 0 ] || e2e_fail "the right preview shows map colours before converting"
@@ -64,7 +64,7 @@ chips_before=$(map_colours_in "$right_pane")
 focus_window "$main"
 open_menu alt+e
 key Return
-wait_until 20 "chips in the right preview" shows_chips_right
+wait_until "$E2E_TIMEOUT" "chips in the right preview" shows_chips_right
 cp "$E2E_TMP/shot.png" "$E2E_TMP/converted.png"
 e2e_log "right preview: $(map_colours_in "$right_pane") chip pixels"
 

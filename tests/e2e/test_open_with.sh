@@ -26,7 +26,7 @@ shows_blue() {
     screenshot "$E2E_TMP/shot.png"
     [ "$(count_colours "$E2E_TMP/shot.png" "$left_pane" '#0000FF')" -gt 50000 ]
 }
-wait_until 10 "the last picture in the left preview" shows_blue
+wait_until "$E2E_TIMEOUT" "the last picture in the left preview" shows_blue
 [ "$(count_colours "$E2E_TMP/shot.png" "$left_pane" '#FF0000')" -eq 0 ] ||
     e2e_fail "an earlier picture still shows"
 
@@ -51,13 +51,13 @@ error_box() { # the id of the small window titled like the main window
     return 1
 }
 no_error_box() { ! error_box >/dev/null; }
-wait_until 10 "the error box" error_box
+wait_until "$E2E_TIMEOUT" "the error box" error_box
 # The picture is in place behind the box, so the window never shows another one; OK closes it.
-wait_until 10 "red.png in the left preview" shows_red
+wait_until "$E2E_TIMEOUT" "red.png in the left preview" shows_red
 screenshot "$E2E_TMP/error-box.png"
 focus_window "$(error_box)"
 key Return
-wait_until 10 "the error box to close" no_error_box
+wait_until "$E2E_TIMEOUT" "the error box to close" no_error_box
 screenshot "$E2E_TMP/after-error.png"
 [ "$(count_colours "$E2E_TMP/after-error.png" "$left_pane" '#FF0000')" -gt 50000 ] ||
     e2e_fail "the picture read before the unreadable one is not shown"
@@ -75,7 +75,7 @@ cp "$E2E_TMP/red.png" "$latin1"
 start_app "$app" "$latin1"
 main=$(wait_for_window '^Tessellor$')
 focus_window "$main"
-wait_until 10 "the picture with a Latin-1 name in the left preview" shows_red
+wait_until "$E2E_TIMEOUT" "the picture with a Latin-1 name in the left preview" shows_red
 no_error_box || e2e_fail "the picture with a Latin-1 name was not loaded"
 open_menu alt+f
 key Up Return
