@@ -1,6 +1,7 @@
 #include "settings/settingWindow.h"
 
 #include "settings/appSettings.h"
+#include "settings/consoleGroup.h"
 
 #include "ui_settingWindow.h"
 
@@ -121,6 +122,10 @@ TSettingForm::TSettingForm(QWidget *parent)
         box->installEventFilter(this);
     }
     connect(ui->Button1, &QPushButton::clicked, this, &TSettingForm::Button1Click);
+
+    ConsoleGroup = new TConsoleGroup(this);
+    ui->FormLayout->insertWidget(ui->FormLayout->indexOf(ui->GroupBox4) + 1, ConsoleGroup);
+    setTabOrder(ui->Edit1, ConsoleGroup->FirstControl());
 }
 
 TSettingForm::~TSettingForm()
@@ -144,6 +149,7 @@ void TSettingForm::FormShow()
     ui->ComboBox2->setCurrentIndex(std::clamp<int32_t>(AppSettings.FlipMode, FlipNone, FlipAll));
     ui->CheckBox4->setChecked(AppSettings.BlankChip);
     ui->Edit1->setText(BlankColourText(AppSettings.BlankColour));
+    ConsoleGroup->LoadSettings(AppSettings);
 }
 
 bool TSettingForm::LabeledEdit1KeyPress(const QKeyEvent *event) const
@@ -233,6 +239,11 @@ void TSettingForm::Button1Click()
         return;
     } else {
         next.BlankChip = false; // an empty box with the blank chip off
+    }
+    QString reason;
+    if (QWidget *refused = ConsoleGroup->SaveSettings(next, &reason)) {
+        RefuseValue(refused, reason);
+        return;
     }
     next.CheckChipOverflow = ui->CheckBox1->isChecked();
     next.MinimumSizeOutput = ui->CheckBox3->isChecked();
