@@ -96,8 +96,9 @@ struct TParser
         QStringLiteral("verify"),
         QCoreApplication::translate("Cli",
                                     "After writing, rebuild each map from the written chip sheet "
-                                    "and map array and compare it with its picture (exit 4 on a "
-                                    "difference).")};
+                                    "and map array (with --tiles: the written tiles, palette and "
+                                    "map array, in the hardware's colours) and compare it with its "
+                                    "picture (exit 4 on a difference).")};
     QCommandLineOption flip{
         QStringLiteral("flip"),
         QCoreApplication::translate("Cli",

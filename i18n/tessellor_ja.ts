@@ -137,10 +137,6 @@
         <translation>元のシートのチップ数 (既定: すべて銀色ではない最後の枠までの数)。</translation>
     </message>
     <message>
-        <source>After writing, rebuild each map from the written chip sheet and map array and compare it with its picture (exit 4 on a difference).</source>
-        <translation>書き出した後、書き出したマップチップとマップ配列から各マップを組み立て直し、元の画像と比べます (違いがあれば終了コード 4)。</translation>
-    </message>
-    <message>
         <source>No progress, no report.</source>
         <translation>進捗も結果も表示しません。</translation>
     </message>
@@ -467,6 +463,10 @@
     <message>
         <source>Verified: &quot;%1&quot;, %2x%3 cells, rebuilds &quot;%4&quot; in the hardware&apos;s colours with the %5 shared tiles &quot;%6&quot; and the palette &quot;%7&quot;.</source>
         <translation>検証済み: &quot;%1&quot; (%2x%3 セル) は共有タイル &quot;%6&quot; の %5 個のタイルとパレット &quot;%7&quot; で &quot;%4&quot; をハードウェアの色で組み立て直せます。</translation>
+    </message>
+    <message>
+        <source>After writing, rebuild each map from the written chip sheet and map array (with --tiles: the written tiles, palette and map array, in the hardware&apos;s colours) and compare it with its picture (exit 4 on a difference).</source>
+        <translation>書き出したあと、書き出したマップチップとマップ配列（--tiles のときは書き出したタイル・パレット・マップ配列からハードウェアの色で）で各マップを組み立て直し、元の画像と比べる（違いがあれば終了コード 4）。</translation>
     </message>
 </context>
 <context>
