@@ -6,6 +6,7 @@
 #include "ui_settingWindow.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -123,8 +124,15 @@ TSettingForm::TSettingForm(QWidget *parent)
     }
     connect(ui->Button1, &QPushButton::clicked, this, &TSettingForm::Button1Click);
 
+    // Beside the chip matching group, of the same height, rather than below it: the dialog must
+    // still fit a 1000-pixel-high screen at 200 %.
     ConsoleGroup = new TConsoleGroup(this);
-    ui->FormLayout->insertWidget(ui->FormLayout->indexOf(ui->GroupBox4) + 1, ConsoleGroup);
+    auto *matchingRow = new QHBoxLayout;
+    const int matchingAt = ui->FormLayout->indexOf(ui->GroupBox4);
+    ui->FormLayout->removeWidget(ui->GroupBox4);
+    ui->FormLayout->insertLayout(matchingAt, matchingRow);
+    matchingRow->addWidget(ui->GroupBox4);
+    matchingRow->addWidget(ConsoleGroup);
     setTabOrder(ui->Edit1, ConsoleGroup->FirstControl());
 }
 
