@@ -3,6 +3,7 @@
 #include "app/errorBox.h"
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
+#include "conversion/sheetLayout.h"
 #include "settings/appSettings.h"
 
 #include <QAction>
@@ -80,6 +81,18 @@ PreviewNavigator::~PreviewNavigator()
     }
 }
 
+TSheetLayout PreviewNavigator::ShownSheetLayout() const
+{
+    if (laidOut.isNull()) {
+        TSheetLayout plain;
+        plain.ChipWidth = AppSettings.ChipWidth;
+        plain.ChipHeight = AppSettings.ChipHeight;
+        plain.Across = AppSettings.ChipsAcross;
+        return plain;
+    }
+    return laidOutFor;
+}
+
 TViewMap PreviewNavigator::ViewMap(int preview) const
 {
     return {views[preview], pictureSizes[preview].width(), pictureSizes[preview].height(),
@@ -112,8 +125,39 @@ bool PreviewNavigator::DrawMap(const QImage &picture, TRect &fit, DrawnPreview &
     return DrawZoomed(0, picture, cache);
 }
 
-bool PreviewNavigator::DrawSheet(const QImage &picture, DrawnPreview &cache)
+const QImage &PreviewNavigator::SheetAsWritten(const QImage &sheet)
 {
+    const TSheetLayout layout = SheetLayout(AppSettings);
+    // A sheet of other chips (the settings changed since the conversion) is shown as it is.
+    if (layout.Plain() || sheet.isNull() ||
+        int64_t(sheet.width()) != int64_t(layout.ChipWidth) * layout.Across ||
+        int64_t(sheet.height()) != int64_t(AppSettings.ChipHeight) * AppSettings.ChipsDown) {
+        laidOut = QImage();
+        return sheet;
+    }
+    const bool sameLayout = laidOutFor == layout && !laidOut.isNull();
+    if (sameLayout && laidOutKey == sheet.cacheKey())
+        return laidOut;
+    // During a run the sheet changes with every new chip: laid out again a few times a second,
+    // and once more when the run has ended.
+    if (sameLayout && ConversionRunning && laidOutAge.isValid() &&
+        laidOutAge.elapsed() < RefreshInterval)
+        return laidOut;
+    const QImage made = LayOutSheet(sheet, layout, AppSettings.ChipsDown);
+    if (made.isNull()) {
+        laidOut = QImage();
+        return sheet; // no memory for the copy: the chips at least
+    }
+    laidOut = made;
+    laidOutFor = layout;
+    laidOutKey = sheet.cacheKey();
+    laidOutAge.start();
+    return laidOut;
+}
+
+bool PreviewNavigator::DrawSheet(const QImage &sheet, DrawnPreview &cache)
+{
+    const QImage &picture = SheetAsWritten(sheet);
     CheckView(1, picture);
     if (views[1].Fitted || picture.height() <= 0 || controls[1]->height() <= 0) {
         if (zoomed[1].Zoomed)
@@ -175,8 +219,7 @@ THighlight PreviewNavigator::CellAt(QPoint point) const
 
 THighlight PreviewNavigator::SlotAt(QPoint point) const
 {
-    const std::optional<int64_t> slot = SlotUnder(ViewMap(1), point, AppSettings.ChipWidth,
-                                                  AppSettings.ChipHeight, AppSettings.ChipsAcross);
+    const std::optional<int64_t> slot = SlotUnder(ViewMap(1), point, ShownSheetLayout());
     if (!slot)
         return {};
     return {THighlight::Slot, 0, 0, int32_t(*slot)};
@@ -280,7 +323,7 @@ TPreviewView PreviewNavigator::UsedRowsView() const
     if (ChipCount <= 0 || AppSettings.ChipHeight <= 0 || AppSettings.ChipsAcross <= 0)
         return {};
     return TopRowsView(pictureSizes[1], controls[1]->size(),
-                       int64_t(UsedRowsFor(ChipCount)) * AppSettings.ChipHeight);
+                       ShownSheetLayout().Height(UsedRowsFor(ChipCount)));
 }
 
 void PreviewNavigator::FollowUsedRows()
@@ -354,7 +397,10 @@ void PreviewNavigator::PaintOverlay(int preview, QPainter &painter)
         painter.clipBoundingRect().isEmpty()
             ? controls[preview]->rect()
             : painter.clipBoundingRect().toAlignedRect() & controls[preview]->rect();
-    PaintChipGrid(painter, map, visible, cw, ch);
+    // The gaps of a sheet laid out for engines part its chips; a grid would cross them.
+    const TSheetLayout layout = ShownSheetLayout();
+    if (preview == 0 || layout.Plain())
+        PaintChipGrid(painter, map, visible, cw, ch);
     const THighlight shown = Shown();
     if (shown.What == THighlight::None)
         return;
@@ -369,8 +415,8 @@ void PreviewNavigator::PaintOverlay(int preview, QPainter &painter)
     const int32_t slot = shown.Chip; // the slot itself, or the chip of the cell
     if (slot < 0 || AppSettings.ChipsAcross <= 0)
         return;
-    const int64_t sx = int64_t(slot % AppSettings.ChipsAcross) * cw;
-    const int64_t sy = int64_t(slot / AppSettings.ChipsAcross) * ch;
+    const int64_t sx = layout.SlotX(uint32_t(slot));
+    const int64_t sy = layout.SlotY(uint32_t(slot));
     if (sy < map.Height)
         PaintOutline(painter, map, sx, sy, sx + cw, sy + ch);
 }

@@ -40,8 +40,9 @@ public:
 
     // The previews as the window's redraw draws them: fitted through DrawPreview, which also sets
     // fit (always the fitted rectangle, which the run's progress line is measured in), or zoomed.
+    // The sheet is shown as it is written (laid out for engines as the settings say).
     bool DrawMap(const QImage &picture, TRect &fit, DrawnPreview &cache);
-    bool DrawSheet(const QImage &picture, DrawnPreview &cache);
+    bool DrawSheet(const QImage &sheet, DrawnPreview &cache);
     // Where a line the run drew in the fitted scale lies in the map preview as shown.
     QLine MapLine(const QLine &fitted) const;
 
@@ -106,6 +107,10 @@ private:
     TPreviewView UsedRowsView() const;
     void FollowUsedRows();
     bool DrawZoomed(int preview, const QImage &picture, DrawnPreview &cache);
+    // sheet laid out as it is written, kept while neither it nor the layout changes; sheet itself
+    // when the layout is the plain one. Where its slots lie as shown.
+    const QImage &SheetAsWritten(const QImage &sheet);
+    TSheetLayout ShownSheetLayout() const;
     // Refits a preview whose picture changed size or that no longer needs zooming.
     void CheckView(int preview, const QImage &picture);
     void PaintOverlay(int preview, QPainter &painter);
@@ -124,6 +129,10 @@ private:
     TRect fits[2];
     TZoomedDrawing zoomed[2];
     TPreviewHighlight highlight;
+    QImage laidOut; // the sheet as written, when it is laid out for engines
+    TSheetLayout laidOutFor;
+    qint64 laidOutKey = 0;
+    QElapsedTimer laidOutAge;
     int panning = -1; // the preview being dragged
     QPoint panFrom;
     bool spaceHeld = false;

@@ -146,4 +146,22 @@ std::optional<int64_t> SlotUnder(const TViewMap &map, QPoint point, int cw, int 
     return int64_t(cell->y()) * across + cell->x();
 }
 
+std::optional<int64_t> SlotUnder(const TViewMap &map, QPoint point, const TSheetLayout &layout)
+{
+    if (layout.Plain())
+        return SlotUnder(map, point, layout.ChipWidth, layout.ChipHeight, layout.Across);
+    const int64_t x = map.ColumnAt(point.x()), y = map.RowAt(point.y());
+    if (x < 0 || y < 0 || x >= map.Width || y >= map.Height || layout.ChipWidth <= 0 ||
+        layout.ChipHeight <= 0 || layout.Across <= 0 || x < layout.Margin || y < layout.Margin)
+        return std::nullopt;
+    const int64_t stepX = layout.ChipWidth + layout.Spacing;
+    const int64_t stepY = layout.ChipHeight + layout.Spacing;
+    const int64_t column = (x - layout.Margin) / stepX, row = (y - layout.Margin) / stepY;
+    if ((x - layout.Margin) % stepX >= layout.ChipWidth ||
+        (y - layout.Margin) % stepY >= layout.ChipHeight || column >= layout.Across ||
+        2 * layout.Margin + row * stepY + layout.ChipHeight > map.Height) // the bottom margin
+        return std::nullopt;
+    return row * layout.Across + column;
+}
+
 } // namespace tessellor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainControls.h"
+#include "settings/appSettings.h"
 
 #include <QPoint>
 #include <QSize>
@@ -71,5 +72,7 @@ TPreviewView TopRowsView(QSize picture, QSize client, int64_t usedHeight);
 std::optional<QPoint> CellUnder(const TViewMap &map, QPoint point, int cw, int ch);
 // The slot of a sheet of across slots a row under control point, where the sheet is shown.
 std::optional<int64_t> SlotUnder(const TViewMap &map, QPoint point, int cw, int ch, int across);
+// The same on a sheet laid out for engines: none in its margin and gaps.
+std::optional<int64_t> SlotUnder(const TViewMap &map, QPoint point, const TSheetLayout &layout);
 
 } // namespace tessellor

@@ -57,8 +57,9 @@ std::optional<QPoint> MissingCell()
 // The files a save of form under path writes, for the question before replacing: none for a name
 // the form refuses, or for files that may not be written (such as the loaded picture), whose
 // refusal comes once the dialog is closed.
-QStringList QuestionTargets(const TOutputForm &form, const QString &path)
+QStringList QuestionTargets(const TOutputForm &command, const QString &path)
 {
+    const TOutputForm &form = FormForName(command, path); // a .tmj name is a Tiled JSON map's
     if (form.NameRefusal && !form.NameRefusal(path).isEmpty())
         return {};
     QStringList targets = TargetPaths(form.Targets(path, AppSettings, MapFlipMode));

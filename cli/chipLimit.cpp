@@ -14,11 +14,23 @@ namespace tessellor {
 
 namespace {
 
+// The Tiled map asked for, TMX or JSON, or nullptr.
+const TRequestedOutput *TiledOutput(const TCliOptions &options)
+{
+    for (const TRequestedOutput &output : options.Outputs) {
+        if (output.Form == &TiledMapForm || output.Form == &TiledJsonForm)
+            return &output;
+    }
+    return nullptr;
+}
+
 // The file the refusal names for picture: its map array, or its Tiled map.
 QString RefusedOutput(const TCliOptions &options, const TChipLimit &limit, const QString &picture)
 {
-    if (limit.Tiled)
-        return options.Several() ? SharedTmxPath(options, picture) : *options.Path(TiledMapForm);
+    if (limit.Tiled) {
+        const TRequestedOutput &tiled = *TiledOutput(options);
+        return options.Several() ? PicturePath(options, *tiled.Form, picture) : tiled.Path;
+    }
     if (options.Several())
         return SharedMapPath(options, picture);
     if (const QString *map = options.Path(MapArrayForm))
@@ -58,7 +70,7 @@ TChipLimit RequestedChipLimit(const TCliOptions &options)
     TChipLimit limit;
     if (options.Path(AllDataForm) || options.Path(MapArrayForm))
         limit.First = MapArrayChipLimit(settings);
-    if (options.Path(TiledMapForm)) {
+    if (TiledOutput(options)) {
         const int64_t tiled = TiledChipLimit(int32_t(capacity));
         if (limit.First < 0 || tiled < limit.First)
             limit = {tiled, true};

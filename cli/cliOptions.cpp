@@ -19,6 +19,8 @@
 #include <QThread>
 
 #include <iterator>
+#include <optional>
+#include <utility>
 
 namespace tessellor {
 
@@ -155,11 +157,41 @@ struct TParser
     QCommandLineOption version{QStringLiteral("version"),
                                QCoreApplication::translate("Cli", "Show the version and exit.")};
 
-    // An option of each output form that has one.
+    QCommandLineOption margin{
+        QStringLiteral("margin"),
+        QCoreApplication::translate("Cli",
+                                    "Pixels of border around the chips of the written sheet "
+                                    "(default 0); chip numbers do not change, the Tiled tileset "
+                                    "carries it. Give it again with --base-sheet to read that "
+                                    "sheet back."),
+        QStringLiteral("N")};
+    QCommandLineOption spacing{
+        QStringLiteral("spacing"),
+        QCoreApplication::translate("Cli", "Pixels of gap between the chips of the written sheet "
+                                           "(default 0), as --margin."),
+        QStringLiteral("N")};
+    QCommandLineOption extrude{
+        QStringLiteral("extrude"),
+        QCoreApplication::translate("Cli",
+                                    "Repeat each chip's edge pixels N times outward on the written "
+                                    "sheet, so that engines draw no seams (default 0); the margin "
+                                    "and spacing grow by N and 2N."),
+        QStringLiteral("N")};
+    QCommandLineOption tileset{
+        QStringLiteral("tileset"),
+        QCoreApplication::translate("Cli",
+                                    "How a Tiled JSON map holds its tileset: embedded in the map "
+                                    "(default), or external, a .tsj file beside the chip sheet "
+                                    "that the maps of several pictures share."),
+        QStringLiteral("embedded|external")};
+
+    // The option of each output form that has one, with the rows that share it.
     struct TFormOption
     {
-        const TOutputForm *Form;
+        std::vector<const TOutputForm *> Forms;
         QCommandLineOption Option;
+        // Which of them a folder for several pictures takes, when they are several.
+        std::optional<QCommandLineOption> FolderOption;
     };
     std::vector<TFormOption> outputs;
 
@@ -175,19 +207,35 @@ struct TParser
         for (const TOutputForm *form : OutputForms()) {
             if (!form->Option)
                 continue;
+            const std::vector<const TOutputForm *> rows = FormsSharingOption(*form);
+            if (rows.front() != form)
+                continue; // the first row of them gives the option
             QStringList names;
             if (form->ShortOption)
                 names << QString(QLatin1Char(form->ShortOption));
             names << QLatin1String(form->Option);
             outputs.push_back(
-                {form,
+                {rows,
                  QCommandLineOption(names, QCoreApplication::translate("Cli", form->Description),
-                                    QLatin1String(form->ValueName))});
+                                    QLatin1String(form->ValueName)),
+                 std::nullopt});
             parser.addOption(outputs.back().Option);
+            if (rows.size() > 1 && form->FolderOption) {
+                QStringList words;
+                for (const TOutputForm *row : rows)
+                    words << QLatin1String(row->FolderWord);
+                outputs.back().FolderOption.emplace(
+                    QLatin1String(form->FolderOption),
+                    QCoreApplication::translate("Cli", form->FolderOptionDescription),
+                    words.join(QLatin1Char('|')));
+                parser.addOption(*outputs.back().FolderOption);
+            }
         }
-        parser.addOptions({chip,     slotCount,  allowOverflow, minSize, format, word,  columns,
-                           cSource,  baseSheet,  baseCount,     verify,  flip,   entry, bpp,
-                           palettes, colourZero, blank,         jobs,    quiet,  help,  version});
+        parser.addOptions({chip,    slotCount, allowOverflow, minSize,   format,
+                           word,    columns,   cSource,       margin,    spacing,
+                           extrude, tileset,   baseSheet,     baseCount, verify,
+                           flip,    entry,     bpp,           palettes,  colourZero,
+                           blank,   jobs,      quiet,         help,      version});
         parser.addPositionalArgument(
             QStringLiteral("MAP_PICTURE..."),
             QCoreApplication::translate("Cli", "The map pictures (.bmp, .jpg, .jpeg or .png)."));
@@ -341,8 +389,79 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     }
 
     for (const TParser::TFormOption &output : p.outputs) {
-        if (p.parser.isSet(output.Option))
-            o.Outputs.push_back({output.Form, p.parser.value(output.Option)});
+        const std::optional<QString> word =
+            output.FolderOption ? p.Value(*output.FolderOption) : std::nullopt;
+        const QString folderOption =
+            output.FolderOption ? QStringLiteral("--") + output.FolderOption->names().first()
+                                : QString();
+        const TOutputForm *byWord = nullptr;
+        if (word) {
+            QStringList words;
+            for (const TOutputForm *row : output.Forms) {
+                words << QLatin1String(row->FolderWord);
+                if (word->toLower() == QLatin1String(row->FolderWord))
+                    byWord = row;
+            }
+            if (!byWord)
+                return Refuse(error,
+                              QCoreApplication::translate("Cli", "%1 wants %2, not \"%3\".")
+                                  .arg(folderOption, words.join(QStringLiteral(" or ")), *word));
+        }
+        if (!p.parser.isSet(output.Option)) {
+            if (word)
+                return Refuse(error,
+                              QCoreApplication::translate("Cli", "%1 needs --%2.")
+                                  .arg(folderOption, QLatin1String(output.Forms.front()->Option)));
+            continue;
+        }
+        // A folder for several pictures takes the row named for it; a file, the row its
+        // extension names, and that must be the one named, if any.
+        const QString value = p.parser.value(output.Option);
+        const TOutputForm *form = &FormForName(*output.Forms.front(), value);
+        if (o.Several()) {
+            if (byWord)
+                form = byWord;
+        } else if (byWord && byWord != form) {
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "%1 %2 does not fit \"%3\": one picture's map takes "
+                                            "the form its name's extension gives.")
+                                     .arg(folderOption, *word, value));
+        }
+        o.Outputs.push_back({form, value});
+    }
+    // The written sheet's layout for engines.
+    for (const auto &[option, field] : {std::pair{&p.margin, &TAppSettings::SheetMargin},
+                                        std::pair{&p.spacing, &TAppSettings::SheetSpacing},
+                                        std::pair{&p.extrude, &TAppSettings::SheetExtrusion}}) {
+        if (!p.parser.isSet(*option))
+            continue;
+        bool ok = false;
+        const int value = p.parser.value(*option).trimmed().toInt(&ok);
+        if (!ok || value < 0)
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--%1 wants a number of pixels, 0 or more, not \"%2\".")
+                                     .arg(option->names().first(), p.parser.value(*option)));
+        s.*field = value;
+    }
+    if (const QString refusal = SheetLayoutError(s); !refusal.isEmpty())
+        return Refuse(
+            error, QCoreApplication::translate("Cli", "impossible sheet layout: %1.").arg(refusal));
+    if (p.parser.isSet(p.tileset)) {
+        const QString name = p.parser.value(p.tileset).toLower();
+        if (name == QLatin1String("embedded"))
+            s.TiledTileset = TiledTilesetEmbedded;
+        else if (name == QLatin1String("external"))
+            s.TiledTileset = TiledTilesetExternal;
+        else
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--tileset wants embedded or external, not \"%1\".")
+                                     .arg(p.parser.value(p.tileset)));
+        if (!o.Path(TiledJsonForm))
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--tileset says how a Tiled JSON map holds its "
+                                            "tileset: use it with --tiled PATH.tmj, or with "
+                                            "--tiled DIR --tiled-format json for several "
+                                            "pictures."));
     }
 
     // Console tiles: asked for by the tiles or the palette, of the form --entry names.
@@ -656,7 +775,7 @@ QStringList CliOutputTargets(const TCliOptions &options, QStringList *roles)
             if (output.Form->Several == TSeveralMaps::Shared)
                 add(output.Form->Targets(output.Path, options.Settings, flips), *output.Form);
             else if (output.Form->SharedTargets && sheet)
-                add(output.Form->SharedTargets(*sheet), *output.Form);
+                add(output.Form->SharedTargets(*sheet, options.Settings), *output.Form);
         }
         for (const QString &picture : options.Pictures) {
             for (const TRequestedOutput &output : options.Outputs) {

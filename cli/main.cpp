@@ -211,8 +211,7 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
     if (!options.Verify)
         return ExitSuccess;
 
-    const TChipLayout chips{settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross,
-                            sheet.ChipCount};
+    const TChipLayout chips = WrittenChipLayout(sheet.ChipCount, settings);
     // The pictures are read again as the conversion read them, the next ones decoded meanwhile.
     QStringList pictureNames;
     for (const TConvertedMap &map : maps)

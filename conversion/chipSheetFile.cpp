@@ -4,6 +4,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/consolePalette.h"
 #include "conversion/mapPicture.h"
+#include "conversion/sheetLayout.h"
 #include "settings/appSettings.h"
 #include "settings/fileNames.h"
 
@@ -42,7 +43,9 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
                           "written as PNG or BMP.")
                           .arg(Quoted(path)),
                       SheetLoadResult::Unusable);
-    const QString geometry = GeometryError(AppSettings);
+    QString geometry = GeometryError(AppSettings);
+    if (geometry.isEmpty())
+        geometry = SheetLayoutError(AppSettings);
     if (!geometry.isEmpty())
         return Refuse(error, geometry, SheetLoadResult::Unusable);
 
@@ -66,45 +69,89 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
             SheetLoadResult::Failed);
     }
 
-    const int32_t width = AppSettings.ChipWidth * AppSettings.ChipsAcross;
-    const int32_t height = AppSettings.ChipHeight * AppSettings.ChipsDown;
+    // A sheet written for engines is read with the layout it was written with: its chips are
+    // gathered from their places, the margin and gaps left behind.
+    const TSheetLayout layout = SheetLayout(AppSettings);
+    const int64_t width = layout.Width();
+    const int64_t height = layout.Height(AppSettings.ChipsDown);
+    const QString layoutText =
+        layout.Plain()
+            ? QString()
+            : QCoreApplication::translate("ChipSheetFile",
+                                          " with a margin of %1, spacing of %2 and extrusion "
+                                          "of %3 pixels")
+                  .arg(AppSettings.SheetMargin)
+                  .arg(AppSettings.SheetSpacing)
+                  .arg(AppSettings.SheetExtrusion);
     if (picture.width() != width)
         return Refuse(error,
                       QCoreApplication::translate(
                           "ChipSheetFile",
                           "The chip sheet %1 is %2 pixels wide, but %3 chips of %4 pixels to a "
-                          "row make %5: give the chip size and slots it was written with.")
+                          "row%6 make %5: give the chip size, slots and layout it was written "
+                          "with.")
                           .arg(Quoted(path))
                           .arg(picture.width())
                           .arg(AppSettings.ChipsAcross)
                           .arg(AppSettings.ChipWidth)
-                          .arg(width),
+                          .arg(width)
+                          .arg(layoutText),
                       SheetLoadResult::Unusable);
     if (picture.height() > height)
         return Refuse(error,
                       QCoreApplication::translate(
                           "ChipSheetFile",
                           "The chip sheet %1 is %2 pixels high, taller than the %3 pixels of %4 "
-                          "rows of %5-pixel chips: give the chip size and slots it was written "
-                          "with.")
+                          "rows of %5-pixel chips%6: give the chip size, slots and layout it was "
+                          "written with.")
                           .arg(Quoted(path))
                           .arg(picture.height())
                           .arg(height)
                           .arg(AppSettings.ChipsDown)
-                          .arg(AppSettings.ChipHeight),
+                          .arg(AppSettings.ChipHeight)
+                          .arg(layoutText),
                       SheetLoadResult::Unusable);
 
-    QImage full(width, height, QImage::Format_RGB32);
+    // A laid-out sheet is written in whole slot rows, margin included: another height is a
+    // sheet of another layout.
+    if (!layout.Plain()) {
+        int32_t rows = 1;
+        while (rows < AppSettings.ChipsDown && layout.Height(rows) < picture.height())
+            ++rows;
+        if (layout.Height(rows) != picture.height())
+            return Refuse(error,
+                          QCoreApplication::translate(
+                              "ChipSheetFile",
+                              "The chip sheet %1 is %2 pixels high, which is no whole number of "
+                              "rows of %3-pixel chips%4: give the chip size, slots and layout it "
+                              "was written with.")
+                              .arg(Quoted(path))
+                              .arg(picture.height())
+                              .arg(AppSettings.ChipHeight)
+                              .arg(layoutText),
+                          SheetLoadResult::Unusable);
+    }
+
+    const int32_t fullWidth = AppSettings.ChipWidth * AppSettings.ChipsAcross;
+    const int32_t fullHeight = AppSettings.ChipHeight * AppSettings.ChipsDown;
+    QImage full;
+    if (layout.Plain()) {
+        full = QImage(fullWidth, fullHeight, QImage::Format_RGB32);
+        if (!full.isNull()) {
+            full.fill(SilverColour);
+            CopyRect(picture, 0, 0, full, 0, 0, picture.width(), picture.height());
+        }
+    } else {
+        full = GatherSheetChips(picture, layout, AppSettings.ChipsDown);
+    }
     if (full.isNull())
         return Refuse(
             error,
             QCoreApplication::translate(
                 "ChipSheetFile", "There is not enough memory for a chip sheet of %1 x %2 pixels.")
-                .arg(width)
-                .arg(height),
+                .arg(fullWidth)
+                .arg(fullHeight),
             SheetLoadResult::Failed);
-    full.fill(SilverColour);
-    CopyRect(picture, 0, 0, full, 0, 0, picture.width(), picture.height());
     *sheet = full;
     return SheetLoadResult::Loaded;
 }

@@ -27,6 +27,22 @@
         <source>turned chips must be square, and %1 x %2 chips are not</source>
         <translation>回転するチップは正方形でなければなりませんが、%1 × %2 のチップは正方形ではありません</translation>
     </message>
+    <message>
+        <source>margin, spacing and extrusion must be at least 0</source>
+        <translation>余白・間隔・押し出しは 0 以上でなければなりません</translation>
+    </message>
+    <message>
+        <source>the chip sheet laid out with its margin, spacing and extrusion would be %1 pixels wide, more than %2</source>
+        <translation>余白・間隔・押し出しを付けたマップチップの幅が %1 ピクセルになり、%2 を超えます</translation>
+    </message>
+    <message>
+        <source>the chip sheet laid out with its margin, spacing and extrusion would be %1 pixels high, more than %2</source>
+        <translation>余白・間隔・押し出しを付けたマップチップの高さが %1 ピクセルになり、%2 を超えます</translation>
+    </message>
+    <message>
+        <source>the chip sheet laid out with its margin, spacing and extrusion would hold more than %1 pixels</source>
+        <translation>余白・間隔・押し出しを付けたマップチップが %1 ピクセルを超えます</translation>
+    </message>
 </context>
 <context>
     <name>ChipSheetExport</name>
@@ -42,6 +58,10 @@
         <source>there is not enough memory for a picture of %1 x %2 pixels.</source>
         <translation>%1 × %2 ピクセルの画像に必要なメモリが足りません。</translation>
     </message>
+    <message>
+        <source>the chip size or the sheet size was changed after the last conversion; convert the map again to lay out its sheet.</source>
+        <translation>最後の変換の後でチップサイズかシートの大きさが変更されました。シートを並べ直すには、マップをもう一度変換してください。</translation>
+    </message>
 </context>
 <context>
     <name>ChipSheetFile</name>
@@ -54,14 +74,6 @@
         <translation>マップチップ %1 の名前が画像ファイル (.bmp か .png) になっていません。</translation>
     </message>
     <message>
-        <source>The chip sheet %1 is %2 pixels wide, but %3 chips of %4 pixels to a row make %5: give the chip size and slots it was written with.</source>
-        <translation>マップチップ %1 の幅は %2 ピクセルですが、%4 ピクセルのチップが横に %3 個では %5 ピクセルになります。書き出したときのチップサイズとチップ数を指定してください。</translation>
-    </message>
-    <message>
-        <source>The chip sheet %1 is %2 pixels high, taller than the %3 pixels of %4 rows of %5-pixel chips: give the chip size and slots it was written with.</source>
-        <translation>マップチップ %1 の高さは %2 ピクセルで、%5 ピクセルのチップ %4 段分の %3 ピクセルを超えています。書き出したときのチップサイズとチップ数を指定してください。</translation>
-    </message>
-    <message>
         <source>There is not enough memory for a chip sheet of %1 x %2 pixels.</source>
         <translation>%1 × %2 ピクセルのマップチップに必要なメモリが足りません。</translation>
     </message>
@@ -72,6 +84,22 @@
     <message>
         <source>Cannot read the chip sheet %1: %2</source>
         <translation>マップチップ %1 を読み込めません: %2</translation>
+    </message>
+    <message>
+        <source> with a margin of %1, spacing of %2 and extrusion of %3 pixels</source>
+        <translation>（余白 %1、間隔 %2、押し出し %3 ピクセル）</translation>
+    </message>
+    <message>
+        <source>The chip sheet %1 is %2 pixels wide, but %3 chips of %4 pixels to a row%6 make %5: give the chip size, slots and layout it was written with.</source>
+        <translation>マップチップ %1 の幅は %2 ピクセルですが、%4 ピクセルのチップが横に %3 個%6では %5 ピクセルになります。書き出したときのチップサイズ、チップ数、並べ方を指定してください。</translation>
+    </message>
+    <message>
+        <source>The chip sheet %1 is %2 pixels high, taller than the %3 pixels of %4 rows of %5-pixel chips%6: give the chip size, slots and layout it was written with.</source>
+        <translation>マップチップ %1 の高さは %2 ピクセルで、%5 ピクセルのチップ %4 段分%6の %3 ピクセルを超えています。書き出したときのチップサイズ、チップ数、並べ方を指定してください。</translation>
+    </message>
+    <message>
+        <source>The chip sheet %1 is %2 pixels high, which is no whole number of rows of %3-pixel chips%4: give the chip size, slots and layout it was written with.</source>
+        <translation>マップチップ %1 の高さ %2 ピクセルは、%3 ピクセルのチップ%4の段数で割り切れる高さではありません。書き出したときのチップサイズ、チップ数、並べ方を指定してください。</translation>
     </message>
 </context>
 <context>
@@ -123,10 +151,6 @@
     <message>
         <source>Map array form used by -o with a picture name, and by --map with several pictures.</source>
         <translation>-o に画像の名前を渡したとき、および画像が複数のときの --map で使うマップ配列の形式。</translation>
-    </message>
-    <message>
-        <source>Also write a Tiled map PATH.tmx with its tileset (.tsx) and chip sheet (.png) beside it; with several pictures DIR gets one &lt;picture&apos;s base name&gt;.tmx each, sharing the tileset &lt;sheet&apos;s base name&gt;.tsx written beside --sheet.</source>
-        <translation>Tiled マップ PATH.tmx を、横にタイルセット (.tsx) とマップチップ (.png) を添えて書き出します。画像が複数のときは DIR に画像ごとの &lt;画像のベース名&gt;.tmx を書き出し、--sheet の横に書き出すタイルセット &lt;シートのベース名&gt;.tsx を共有します。</translation>
     </message>
     <message>
         <source>Start from this chip sheet (PNG or BMP): its chips keep their numbers, new chips take the next ones.</source>
@@ -207,10 +231,6 @@
     <message>
         <source>with several pictures --tiled needs --sheet: the Tiled maps share the tileset of that chip sheet.</source>
         <translation>画像が複数のとき --tiled には --sheet が必要です。Tiled マップはそのマップチップのタイルセットを共有します。</translation>
-    </message>
-    <message>
-        <source>--tiled wants a name ending in .tmx, not &quot;%1&quot;.</source>
-        <translation>--tiled には &quot;%1&quot; ではなく、.tmx で終わる名前を指定してください。</translation>
     </message>
     <message>
         <source>--base-count needs --base-sheet.</source>
@@ -393,6 +413,62 @@
         <translation>%2 の%1</translation>
     </message>
     <message>
+        <source>--tiled wants a name ending in .tmx, or .tmj for a Tiled JSON map, not &quot;%1&quot;.</source>
+        <translation>--tiled には &quot;%1&quot; ではなく、.tmx（Tiled JSON マップなら .tmj）で終わる名前を指定してください。</translation>
+    </message>
+    <message>
+        <source>Also write a Tiled map PATH.tmx with its tileset (.tsx) and chip sheet (.png) beside it, or a Tiled JSON map PATH.tmj with the sheet beside it (see --tileset); with several pictures DIR gets one &lt;picture&apos;s base name&gt;.tmx (or .tmj, see --tiled-format) each, sharing the sheet and its tileset &lt;sheet&apos;s base name&gt;.tsx written beside --sheet.</source>
+        <translation>Tiled マップ PATH.tmx を、横にタイルセット (.tsx) とマップチップ (.png) を添えて、または Tiled JSON マップ PATH.tmj を、横にマップチップを添えて書き出します（--tileset を参照）。画像が複数のときは DIR に画像ごとの &lt;画像のベース名&gt;.tmx（--tiled-format で .tmj）を書き出し、マップチップと、--sheet の横に書き出すそのタイルセット &lt;シートのベース名&gt;.tsx を共有します。</translation>
+    </message>
+    <message>
+        <source>The form of the Tiled maps --tiled DIR gets with several pictures: tmx, or json for Tiled JSON maps (default tmx); one picture&apos;s map takes the form of its name.</source>
+        <translation>画像が複数のとき --tiled DIR に書き出す Tiled マップの形式: tmx、または Tiled JSON マップなら json（既定は tmx）。画像が一つのときは名前の拡張子で決まります。</translation>
+    </message>
+    <message>
+        <source>Pixels of border around the chips of the written sheet (default 0); chip numbers do not change, the Tiled tileset carries it. Give it again with --base-sheet to read that sheet back.</source>
+        <translation>書き出すマップチップで、チップの周りに付ける余白のピクセル数（既定 0）。チップ番号は変わらず、Tiled のタイルセットにも記されます。そのシートを --base-sheet で読み直すときも同じ値を指定してください。</translation>
+    </message>
+    <message>
+        <source>Pixels of gap between the chips of the written sheet (default 0), as --margin.</source>
+        <translation>書き出すマップチップで、チップとチップの間隔のピクセル数（既定 0）。--margin と同様です。</translation>
+    </message>
+    <message>
+        <source>Repeat each chip&apos;s edge pixels N times outward on the written sheet, so that engines draw no seams (default 0); the margin and spacing grow by N and 2N.</source>
+        <translation>書き出すマップチップで、各チップの縁のピクセルを外側へ N 回繰り返し、エンジンが継ぎ目を描かないようにします（既定 0）。余白は N、間隔は 2N 増えます。</translation>
+    </message>
+    <message>
+        <source>How a Tiled JSON map holds its tileset: embedded in the map (default), or external, a .tsj file beside the chip sheet that the maps of several pictures share.</source>
+        <translation>Tiled JSON マップのタイルセットの持ち方: embedded はマップの中に埋め込み（既定）、external はマップチップの横に .tsj ファイルとして書き出し、複数の画像のマップで共有します。</translation>
+    </message>
+    <message>
+        <source>%1 wants %2, not &quot;%3&quot;.</source>
+        <translation>%1 には &quot;%3&quot; ではなく、%2 を指定してください。</translation>
+    </message>
+    <message>
+        <source>%1 needs --%2.</source>
+        <translation>%1 には --%2 が必要です。</translation>
+    </message>
+    <message>
+        <source>%1 %2 does not fit &quot;%3&quot;: one picture&apos;s map takes the form its name&apos;s extension gives.</source>
+        <translation>%1 %2 は &quot;%3&quot; に合いません。画像が一つのときのマップは、名前の拡張子が示す形式になります。</translation>
+    </message>
+    <message>
+        <source>--%1 wants a number of pixels, 0 or more, not &quot;%2&quot;.</source>
+        <translation>--%1 には &quot;%2&quot; ではなく、0 以上のピクセル数を指定してください。</translation>
+    </message>
+    <message>
+        <source>impossible sheet layout: %1.</source>
+        <translation>シートの並べ方が成り立ちません: %1。</translation>
+    </message>
+    <message>
+        <source>--tileset wants embedded or external, not &quot;%1&quot;.</source>
+        <translation>--tileset には embedded か external を指定してください（&quot;%1&quot; ではなく）。</translation>
+    </message>
+    <message>
+        <source>--tileset says how a Tiled JSON map holds its tileset: use it with --tiled PATH.tmj, or with --tiled DIR --tiled-format json for several pictures.</source>
+        <translation>--tileset は Tiled JSON マップのタイルセットの持ち方を指定します。--tiled PATH.tmj と一緒に、画像が複数のときは --tiled DIR --tiled-format json と一緒に使ってください。</translation>
+    </message>
+    <message>
         <source>--palette writes a palette, not a picture: &quot;%1&quot; ends in %2.</source>
         <translation>--palette が書き出すのは画像ではなくパレットです: &quot;%1&quot; の末尾が %2 です。</translation>
     </message>
@@ -407,6 +483,10 @@
     <message>
         <source>Write the console tiles of --entry&apos;s form, every chip in chip order (8x8 chips; with several pictures the one tile set they share).</source>
         <translation>--entry の形式のゲーム機のタイルを、すべてのチップについてチップ順に書き出す（8x8 のチップ。画像が複数のときはそれらが共有する 1 つのタイルセット）。</translation>
+    </message>
+    <message>
+        <source>After writing, rebuild each map from the written chip sheet and map array (with --tiles: the written tiles, palette and map array, in the hardware&apos;s colours) and compare it with its picture (exit 4 on a difference).</source>
+        <translation>書き出したあと、書き出したマップチップとマップ配列（--tiles のときは書き出したタイル・パレット・マップ配列からハードウェアの色で）で各マップを組み立て直し、元の画像と比べる（違いがあれば終了コード 4）。</translation>
     </message>
     <message>
         <source>Write the tile map entries of a game console, the chip number and mirror flags (with console tiles also the sub-palette) in its own bits, instead of chip numbers; gbc&apos;s are two byte arrays, tile numbers then attributes.</source>
@@ -463,10 +543,6 @@
     <message>
         <source>Verified: &quot;%1&quot;, %2x%3 cells, rebuilds &quot;%4&quot; in the hardware&apos;s colours with the %5 shared tiles &quot;%6&quot; and the palette &quot;%7&quot;.</source>
         <translation>検証済み: &quot;%1&quot; (%2x%3 セル) は共有タイル &quot;%6&quot; の %5 個のタイルとパレット &quot;%7&quot; で &quot;%4&quot; をハードウェアの色で組み立て直せます。</translation>
-    </message>
-    <message>
-        <source>After writing, rebuild each map from the written chip sheet and map array (with --tiles: the written tiles, palette and map array, in the hardware&apos;s colours) and compare it with its picture (exit 4 on a difference).</source>
-        <translation>書き出したあと、書き出したマップチップとマップ配列（--tiles のときは書き出したタイル・パレット・マップ配列からハードウェアの色で）で各マップを組み立て直し、元の画像と比べる（違いがあれば終了コード 4）。</translation>
     </message>
 </context>
 <context>
@@ -1091,6 +1167,10 @@
         <source>Cannot read the chip sheet &quot;%1&quot;: %2</source>
         <translation>マップチップ &quot;%1&quot; を読み込めません: %2</translation>
     </message>
+    <message>
+        <source>The chip sheet &quot;%1&quot; is %2 pixels wide; %3 chips of %4 pixels to a row, %5 pixels from the edges and %6 apart, make %7.</source>
+        <translation>マップチップ &quot;%1&quot; の幅は %2 ピクセルですが、%4 ピクセルのチップを横に %3 個、端から %5 ピクセル、%6 ピクセル間隔で並べると %7 ピクセルになります。</translation>
+    </message>
 </context>
 <context>
     <name>OutputBatch</name>
@@ -1469,6 +1549,41 @@ Replace them?</source>
     </message>
 </context>
 <context>
+    <name>TEngineLayoutGroup</name>
+    <message>
+        <source>For engines</source>
+        <translation>エンジン向け</translation>
+    </message>
+    <message>
+        <source>Margin</source>
+        <translation>余白</translation>
+    </message>
+    <message>
+        <source>Pixels of border around the chips of the written sheet</source>
+        <translation>書き出すマップチップで、チップの周りに付ける余白のピクセル数</translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation>間隔</translation>
+    </message>
+    <message>
+        <source>Pixels of gap between the chips of the written sheet</source>
+        <translation>書き出すマップチップで、チップとチップの間隔のピクセル数</translation>
+    </message>
+    <message>
+        <source>Extrusion</source>
+        <translation>押し出し</translation>
+    </message>
+    <message>
+        <source>Times each chip&apos;s edge pixels are repeated outward, so that engines draw no seams between chips</source>
+        <translation>各チップの縁のピクセルを外側へ繰り返す回数。エンジンがチップの間に継ぎ目を描かないようにします</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: a margin of %2, spacing of %3 and extrusion of %4 pixels cannot be written with this chip size and these slots: %5. Choose smaller values.</source>
+        <translation>「%1」: 余白 %2、間隔 %3、押し出し %4 ピクセルでは、このチップサイズとチップ数のマップチップを書き出せません: %5。小さい値を選んでください。</translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>The blank colour %1 also occurs inside other chips (%2 of them). Only cells wholly of that colour are blank.</source>
@@ -1620,16 +1735,20 @@ Replace them?</source>
         <translation>Tiled マップファイル &quot;%1&quot; を書き込めません: %2</translation>
     </message>
     <message>
-        <source>the name must end in .tmx.</source>
-        <translation>名前は .tmx で終わる必要があります。</translation>
-    </message>
-    <message>
         <source>there is not enough memory for the picture.</source>
         <translation>画像に必要なメモリが足りません。</translation>
     </message>
     <message>
         <source>A shared Tiled tileset needs the chip sheet as PNG or BMP, not &quot;%1&quot;: Tiled would show the chips of a JPEG with their compression&apos;s changes.</source>
         <translation>共有する Tiled タイルセットには &quot;%1&quot; ではなく PNG か BMP のマップチップが必要です。JPEG では Tiled が圧縮で変わったチップを表示してしまいます。</translation>
+    </message>
+    <message>
+        <source>the name must end in .tmx (or .tmj for a Tiled JSON map).</source>
+        <translation>名前は .tmx（Tiled JSON マップなら .tmj）で終わる必要があります。</translation>
+    </message>
+    <message>
+        <source>the name must end in .tmj.</source>
+        <translation>名前は .tmj で終わる必要があります。</translation>
     </message>
     <message>
         <source>the chips were converted as console tiles, which the chip sheet shows in the colours of their first use only; convert the map without console tiles for a Tiled map.</source>

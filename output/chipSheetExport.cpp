@@ -1,6 +1,7 @@
 #include "output/chipSheetExport.h"
 
 #include "conversion/chipSheet.h"
+#include "conversion/sheetLayout.h"
 #include "output/dialogFilters.h"
 #include "output/outputBatch.h"
 #include "output/outputForms.h"
@@ -65,10 +66,37 @@ QString CannotWrite(const QString &path, const QString &reason)
         .arg(QFileInfo(path).absoluteFilePath(), reason);
 }
 
+// The slot rows written: those of the written height (whole rows only, as the sheet has).
+int32_t WrittenRows(const TSheetToWrite &sheet, const TAppSettings &settings)
+{
+    return CellsCovering(WrittenHeight(sheet, settings), settings.ChipHeight);
+}
+
+// Why sheet cannot be laid out under settings for engines, or an empty text. The layout places
+// chips by the settings, so a sheet of other chips (settings changed since the conversion) would
+// be cut in the wrong places; the plain sheet is written as it stands.
+QString LayoutRefusal(const TSheetToWrite &sheet, const TAppSettings &settings)
+{
+    if (const QString layout = SheetLayoutError(settings); !layout.isEmpty())
+        return layout;
+    if (!GeometryError(settings).isEmpty() ||
+        int64_t(sheet.Picture.width()) != int64_t(settings.ChipWidth) * settings.ChipsAcross ||
+        int64_t(sheet.Picture.height()) != int64_t(settings.ChipHeight) * settings.ChipsDown)
+        return QCoreApplication::translate(
+            "ChipSheetExport", "the chip size or the sheet size was changed after the last "
+                               "conversion; convert the map again to lay out its sheet.");
+    return {};
+}
+
 } // namespace
 
 QSize ExportedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings)
 {
+    const TSheetLayout layout = SheetLayout(settings);
+    if (!layout.Plain())
+        return QSize(
+            int(std::min<int64_t>(layout.Width(), INT32_MAX)),
+            int(std::min<int64_t>(layout.Height(WrittenRows(sheet, settings)), INT32_MAX)));
     return QSize(sheet.Picture.width(),
                  int(std::min<int64_t>(WrittenHeight(sheet, settings), INT32_MAX)));
 }
@@ -88,14 +116,22 @@ bool WriteChipSheet(QIODevice &device, TImageFormat format, const TSheetToWrite 
         return fail(NothingToWrite());
 
     // The sheet itself when nothing is cut; otherwise a picture of the written size with the
-    // sheet's top drawn over it.
+    // sheet's top drawn over it; laid out for engines, the sheet's written rows so placed.
+    const TSheetLayout layout = SheetLayout(settings);
+    const QSize size = ExportedSheetSize(sheet, settings);
     const QString noMemory =
         QCoreApplication::translate("ChipSheetExport",
                                     "there is not enough memory for a picture of %1 x %2 pixels.")
-            .arg(width)
-            .arg(height);
+            .arg(layout.Plain() ? width : size.width())
+            .arg(layout.Plain() ? height : size.height());
     QImage picture;
-    if (height == whole.height()) {
+    if (!layout.Plain()) {
+        if (const QString refusal = LayoutRefusal(sheet, settings); !refusal.isEmpty())
+            return fail(refusal);
+        picture = LayOutSheet(whole, layout, WrittenRows(sheet, settings));
+        if (picture.isNull())
+            return fail(noMemory);
+    } else if (height == whole.height()) {
         picture = whole;
     } else {
         if (height <= INT32_MAX)
@@ -141,6 +177,9 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, const TSheetToWrit
     const int64_t height = WrittenHeight(sheet, settings);
     // Refused before the file is opened, so that the reason is the map's, not the folder's.
     QString reason = width <= 0 || height <= 0 ? NothingToWrite() : QString();
+    if (reason.isEmpty() && !SheetLayout(settings).Plain())
+        reason = LayoutRefusal(sheet, settings);
+    const QSize written = ExportedSheetSize(sheet, settings);
     QFile *file = reason.isEmpty() ? batch.Open(path, &reason) : nullptr;
     if (!file || !WriteChipSheet(*file, ImageFormatOf(extension), sheet, settings, &reason)) {
         if (error)
@@ -150,7 +189,7 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, const TSheetToWrit
 
     batch.Report
         << QStringLiteral("マップチップ出力結果") << QStringLiteral("ファイル名：\"%1\"").arg(path)
-        << QStringLiteral("出力サイズ：%1×%2").arg(width).arg(height)
+        << QStringLiteral("出力サイズ：%1×%2").arg(written.width()).arg(written.height())
         << QStringLiteral("チップサイズ：%1×%2").arg(settings.ChipWidth).arg(settings.ChipHeight)
         << QStringLiteral("\n");
     return true;

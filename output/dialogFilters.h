@@ -12,7 +12,7 @@ namespace tessellor {
 // merely ends in "jpg" is no picture to this program.
 #define TESSELLOR_PICTURE_FILTER_ENTRY "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png"
 #define TESSELLOR_ALL_FILES_FILTER_ENTRY "全てのファイル|*.*"
-// The open dialog's and the chip sheet save command's.
+// The open dialog's and the chip sheet save command's; the Tiled map's takes the JSON map too.
 inline constexpr const char *PictureFilterText =
     TESSELLOR_PICTURE_FILTER_ENTRY "|" TESSELLOR_ALL_FILES_FILTER_ENTRY;
 inline constexpr const char *MapArrayFilterText =
@@ -20,7 +20,7 @@ inline constexpr const char *MapArrayFilterText =
 inline constexpr const char *AllDataFilterText = TESSELLOR_PICTURE_FILTER_ENTRY
     "|マップ配列ファイル|*.bin;*.c|" TESSELLOR_ALL_FILES_FILTER_ENTRY;
 inline constexpr const char *TiledFilterText =
-    "Tiledマップ|*.tmx|" TESSELLOR_ALL_FILES_FILTER_ENTRY;
+    "Tiledマップ|*.tmx;*.tmj|" TESSELLOR_ALL_FILES_FILTER_ENTRY;
 #undef TESSELLOR_PICTURE_FILTER_ENTRY
 #undef TESSELLOR_ALL_FILES_FILTER_ENTRY
 

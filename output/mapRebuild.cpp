@@ -138,8 +138,7 @@ TRebuildResult CompareRebuild(const QImage &sheetImage, const TMapArrayData &map
             if (map.StrayBitsAt(c, r) != 0 ||
                 (chips.ChipCount > 0 && k >= uint32_t(chips.ChipCount)))
                 return EntryDifference(map, chips, c, r);
-            const auto [slotX, slotY] =
-                SlotOrigin(k, chips.ChipsAcross, chips.ChipWidth, chips.ChipHeight);
+            const auto [slotX, slotY] = chips.Slot(k);
             const int32_t left = c * chips.ChipWidth;
             const int32_t top = r * chips.ChipHeight;
             const int32_t right =
@@ -216,8 +215,7 @@ QImage RebuildMapPicture(const QImage &sheetImage, const TMapArrayData &map,
     for (int32_t r = 0; r < map.Rows; ++r) {
         for (int32_t c = 0; c < map.Columns; ++c) {
             const uint32_t k = map.At(c, r);
-            const auto [slotX, slotY] =
-                SlotOrigin(k, chips.ChipsAcross, chips.ChipWidth, chips.ChipHeight);
+            const auto [slotX, slotY] = chips.Slot(k);
             if (slotX >= sheet.width() || slotY >= sheet.height())
                 continue; // nothing of the chip is on the sheet
             if (const uint8_t o = map.OrientationAt(c, r); o != 0) {

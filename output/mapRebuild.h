@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/chipSheet.h"
 #include "output/mapArrayReader.h"
 
 #include <QImage>
@@ -17,6 +18,17 @@ struct TChipLayout
     int32_t ChipsAcross = 0;
     // The chips the sheet was written with: a cell's chip number must be below it (0: not known).
     int32_t ChipCount = 0;
+    // A sheet laid out for engines: its border and the gap between chips, extrusion included.
+    int64_t Margin = 0;
+    int64_t Spacing = 0;
+
+    // Slot k's top-left pixel on the sheet.
+    TSlotOrigin Slot(uint32_t k) const
+    {
+        const TSlotOrigin plain = SlotOrigin(k, ChipsAcross, ChipWidth, ChipHeight);
+        return {Margin + plain.X + int64_t(k % uint32_t(ChipsAcross)) * Spacing,
+                Margin + plain.Y + int64_t(k / uint32_t(ChipsAcross)) * Spacing};
+    }
 };
 
 // The outcome of rebuilding a map picture from its chip sheet and map array.

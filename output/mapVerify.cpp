@@ -49,18 +49,37 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
             QCoreApplication::translate("MapVerify", "Cannot read the chip sheet \"%1\": %2")
                 .arg(AbsoluteFileName(sheetPath), error));
     }
-    // The writer always writes the sheet at its full width.
-    if (int64_t(sheet.width()) != int64_t(chips.ChipWidth) * chips.ChipsAcross)
+    // The writer always writes the sheet at its full width, laid out as chips says.
+    const int64_t width = chips.ChipsAcross <= 0
+                              ? 0
+                              : 2 * chips.Margin + int64_t(chips.ChipWidth) * chips.ChipsAcross +
+                                    (chips.ChipsAcross - 1) * chips.Spacing;
+    if (sheet.width() != width) {
+        if (chips.Margin == 0 && chips.Spacing == 0)
+            return TRebuildResult::Failure(
+                TRebuildResult::Failed,
+                QCoreApplication::translate("MapVerify",
+                                            "The chip sheet \"%1\" is %2 pixels wide; %3 chips of "
+                                            "%4 pixels to a row make %5.")
+                    .arg(sheetPath)
+                    .arg(sheet.width())
+                    .arg(chips.ChipsAcross)
+                    .arg(chips.ChipWidth)
+                    .arg(width));
         return TRebuildResult::Failure(
             TRebuildResult::Failed,
             QCoreApplication::translate("MapVerify",
                                         "The chip sheet \"%1\" is %2 pixels wide; %3 chips of %4 "
-                                        "pixels to a row make %5.")
+                                        "pixels to a row, %5 pixels from the edges and %6 apart, "
+                                        "make %7.")
                 .arg(sheetPath)
                 .arg(sheet.width())
                 .arg(chips.ChipsAcross)
                 .arg(chips.ChipWidth)
-                .arg(int64_t(chips.ChipWidth) * chips.ChipsAcross));
+                .arg(chips.Margin)
+                .arg(chips.Spacing)
+                .arg(width));
+    }
 
     TMapFileLayout expected = layout;
     if (chips.ChipWidth > 0 && chips.ChipHeight > 0) {
@@ -87,13 +106,18 @@ TMapFileLayout SavedMapFileLayout(TFlipMode flipMode, int32_t chipCount,
     return layout;
 }
 
+TChipLayout WrittenChipLayout(int32_t chipCount, const TAppSettings &settings)
+{
+    const TSheetLayout layout = SheetLayout(settings);
+    return {settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross,
+            chipCount,          layout.Margin,       layout.Spacing};
+}
+
 TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath,
                                 const QImage &picture, TFlipMode flipMode, int32_t chipCount,
                                 const TAppSettings &settings)
 {
-    const TChipLayout chips{settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross,
-                            chipCount};
-    return VerifyWrittenMap(sheetPath, mapPath, picture, chips,
+    return VerifyWrittenMap(sheetPath, mapPath, picture, WrittenChipLayout(chipCount, settings),
                             SavedMapFileLayout(flipMode, chipCount, settings));
 }
 

@@ -24,8 +24,12 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
 TMapFileLayout SavedMapFileLayout(TFlipMode flipMode, int32_t chipCount,
                                   const TAppSettings &settings);
 
+// Where the chip sheet writer puts chipCount chips under settings: the chip size and slots, and
+// the sheet's layout for engines (margin and spacing, extrusion included).
+TChipLayout WrittenChipLayout(int32_t chipCount, const TAppSettings &settings);
+
 // VerifyWrittenMap for files the writers have just written for picture, converted with flipMode
-// into chipCount chips under settings: chips and order come from settings.
+// into chipCount chips under settings: chips, their layout and the order come from settings.
 TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath,
                                 const QImage &picture, TFlipMode flipMode, int32_t chipCount,
                                 const TAppSettings &settings);

@@ -2,6 +2,7 @@
 
 #include "output/outputBatch.h"
 #include "output/outputTargets.h"
+#include "settings/fileNames.h"
 
 namespace tessellor {
 
@@ -16,8 +17,8 @@ QStringList TargetPaths(const TOutputTargets &targets)
 std::span<const TOutputForm *const> OutputForms()
 {
     static const TOutputForm *const forms[] = {&AllDataForm, &ChipSheetForm, &MapArrayForm,
-                                               &MapAttrForm, &TiledMapForm,  &TilesForm,
-                                               &PaletteForm};
+                                               &MapAttrForm, &TiledMapForm,  &TiledJsonForm,
+                                               &TilesForm,   &PaletteForm};
     return forms;
 }
 
@@ -30,9 +31,32 @@ const TOutputForm *OutputFormNamed(const QString &name)
     return nullptr;
 }
 
-bool SaveForm(const TOutputForm &form, const QString &path, const TOutputSource &source,
+std::vector<const TOutputForm *> FormsSharingOption(const TOutputForm &form)
+{
+    if (!form.Option)
+        return {&form};
+    std::vector<const TOutputForm *> rows;
+    for (const TOutputForm *row : OutputForms()) {
+        if (row->Option && qstrcmp(row->Option, form.Option) == 0)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+const TOutputForm &FormForName(const TOutputForm &form, const QString &path)
+{
+    const QString extension = FileExtension(path);
+    for (const TOutputForm *row : FormsSharingOption(form)) {
+        if (row->OptionExtension && extension == QLatin1String(row->OptionExtension))
+            return *row;
+    }
+    return form;
+}
+
+bool SaveForm(const TOutputForm &chosen, const QString &path, const TOutputSource &source,
               const QString &pictureFile, QStringList *report, QString *error)
 {
+    const TOutputForm &form = FormForName(chosen, path);
     if (error)
         error->clear();
     const QStringList targets =

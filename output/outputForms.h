@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <span>
+#include <vector>
 
 namespace tessellor {
 
@@ -80,6 +81,15 @@ struct TOutputForm
     // Why the option cannot take value (with several pictures: several), or an empty text; said
     // before anything is converted. nullptr: any value.
     QString (*OptionRefusal)(const QString &value, bool several) = nullptr;
+    // Rows that share one option (the same Option, the first of them giving its value name and
+    // description) and one save command (the first's): the extension of the name given (such as
+    // ".tmj") chooses the row, FormForName. A folder for several pictures takes the row whose
+    // FolderWord the option FolderOption names (the first row's, which describes it), by default
+    // the first row.
+    const char *OptionExtension = nullptr;
+    const char *FolderOption = nullptr;
+    const char *FolderOptionDescription = nullptr;
+    const char *FolderWord = nullptr;
 
     // With several maps on one sheet. A PerPicture form writes PictureFile(base name) in the
     // folder given; the Shared chip sheet gives the others its path (sheetPath),
@@ -92,7 +102,8 @@ struct TOutputForm
     // Why the form cannot be written for several maps with the sheet at sheetPath (empty: no
     // sheet is written), or an empty text; nullptr: it can.
     QString (*SeveralRefusal)(const QString &sheetPath) = nullptr;
-    TOutputTargets (*SharedTargets)(const QString &sheetPath) = nullptr;
+    TOutputTargets (*SharedTargets)(const QString &sheetPath,
+                                    const TAppSettings &settings) = nullptr;
     bool (*StageShared)(TOutputBatch &batch, const QString &sheetPath, const TOutputSource &source,
                         QString *error) = nullptr;
     bool (*StagePerPicture)(TOutputBatch &batch, const QString &path, const QString &sheetPath,
@@ -103,6 +114,11 @@ struct TOutputForm
 std::span<const TOutputForm *const> OutputForms();
 // The form of that name, or nullptr.
 const TOutputForm *OutputFormNamed(const QString &name);
+// The rows that share form's option (form alone when it shares none), in the table's order.
+std::vector<const TOutputForm *> FormsSharingOption(const TOutputForm &form);
+// The row of those that writes path: the one whose OptionExtension path ends in (any case), else
+// form itself.
+const TOutputForm &FormForName(const TOutputForm &form, const QString &path);
 
 // The forms of the window's commands and the command-line tool's options.
 extern const TOutputForm AllDataForm;   // the chip sheet and the map array under one name
@@ -110,13 +126,14 @@ extern const TOutputForm ChipSheetForm; // the chip sheet picture
 extern const TOutputForm MapArrayForm;  // the map array file, with its orientations
 extern const TOutputForm MapAttrForm;   // the orientations beside a binary map array
 extern const TOutputForm TiledMapForm;  // a Tiled map with its tileset and sheet
+extern const TOutputForm TiledJsonForm; // a Tiled JSON map, its tileset embedded or beside it
 extern const TOutputForm TilesForm;     // the console tiles
 extern const TOutputForm PaletteForm;   // their sub-palettes
 
-// One save of form under path from source: checks its targets (OutputTargetsError, against the
-// map picture at pictureFile), stages every file into one batch and commits it. True with the
-// report lines in report; false with the refusal or the writer's error, and then nothing was
-// replaced.
+// One save of form (the row of FormForName) under path from source: checks its targets
+// (OutputTargetsError, against the map picture at pictureFile), stages every file into one batch
+// and commits it. True with the report lines in report; false with the refusal or the writer's
+// error, and then nothing was replaced.
 bool SaveForm(const TOutputForm &form, const QString &path, const TOutputSource &source,
               const QString &pictureFile, QStringList *report, QString *error);
 

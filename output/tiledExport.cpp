@@ -2,6 +2,7 @@
 
 #include "conversion/chipOrientation.h"
 #include "conversion/chipSheet.h"
+#include "conversion/sheetLayout.h"
 #include "output/chipSheetExport.h"
 #include "output/dialogFilters.h"
 #include "output/mapArrayFile.h"
@@ -38,6 +39,13 @@ bool Fail(QString *error, const QString &text)
     return false;
 }
 
+// A .tmj name is the Tiled JSON map's (TiledJsonForm).
+QString MustEndInTmx()
+{
+    return QCoreApplication::translate("TiledExport",
+                                       "the name must end in .tmx (or .tmj for a Tiled JSON map).");
+}
+
 QString Quoted(const QString &path)
 {
     return QLatin1Char('"') + path + QLatin1Char('"');
@@ -62,7 +70,9 @@ QString SheetRefusal(const TSheetToWrite &sheet, const TAppSettings &settings)
                            "in the colours of their first use only; convert the map without "
                            "console tiles for a Tiled map.");
 
-    const QString geometry = GeometryError(settings);
+    QString geometry = GeometryError(settings);
+    if (geometry.isEmpty())
+        geometry = SheetLayoutError(settings);
     if (!geometry.isEmpty())
         return QCoreApplication::translate("TiledExport",
                                            "the settings cannot describe a tileset: %1.")
@@ -120,9 +130,10 @@ QString MapRefusal(const TMapToWrite &map, int32_t chipCount)
     return {};
 }
 
-// The reason map and sheet cannot be exported as they stand, or an empty text.
-QString RefusalReason(const TMapToWrite &map, const TSheetToWrite &sheet,
-                      const TAppSettings &settings)
+} // namespace
+
+QString TiledRefusal(const TMapToWrite &map, const TSheetToWrite &sheet,
+                     const TAppSettings &settings)
 {
     if (sheet.ChipCount <= 0 || map.Map.empty() || map.Columns <= 0 || map.Rows <= 0)
         return QCoreApplication::translate("TiledExport",
@@ -131,15 +142,18 @@ QString RefusalReason(const TMapToWrite &map, const TSheetToWrite &sheet,
     return refusal.isEmpty() ? MapRefusal(map, sheet.ChipCount) : refusal;
 }
 
-QString CannotWrite(const QString &path, const QString &reason)
+QString TiledCannotWrite(const QString &path, const QString &reason)
 {
     return QCoreApplication::translate("TiledExport", "Cannot write the Tiled map file \"%1\": %2")
         .arg(QFileInfo(path).absoluteFilePath(), reason);
 }
 
-// The tile id of a cell: chip index + 1 with Tiled's flags for its orientation, or 0 (no tile)
-// for a blank cell.
-uint32_t TileGid(const TMapToWrite &map, uint32_t index, int32_t c, int32_t r)
+QString TiledSheetRefusal(const TSheetToWrite &sheet, const TAppSettings &settings)
+{
+    return SheetRefusal(sheet, settings);
+}
+
+uint32_t TiledGid(const TMapToWrite &map, uint32_t index, int32_t c, int32_t r)
 {
     if (map.BlankChip && index == 0)
         return 0;
@@ -147,6 +161,8 @@ uint32_t TileGid(const TMapToWrite &map, uint32_t index, int32_t c, int32_t r)
     return (index + 1u) | ((o & OrientH) ? 0x80000000u : 0u) | ((o & OrientV) ? 0x40000000u : 0u) |
            ((o & OrientD) ? 0x20000000u : 0u);
 }
+
+namespace {
 
 // The writers below take map and sheet as their callers have allowed them.
 
@@ -191,7 +207,7 @@ bool WriteTmx(QIODevice &device, const QString &tsxName, const QString &layerNam
         for (int32_t c = 0; c < columns; ++c) {
             if (c > 0)
                 line += QLatin1Char(',');
-            line += QString::number(TileGid(map, row[size_t(c)], c, r));
+            line += QString::number(TiledGid(map, row[size_t(c)], c, r));
         }
         if (r + 1 < rows)
             line += QLatin1Char(',');
@@ -218,6 +234,12 @@ bool WriteTsx(QIODevice &device, const QString &name, const QString &pngName, QS
     xml.writeAttribute(QStringLiteral("name"), name);
     xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(settings.ChipWidth));
     xml.writeAttribute(QStringLiteral("tileheight"), QString::number(settings.ChipHeight));
+    // Where Tiled writes them, and as it does, only when they are not 0.
+    const TSheetLayout layout = SheetLayout(settings);
+    if (layout.Spacing != 0)
+        xml.writeAttribute(QStringLiteral("spacing"), QString::number(layout.Spacing));
+    if (layout.Margin != 0)
+        xml.writeAttribute(QStringLiteral("margin"), QString::number(layout.Margin));
     xml.writeAttribute(QStringLiteral("tilecount"), QString::number(chipCount));
     xml.writeAttribute(QStringLiteral("columns"), QString::number(settings.ChipsAcross));
     xml.writeEmptyElement(QStringLiteral("image"));
@@ -230,16 +252,31 @@ bool WriteTsx(QIODevice &device, const QString &name, const QString &pngName, QS
 }
 
 // Only the used rows of slots: Tiled shows every cell of the image as a tile.
-QSize UsedSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings)
+int32_t UsedSheetRows(const TSheetToWrite &sheet, const TAppSettings &settings)
 {
-    return QSize(sheet.Picture.width(),
-                 CellsCovering(sheet.ChipCount, settings.ChipsAcross) * settings.ChipHeight);
+    return CellsCovering(sheet.ChipCount, settings.ChipsAcross);
 }
+
+} // namespace
+
+QSize TiledSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings)
+{
+    const TSheetLayout layout = SheetLayout(settings);
+    const int32_t rows = UsedSheetRows(sheet, settings);
+    if (!layout.Plain())
+        return QSize(int(layout.Width()), int(layout.Height(rows)));
+    return QSize(sheet.Picture.width(), rows * settings.ChipHeight);
+}
+
+namespace {
 
 bool WriteUsedSheet(QIODevice &device, const TSheetToWrite &sheet, const TAppSettings &settings,
                     QString *reason)
 {
-    QImage used = sheet.Picture.copy(QRect(QPoint(), UsedSheetSize(sheet, settings)));
+    const TSheetLayout layout = SheetLayout(settings);
+    QImage used = layout.Plain()
+                      ? sheet.Picture.copy(QRect(QPoint(), TiledSheetSize(sheet, settings)))
+                      : LayOutSheet(sheet.Picture, layout, UsedSheetRows(sheet, settings));
     MarkWrittenResolution(used);
     if (used.isNull())
         return Fail(reason, QCoreApplication::translate(
@@ -257,8 +294,10 @@ bool WriteUsedSheet(QIODevice &device, const TSheetToWrite &sheet, const TAppSet
            Fail(reason, WriteFailureReason(device));
 }
 
-void AppendReport(TOutputBatch &batch, const QStringList &paths, int32_t columns, int32_t rows,
-                  const TAppSettings &settings)
+} // namespace
+
+void AppendTiledReport(TOutputBatch &batch, const QStringList &paths, int32_t columns, int32_t rows,
+                       const TAppSettings &settings)
 {
     const QString nameLine = QString::fromUtf8("ファイル名：");
     batch.Report.append(QString::fromUtf8("Tiledマップ出力結果"));
@@ -268,6 +307,8 @@ void AppendReport(TOutputBatch &batch, const QStringList &paths, int32_t columns
     batch.Report.append(ReportLine("チップサイズ：%1×%2", settings.ChipWidth, settings.ChipHeight));
     batch.Report.append(QStringLiteral("\n"));
 }
+
+namespace {
 
 // Where the file written for path really lies: links to the file followed as the save follows
 // them, its folder resolved through links, so that a way from one file to another holds when
@@ -280,13 +321,20 @@ QString RealLocation(const QString &path)
            followed.fileName();
 }
 
-bool StageBytes(TOutputBatch &batch, const QString &path, const QByteArray &bytes, QString *error)
+} // namespace
+
+QString TiledWayBetween(const QString &fromPath, const QString &toPath)
 {
-    QString reason;
-    return batch.Add(path, bytes, &reason) || Fail(error, CannotWrite(path, reason));
+    return QDir(QFileInfo(RealLocation(fromPath)).absolutePath())
+        .relativeFilePath(RealLocation(toPath));
 }
 
-} // namespace
+bool StageTiledBytes(TOutputBatch &batch, const QString &path, const QByteArray &bytes,
+                     QString *error)
+{
+    QString reason;
+    return batch.Add(path, bytes, &reason) || Fail(error, TiledCannotWrite(path, reason));
+}
 
 int64_t TiledChipLimit(int32_t capacity)
 {
@@ -303,7 +351,7 @@ bool WriteTiledMap(QIODevice &device, const QString &tsxReference, const QString
                    const TMapToWrite &map, const TSheetToWrite &sheet, const TAppSettings &settings,
                    QString *reason)
 {
-    const QString refusal = RefusalReason(map, sheet, settings);
+    const QString refusal = TiledRefusal(map, sheet, settings);
     if (!refusal.isEmpty())
         return Fail(reason, refusal);
     return WriteTmx(device, tsxReference, layerName, map, settings, reason);
@@ -333,12 +381,11 @@ bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &l
                    QString *error)
 {
     if (FileExtension(tmxPath) != QLatin1String(".tmx"))
-        return Fail(error, CannotWrite(tmxPath, QCoreApplication::translate(
-                                                    "TiledExport", "the name must end in .tmx.")));
+        return Fail(error, TiledCannotWrite(tmxPath, MustEndInTmx()));
 
-    const QString refusal = RefusalReason(map, sheet, settings);
+    const QString refusal = TiledRefusal(map, sheet, settings);
     if (!refusal.isEmpty())
-        return Fail(error, CannotWrite(tmxPath, refusal));
+        return Fail(error, TiledCannotWrite(tmxPath, refusal));
 
     const TTiledPaths paths = TiledMapPaths(tmxPath);
     const QString baseName = QFileInfo(tmxPath).completeBaseName();
@@ -351,30 +398,30 @@ bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &l
         QBuffer buffer(&contents[0]);
         buffer.open(QIODevice::WriteOnly);
         if (!WriteUsedSheet(buffer, sheet, settings, &reason))
-            return Fail(error, CannotWrite(paths.PngPath, reason));
+            return Fail(error, TiledCannotWrite(paths.PngPath, reason));
     }
     {
         QBuffer buffer(&contents[1]);
         buffer.open(QIODevice::WriteOnly);
         if (!WriteTsx(buffer, baseName, QFileInfo(paths.PngPath).fileName(),
-                      UsedSheetSize(sheet, settings), sheet.ChipCount, settings, &reason))
-            return Fail(error, CannotWrite(paths.TsxPath, reason));
+                      TiledSheetSize(sheet, settings), sheet.ChipCount, settings, &reason))
+            return Fail(error, TiledCannotWrite(paths.TsxPath, reason));
     }
     {
         QBuffer buffer(&contents[2]);
         buffer.open(QIODevice::WriteOnly);
         if (!WriteTmx(buffer, QFileInfo(paths.TsxPath).fileName(),
                       layerName.isEmpty() ? baseName : layerName, map, settings, &reason))
-            return Fail(error, CannotWrite(paths.TmxPath, reason));
+            return Fail(error, TiledCannotWrite(paths.TmxPath, reason));
     }
     const std::array<QString, 3> names = {paths.PngPath, paths.TsxPath, paths.TmxPath};
     for (size_t i = 0; i < names.size(); ++i) {
-        if (!StageBytes(batch, names[i], contents[i], error))
+        if (!StageTiledBytes(batch, names[i], contents[i], error))
             return false;
     }
 
-    AppendReport(batch, {paths.TmxPath, paths.TsxPath, paths.PngPath}, map.Columns, map.Rows,
-                 settings);
+    AppendTiledReport(batch, {paths.TmxPath, paths.TsxPath, paths.PngPath}, map.Columns, map.Rows,
+                      settings);
     return true;
 }
 
@@ -401,7 +448,7 @@ bool StageSharedTileset(TOutputBatch &batch, const QString &sheetPath, const TSh
     const QString tsxPath = SharedTilesetPath(sheetPath);
     const QString refusal = SharedTilesetRefusal(sheetPath);
     if (!refusal.isEmpty())
-        return Fail(error, CannotWrite(tsxPath, refusal));
+        return Fail(error, TiledCannotWrite(tsxPath, refusal));
     QByteArray contents;
     QBuffer buffer(&contents);
     buffer.open(QIODevice::WriteOnly);
@@ -409,8 +456,8 @@ bool StageSharedTileset(TOutputBatch &batch, const QString &sheetPath, const TSh
     if (!WriteTiledTileset(buffer, QFileInfo(sheetPath).completeBaseName(),
                            QFileInfo(sheetPath).fileName(), ExportedSheetSize(sheet, settings),
                            sheet, settings, &reason))
-        return Fail(error, CannotWrite(tsxPath, reason));
-    return StageBytes(batch, tsxPath, contents, error);
+        return Fail(error, TiledCannotWrite(tsxPath, reason));
+    return StageTiledBytes(batch, tsxPath, contents, error);
 }
 
 bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const QString &sheetPath,
@@ -419,17 +466,15 @@ bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const
                               QString *error)
 {
     if (FileExtension(tmxPath) != QLatin1String(".tmx"))
-        return Fail(error, CannotWrite(tmxPath, QCoreApplication::translate(
-                                                    "TiledExport", "the name must end in .tmx.")));
-    const QString refusal = RefusalReason(map, sheet, settings);
+        return Fail(error, TiledCannotWrite(tmxPath, MustEndInTmx()));
+    const QString refusal = TiledRefusal(map, sheet, settings);
     if (!refusal.isEmpty())
-        return Fail(error, CannotWrite(tmxPath, refusal));
+        return Fail(error, TiledCannotWrite(tmxPath, refusal));
 
     const QString tsxPath = SharedTilesetPath(sheetPath);
     // Written as the way from the map's real folder to the tileset's, so the folders move
     // together and a folder reached through a link leads to the same tileset.
-    const QString tsxReference = QDir(QFileInfo(RealLocation(tmxPath)).absolutePath())
-                                     .relativeFilePath(RealLocation(tsxPath));
+    const QString tsxReference = TiledWayBetween(tmxPath, tsxPath);
     QByteArray contents;
     QBuffer buffer(&contents);
     buffer.open(QIODevice::WriteOnly);
@@ -437,10 +482,10 @@ bool StageTiledMapWithTileset(TOutputBatch &batch, const QString &tmxPath, const
     if (!WriteTmx(buffer, tsxReference,
                   layerName.isEmpty() ? QFileInfo(tmxPath).completeBaseName() : layerName, map,
                   settings, &reason))
-        return Fail(error, CannotWrite(tmxPath, reason));
-    if (!StageBytes(batch, tmxPath, contents, error))
+        return Fail(error, TiledCannotWrite(tmxPath, reason));
+    if (!StageTiledBytes(batch, tmxPath, contents, error))
         return false;
-    AppendReport(batch, {tmxPath, tsxPath, sheetPath}, map.Columns, map.Rows, settings);
+    AppendTiledReport(batch, {tmxPath, tsxPath, sheetPath}, map.Columns, map.Rows, settings);
     return true;
 }
 
@@ -450,7 +495,9 @@ QString TiledOptionRefusal(const QString &value, bool several)
 {
     if (several || FileExtension(value) == QLatin1String(".tmx"))
         return {};
-    return QCoreApplication::translate("Cli", "--tiled wants a name ending in .tmx, not \"%1\".")
+    return QCoreApplication::translate(
+               "Cli",
+               "--tiled wants a name ending in .tmx, or .tmj for a Tiled JSON map, not \"%1\".")
         .arg(value);
 }
 
@@ -482,8 +529,9 @@ QString TiledMapFileOf(const QString &baseName, const TAppSettings &)
     return baseName + QStringLiteral(".tmx");
 }
 
-// The maps share the tileset of the one chip sheet.
-QString TiledSeveralRefusal(const QString &sheetPath)
+} // namespace
+
+QString TiledSeveralMapsRefusal(const QString &sheetPath)
 {
     if (sheetPath.isEmpty())
         return QCoreApplication::translate(
@@ -492,12 +540,14 @@ QString TiledSeveralRefusal(const QString &sheetPath)
     return SharedTilesetRefusal(sheetPath);
 }
 
+namespace {
+
 TOutputTargets TiledMapOfPictureTargets(const QString &tmxPath, const TAppSettings &, TFlipMode)
 {
     return {{tmxPath, QT_TRANSLATE_NOOP("OutputForms", "Tiled map")}};
 }
 
-TOutputTargets SharedTilesetTargets(const QString &sheetPath)
+TOutputTargets SharedTilesetTargets(const QString &sheetPath, const TAppSettings &)
 {
     return {{SharedTilesetPath(sheetPath), QT_TRANSLATE_NOOP("OutputForms", "tileset")}};
 }
@@ -530,17 +580,25 @@ const TOutputForm TiledMapForm = {
     .Stage = StageTiledMapOf,
     .Option = "tiled",
     .ShortOption = 0,
-    .ValueName = "PATH.tmx|DIR",
+    .ValueName = "PATH.tmx|PATH.tmj|DIR",
     .Description = QT_TRANSLATE_NOOP(
-        "Cli", "Also write a Tiled map PATH.tmx with its tileset (.tsx) and chip "
-               "sheet (.png) beside it; with several pictures DIR gets one "
-               "<picture's base name>.tmx each, sharing the tileset <sheet's base "
-               "name>.tsx written beside --sheet."),
+        "Cli", "Also write a Tiled map PATH.tmx with its tileset (.tsx) and chip sheet (.png) "
+               "beside it, or a Tiled JSON map PATH.tmj with the sheet beside it (see --tileset); "
+               "with several pictures DIR gets one <picture's base name>.tmx (or .tmj, see "
+               "--tiled-format) each, sharing the sheet and its tileset <sheet's base name>.tsx "
+               "written beside --sheet."),
     .OptionRefusal = TiledOptionRefusal,
+    .OptionExtension = ".tmx",
+    .FolderOption = "tiled-format",
+    .FolderOptionDescription = QT_TRANSLATE_NOOP(
+        "Cli", "The form of the Tiled maps --tiled DIR gets with several pictures: tmx, or json "
+               "for Tiled JSON maps (default tmx); one picture's map takes the form of its "
+               "name."),
+    .FolderWord = "tmx",
     .Several = TSeveralMaps::PerPicture,
     .PictureFile = TiledMapFileOf,
     .PictureTargets = TiledMapOfPictureTargets,
-    .SeveralRefusal = TiledSeveralRefusal,
+    .SeveralRefusal = TiledSeveralMapsRefusal,
     .SharedTargets = SharedTilesetTargets,
     .StageShared = StageSharedTilesetOf,
     .StagePerPicture = StageTiledMapOfPicture,

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -27,7 +28,7 @@ TTiledPaths TiledMapPaths(const QString &tmxPath);
 // or sheet cannot be shown as they stand under settings (nothing is written then) or the device
 // fails. The map refers to its tileset as tsxReference; the tileset describes sheet under settings
 // with imageName, of imageSize pixels, as its image; the picture is sheet cut to its used rows, as
-// PNG.
+// PNG, laid out for engines as settings say (the tileset then gives Tiled its margin and spacing).
 bool WriteTiledMap(QIODevice &device, const QString &tsxReference, const QString &layerName,
                    const TMapToWrite &map, const TSheetToWrite &sheet, const TAppSettings &settings,
                    QString *reason);
@@ -53,6 +54,30 @@ bool WriteTiledSheet(QIODevice &device, const TSheetToWrite &sheet, const TAppSe
 bool StageTiledMap(TOutputBatch &batch, const QString &tmxPath, const QString &layerName,
                    const TMapToWrite &map, const TSheetToWrite &sheet, const TAppSettings &settings,
                    QString *error);
+
+// What the Tiled map forms (TMX and JSON) share. Why map and sheet cannot be exported as they stand
+// under settings, or an empty text; the error naming path and reason.
+QString TiledRefusal(const TMapToWrite &map, const TSheetToWrite &sheet,
+                     const TAppSettings &settings);
+QString TiledCannotWrite(const QString &path, const QString &reason);
+// The same for the sheet alone, as a tileset shows it.
+QString TiledSheetRefusal(const TSheetToWrite &sheet, const TAppSettings &settings);
+// The tile id of cell (c, r) holding chip index: index + 1 with Tiled's flags for its orientation
+// (0x80000000 H, 0x40000000 V, 0x20000000 D), or 0 (no tile) for a blank cell.
+uint32_t TiledGid(const TMapToWrite &map, uint32_t index, int32_t c, int32_t r);
+// The size of the sheet WriteTiledSheet writes: its used rows, laid out as settings say.
+QSize TiledSheetSize(const TSheetToWrite &sheet, const TAppSettings &settings);
+// The report block of a Tiled map: its files (map, tileset, sheet), the map size, the chip size.
+void AppendTiledReport(TOutputBatch &batch, const QStringList &paths, int32_t columns, int32_t rows,
+                       const TAppSettings &settings);
+// The way from the folder where fromPath really lies to where toPath really lies, links resolved,
+// as one file refers to another so that both folders can move together.
+QString TiledWayBetween(const QString &fromPath, const QString &toPath);
+// bytes staged for path, or false with the error naming it.
+bool StageTiledBytes(TOutputBatch &batch, const QString &path, const QByteArray &bytes,
+                     QString *error);
+// Why maps of several pictures cannot share the chip sheet at sheetPath (empty: none written).
+QString TiledSeveralMapsRefusal(const QString &sheetPath);
 
 // The chips a Tiled map of a sheet of capacity slots can number: the chips beyond a full sheet
 // are on no picture Tiled could show (and Tiled's tile ids end at 2^28 - 1).

@@ -23,6 +23,10 @@ TAppSettings DefaultAppSettings()
     s.BlankChip = false;
     s.BlankColour = 0;
     s.MapEntryForm = MapEntryPlain;
+    s.SheetMargin = 0;
+    s.SheetSpacing = 0;
+    s.SheetExtrusion = 0;
+    s.TiledTileset = TiledTilesetEmbedded;
     s.ConsoleTiles = false;
     s.TileBits = 0;
     s.SubPalettes = 0;
@@ -74,6 +78,51 @@ QString GeometryError(const TAppSettings &settings)
                                            "turned chips must be square, and %1 x %2 chips are not")
             .arg(settings.ChipWidth)
             .arg(settings.ChipHeight);
+    return {};
+}
+
+TSheetLayout SheetLayout(const TAppSettings &settings)
+{
+    TSheetLayout layout;
+    layout.ChipWidth = settings.ChipWidth;
+    layout.ChipHeight = settings.ChipHeight;
+    layout.Across = settings.ChipsAcross;
+    layout.Extrusion = settings.SheetExtrusion;
+    layout.Margin = int64_t(settings.SheetMargin) + settings.SheetExtrusion;
+    layout.Spacing = int64_t(settings.SheetSpacing) + 2 * int64_t(settings.SheetExtrusion);
+    return layout;
+}
+
+QString SheetLayoutError(const TAppSettings &settings)
+{
+    if (settings.SheetMargin < 0 || settings.SheetSpacing < 0 || settings.SheetExtrusion < 0)
+        return QCoreApplication::translate("AppSettings",
+                                           "margin, spacing and extrusion must be at least 0");
+    if (!GeometryError(settings.ChipWidth, settings.ChipHeight, settings.ChipsAcross,
+                       settings.ChipsDown)
+             .isEmpty())
+        return {}; // the geometry's own rule says why
+    // Within 32 bits each, so the products below stay far inside 64 bits.
+    const TSheetLayout layout = SheetLayout(settings);
+    const int64_t width = layout.Width();
+    const int64_t height = layout.Height(settings.ChipsDown);
+    if (width > MaxSheetSide)
+        return QCoreApplication::translate("AppSettings",
+                                           "the chip sheet laid out with its margin, spacing and "
+                                           "extrusion would be %1 pixels wide, more than %2")
+            .arg(width)
+            .arg(MaxSheetSide);
+    if (height > MaxSheetSide)
+        return QCoreApplication::translate("AppSettings",
+                                           "the chip sheet laid out with its margin, spacing and "
+                                           "extrusion would be %1 pixels high, more than %2")
+            .arg(height)
+            .arg(MaxSheetSide);
+    if (width * height > MaxSheetPixels)
+        return QCoreApplication::translate("AppSettings",
+                                           "the chip sheet laid out with its margin, spacing and "
+                                           "extrusion would hold more than %1 pixels")
+            .arg(MaxSheetPixels);
     return {};
 }
 

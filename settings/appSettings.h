@@ -33,6 +33,10 @@ enum TMapEntryForm : int32_t {
     MapEntryGbc = 5,
 };
 
+// How a Tiled JSON map holds its tileset: inside the map, as the engines that read only such maps
+// need it, or as a .tsj file beside the chip sheet that several maps can share.
+enum TTiledTileset : int32_t { TiledTilesetEmbedded = 0, TiledTilesetExternal = 1 };
+
 // The ten conversion and output settings, in memory for this process only.
 struct TAppSettings
 {
@@ -51,6 +55,13 @@ struct TAppSettings
     bool BlankChip;       // chip 0 is the blank chip of BlankColour
     uint32_t BlankColour; // 0xRRGGBB
     TMapEntryForm MapEntryForm;
+    // The written chip sheet's layout for engines, in pixels: a border around the chips, a gap
+    // between them, and each chip's edge pixels repeated this many times outward (the border
+    // and gap grow by it and twice it). All 0: the sheet as the conversion keeps it.
+    int32_t SheetMargin;
+    int32_t SheetSpacing;
+    int32_t SheetExtrusion;
+    TTiledTileset TiledTileset;
     // Console tiles: the chips are the tiles MapEntryForm's video chip stores (8 x 8, each pixel an
     // entry of the cell's sub-palette) and the entries carry each cell's sub-palette. Off by
     // default, which leaves the conversion and every file as they were.
@@ -91,6 +102,45 @@ inline bool GeometryAllowed(int64_t chipWidth, int64_t chipHeight, int64_t chips
 }
 // The same for a whole record: also refuses turning (FlipAll) chips that are not square.
 QString GeometryError(const TAppSettings &settings);
+
+// Where the written chip sheet puts its chips: slot k at column k % Across and row k / Across,
+// Margin pixels from the picture's edges and Spacing pixels apart (both with the extrusion
+// included, as Tiled's tileset takes them), the Extrusion pixels around each chip repeating its
+// edge. Plain: the sheet as the conversion keeps it.
+struct TSheetLayout
+{
+    int32_t ChipWidth = 0;
+    int32_t ChipHeight = 0;
+    int32_t Across = 0;
+    int64_t Margin = 0;
+    int64_t Spacing = 0;
+    int64_t Extrusion = 0;
+
+    bool Plain() const { return Margin == 0 && Spacing == 0; }
+    bool operator==(const TSheetLayout &) const = default;
+    // The picture's extent for cells slots of cellSize across or down (0 for none).
+    int64_t Extent(int64_t cells, int64_t cellSize) const
+    {
+        return cells <= 0 ? 0 : 2 * Margin + cells * cellSize + (cells - 1) * Spacing;
+    }
+    int64_t Width() const { return Extent(Across, ChipWidth); }
+    int64_t Height(int64_t rows) const { return Extent(rows, ChipHeight); }
+    // Slot k's top-left pixel.
+    int64_t SlotX(uint32_t k) const
+    {
+        return Margin + int64_t(k % uint32_t(Across)) * (ChipWidth + Spacing);
+    }
+    int64_t SlotY(uint32_t k) const
+    {
+        return Margin + int64_t(k / uint32_t(Across)) * (ChipHeight + Spacing);
+    }
+};
+TSheetLayout SheetLayout(const TAppSettings &settings);
+
+// The layout rule: margin, spacing and extrusion at least 0, and the whole sheet they lay out
+// within the limits above. An empty text when allowed, else why not (English, for the CLI and
+// errors).
+QString SheetLayoutError(const TAppSettings &settings);
 
 // A colour such as BlankColour as the program shows it: RRGGBB, upper case, without the "#".
 QString BlankColourText(uint32_t rgb);

@@ -2,6 +2,7 @@
 
 #include "settings/appSettings.h"
 #include "settings/consoleGroup.h"
+#include "settings/engineLayoutGroup.h"
 
 #include "ui_settingWindow.h"
 
@@ -134,6 +135,12 @@ TSettingForm::TSettingForm(QWidget *parent)
     matchingRow->addWidget(ui->GroupBox4);
     matchingRow->addWidget(ConsoleGroup);
     setTabOrder(ui->Edit1, ConsoleGroup->FirstControl());
+    // Below the design's groups, left of the OK button, whose row has the room: a row of its own
+    // would make the dialog too high for a 1000-pixel screen at 200 %.
+    EngineLayoutGroup = new TEngineLayoutGroup(this);
+    ui->ButtonLayout->insertWidget(0, EngineLayoutGroup);
+    ui->ButtonLayout->setAlignment(ui->Button1, Qt::AlignBottom);
+    EngineLayoutGroup->FollowInTabOrder(ConsoleGroup->LastControl());
 }
 
 TSettingForm::~TSettingForm()
@@ -158,6 +165,7 @@ void TSettingForm::FormShow()
     ui->CheckBox4->setChecked(AppSettings.BlankChip);
     ui->Edit1->setText(BlankColourText(AppSettings.BlankColour));
     ConsoleGroup->LoadSettings(AppSettings);
+    EngineLayoutGroup->Load(AppSettings);
 }
 
 bool TSettingForm::LabeledEdit1KeyPress(const QKeyEvent *event) const
@@ -251,6 +259,12 @@ void TSettingForm::Button1Click()
     QString reason;
     if (QWidget *refused = ConsoleGroup->SaveSettings(next, &reason)) {
         RefuseValue(refused, reason);
+        return;
+    }
+    QString refusal;
+    QWidget *field = nullptr;
+    if (!EngineLayoutGroup->Save(next, &refusal, &field)) {
+        RefuseValue(field, refusal);
         return;
     }
     next.CheckChipOverflow = ui->CheckBox1->isChecked();

@@ -16,6 +16,7 @@ class TSettingForm;
 
 namespace tessellor {
 
+class TEngineLayoutGroup;
 class TConsoleGroup;
 
 // The settings dialog: shows AppSettings each time it opens and writes all ten values back only
@@ -53,6 +54,7 @@ private:
     TConsoleGroup *ConsoleGroup = nullptr; // below the design's groups
     // RadioButton1..4: MapOutputKind picks entry 0 or 1, MapArrayOrder entry 2 or 3.
     std::array<QRadioButton *, 4> RadioButtonTable{};
+    TEngineLayoutGroup *EngineLayoutGroup = nullptr; // the groups added below the design's
 };
 
 extern TSettingForm *SettingForm;

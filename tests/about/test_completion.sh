@@ -32,7 +32,7 @@ EOF
 chmod +x "$work/later/tessellor-cli"
 
 cd "$work/files"
-touch town.png CAVE.PNG sea.jpg old.jpeg chips.bmp notes.txt stage.tmx
+touch town.png CAVE.PNG sea.jpg old.jpeg chips.bmp notes.txt stage.tmx field.tmj
 mkdir maps
 
 # Every option name --help prints (the short and the long spellings).
@@ -85,13 +85,14 @@ expect_bash "$work/real" "tessellor-cli --format p" "png"
 # Map pictures of any case and folders, not other files.
 expect_bash "$work/real" "tessellor-cli --verify " "CAVE.PNG chips.bmp maps old.jpeg sea.jpg town.png"
 expect_bash "$work/real" "tessellor-cli t" "town.png"
-# A base sheet is PNG or BMP; a Tiled map is .tmx or a folder.
+# A base sheet is PNG or BMP; a Tiled map is .tmx, .tmj or a folder.
 expect_bash "$work/real" "tessellor-cli --base-sheet " "CAVE.PNG chips.bmp maps town.png"
-expect_bash "$work/real" "tessellor-cli --tiled " "maps stage.tmx"
+expect_bash "$work/real" "tessellor-cli --tiled " "field.tmj maps stage.tmx"
 expect_bash "$work/real" "tessellor-cli --sheet " "CAVE.PNG chips.bmp maps old.jpeg sea.jpg town.png"
 expect_bash "$work/real" "tessellor-cli --map m" "maps"
 # A number or a size: nothing to offer.
 expect_bash "$work/real" "tessellor-cli --chip " ""
+expect_bash "$work/real" "tessellor-cli --extrude " ""
 expect_bash "$work/real" "tessellor-cli --jobs " ""
 expect_bash "$work/real" "tessellor-cli --palettes " ""
 expect_bash "$work/real" "tessellor-cli --color-zero " ""
@@ -101,6 +102,8 @@ expect_bash "$work/real" "tessellor-cli --entry " "gba gbc md sms snes"
 expect_bash "$work/real" "tessellor-cli --bpp " "2 4 8"
 # Tiles and palettes are any file.
 expect_bash "$work/real" "tessellor-cli --palette m" "maps"
+expect_bash "$work/real" "tessellor-cli --tileset " "embedded external"
+expect_bash "$work/real" "tessellor-cli --tiled-format " "json tmx"
 # An option added later completes, with its fixed values, without an edit of the script.
 expect_bash "$work/later" "tessellor-cli --dit" "--dither"
 expect_bash "$work/later" "tessellor-cli --dither " "noise none ordered"
@@ -139,7 +142,8 @@ expect_zsh "$arguments" '^\(-o --output\)-o\[Save all data.*\]:PATH:_files$'
 expect_zsh "$arguments" '^--format\[.*\]:bmp\|jpg\|png:\(bmp jpg png\)$'
 expect_zsh "$arguments" '^--base-sheet\[.*\(PNG or BMP\)\\: .*\]:SHEET:_files -g .*\(bmp\|png\)'
 expect_zsh "$arguments" '^--sheet\[.*\]:PICTURE:_files -g .*\(bmp\|jpg\|jpeg\|png\)'
-expect_zsh "$arguments" '^--tiled\[.*\]:PATH.tmx\|DIR:_files -g .*\(tmx\)'
+expect_zsh "$arguments" '^--tiled\[.*\]:PATH.tmx\|PATH.tmj\|DIR:_files -g .*\(tmx\|tmj\)'
+expect_zsh "$arguments" '^--tiled-format\[.*\]:tmx\|json:\(tmx json\)$'
 expect_zsh "$arguments" '^--columns\[Column-major map array \(\\\[.\\\]\\\[.\\\]\)\.\]$'
 expect_zsh "$arguments" '^--chip\[.*\]:WxH: $'
 expect_zsh "$arguments" '^--jobs\[Decode up to N pictures at once.*\]:N: $'

@@ -168,25 +168,41 @@ private slots:
         QTest::addColumn<int>("cw");
         QTest::addColumn<int>("ch");
         QTest::addColumn<int>("notches");
-        QTest::newRow("8x8 fit") << 8 << 8 << 0;
-        QTest::newRow("8x8 zoomed") << 8 << 8 << 4;
-        QTest::newRow("6x4 zoomed") << 6 << 4 << 6;
+        QTest::addColumn<QList<int>>("layout"); // margin, spacing, extrusion
+        QTest::newRow("8x8 fit") << 8 << 8 << 0 << QList<int>{0, 0, 0};
+        QTest::newRow("8x8 zoomed") << 8 << 8 << 4 << QList<int>{0, 0, 0};
+        QTest::newRow("6x4 zoomed") << 6 << 4 << 6 << QList<int>{0, 0, 0};
+        // The sheet as it is written for engines: no slot in its margin and gaps.
+        QTest::newRow("8x8 zoomed, laid out") << 8 << 8 << 4 << QList<int>{2, 3, 1};
+        QTest::newRow("6x4 fit, extruded") << 6 << 4 << 0 << QList<int>{0, 1, 2};
     }
     void pointToSlotAndCounts()
     {
         QFETCH(int, cw);
         QFETCH(int, ch);
         QFETCH(int, notches);
+        QFETCH(QList<int>, layout);
+        AppSettings.SheetMargin = layout[0];
+        AppSettings.SheetSpacing = layout[1];
+        AppSettings.SheetExtrusion = layout[2];
         Prepare(NamedCells(cw * 20, ch * 12, cw, ch), cw, ch, QSize(300, 300));
         QCOMPARE(ChipCount, 240);
+        const int margin = layout[0] + layout[2], spacing = layout[1] + 2 * layout[2];
+        QCOMPARE(navigator->ViewMap(1).Width, 2 * margin + 32 * cw + 31 * spacing);
+        QCOMPARE(navigator->ViewMap(1).Height, 2 * margin + 64 * ch + 63 * spacing);
         Wheel(sheet, QPoint(5, 5), notches);
         std::set<int> seen;
+        int gaps = 0;
+        const TViewMap m = navigator->ViewMap(1);
         for (int y = 0; y < sheet->height(); y += 2) {
             for (int x = 0; x < sheet->width(); x += 2) {
                 const THighlight h = navigator->SlotAt(QPoint(x, y));
                 const QRgb shown = sheet->Picture.pixel(x, y);
-                if (h.What == THighlight::None)
+                if (h.What == THighlight::None) {
+                    const int64_t px = m.ColumnAt(x), py = m.RowAt(y);
+                    gaps += px >= 0 && py >= 0 && px < m.Width && py < m.Height;
                     continue;
+                }
                 QCOMPARE(h.What, THighlight::Slot);
                 if (h.Chip >= ChipCount)
                     continue;
@@ -196,6 +212,7 @@ private slots:
             }
         }
         QVERIFY(seen.size() > 20);
+        QCOMPARE(gaps > 0, margin + spacing > 0);
         // Use counts of a map whose chips are shared.
         window->N8Click(); // same picture: 1 use each
         QCOMPARE(navigator->UseCount(7), 1);
@@ -273,6 +290,26 @@ private slots:
     }
 
     // Orientations show when the map was converted with flips.
+    // On a sheet shown laid out for engines, the slot of the hovered cell's chip is outlined where
+    // it is drawn, past the margin and the gaps.
+    void outlineOnLaidOutSheet()
+    {
+        AppSettings.SheetMargin = 3;
+        AppSettings.SheetSpacing = 2;
+        AppSettings.SheetExtrusion = 1; // margin 4, gaps of 4
+        Prepare(SharedCells(23, 17, 8, 8), 8, 8, QSize(23 * 8 * 2, 17 * 8 * 2));
+        const TViewMap m = navigator->ViewMap(0), s = navigator->ViewMap(1);
+        QTest::mouseMove(map, Centre(m, 5 * 8 + 1, 6 * 8 + 1));
+        QTRY_COMPARE(navigator->Shown().What, THighlight::Cell);
+        const int chip = int(MapArray[6][5]);
+        QVERIFY(chip > 0);
+        const QImage painted = sheet->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint slot = Centre(s, 4 + chip * 12 + 4, 4 + 4);
+        const QPoint plain = Centre(s, chip * 8 + 4, 4);
+        QVERIFY(painted.pixel(slot) != sheet->Picture.pixel(slot));
+        QCOMPARE(painted.pixel(plain), sheet->Picture.pixel(plain));
+    }
+
     void orientationInStatus()
     {
         AppSettings.FlipMode = FlipMirror;

@@ -56,6 +56,7 @@ private slots:
     void speaksTheUsersLanguage();
     void tiledAndVerify_data();
     void tiledAndVerify();
+    void laidOutBaseSheet();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -140,6 +141,8 @@ void TestCli::sameFilesAsTheWindow_data()
         << "all.bin" << QStringList{"--format", "png", "--min-size", "--chip", "16x16"};
     QTest::newRow("no extension, jpg, small sheet")
         << "all" << QStringList{"--format", "jpg", "--slots", "4x2"};
+    QTest::newRow("png laid out for engines")
+        << "all.png" << QStringList{"--margin", "2", "--spacing", "1", "--extrude", "3"};
 }
 
 void TestCli::sameFilesAsTheWindow()
@@ -172,6 +175,9 @@ void TestCli::sameFilesAsTheWindow()
         AppSettings.ChipsAcross = 4;
         AppSettings.ChipsDown = 2;
     }
+    AppSettings.SheetMargin = options.value(options.indexOf("--margin") + 1, "0").toInt();
+    AppSettings.SheetSpacing = options.value(options.indexOf("--spacing") + 1, "0").toInt();
+    AppSettings.SheetExtrusion = options.value(options.indexOf("--extrude") + 1, "0").toInt();
     QCOMPARE(LoadMapPicture(SourceImage, mapPicture), LoadResult::Loaded);
     QuietHost host;
     QVERIFY(RunFlaggedConversion(host));
@@ -620,6 +626,35 @@ void TestCli::speaksTheUsersLanguage()
              qPrintable(out + err));
 }
 
+// A sheet written for engines starts the next run when the same layout is given: the chips keep
+// their numbers and the sheet comes out the same; without the layout it is refused before
+// anything is written.
+void TestCli::laidOutBaseSheet()
+{
+    const QString map = DataDir(QStringLiteral("grid3x2")) + "/map.png";
+    const QStringList layout = {"--margin", "3", "--spacing", "1", "--extrude", "2", "--min-size"};
+    const QString sheet = dir->filePath(QStringLiteral("chips.png"));
+    CliResult result = RunCli(layout + QStringList{"-q", "--sheet", sheet, "--map",
+                                                   dir->filePath(QStringLiteral("map.bin")), map});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+
+    const QString again = dir->filePath(QStringLiteral("again.png"));
+    result =
+        RunCli(layout + QStringList{"-q", "--base-sheet", sheet, "--sheet", again, "--map",
+                                    dir->filePath(QStringLiteral("again.bin")), "--verify", map});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(ReadAll(again), ReadAll(sheet));
+    QCOMPARE(ReadAll(dir->filePath(QStringLiteral("again.bin"))),
+             ReadAll(dir->filePath(QStringLiteral("map.bin"))));
+
+    const QString plain = dir->filePath(QStringLiteral("plain.png"));
+    result = RunCli({"-q", "--base-sheet", sheet, "--sheet", plain, map});
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(QStringLiteral("layout it was written with")),
+             qPrintable(result.err));
+    QVERIFY(!QFileInfo::exists(plain));
+}
+
 QTEST_MAIN(TestCli)
 #include "test_cli.moc"
 
@@ -631,6 +666,10 @@ void TestCli::tiledAndVerify_data()
     QTest::newRow("-o map name, C columns, BMP") << QStringList{"--columns", "--word"} << "all.c";
     QTest::newRow("cut sheet, words, PNG by --format")
         << QStringList{"--min-size", "--word", "--format", "png"} << "all";
+    QTest::newRow("sheet laid out for engines, cut, mirrored")
+        << QStringList{"--min-size", "--margin", "1",      "--spacing", "2",
+                       "--extrude",  "1",        "--flip", "mirror"}
+        << "all.bmp";
 }
 
 void TestCli::tiledAndVerify()

@@ -1,4 +1,5 @@
 #include "cli/cliOptions.h"
+#include "output/outputForms.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -88,6 +89,32 @@ private slots:
             << QStringList{"--jobs", "all", "a.png", "b.png"} << "\"all\"";
         QTest::newRow("--jobs beyond the threads allowed")
             << QStringList{"--jobs", "257", "a.png"} << "\"257\"";
+        QTest::newRow("--tiled neither .tmx nor .tmj")
+            << QStringList{"--tiled", "t/stage.json", "a.png"} << ".tmx, or .tmj";
+        QTest::newRow("--tiled-format without --tiled")
+            << QStringList{"--sheet", "DIR/s.png", "--tiled-format", "json", "a.png", "b.png"}
+            << "--tiled-format needs --tiled";
+        QTest::newRow("--tiled-format of another form")
+            << QStringList{"--tiled", "DIR/maps", "--tiled-format", "lua", "a.png", "b.png"}
+            << "tmx or json, not \"lua\"";
+        QTest::newRow("--tiled-format against one picture's name")
+            << QStringList{"--tiled", "t/stage.tmx", "--tiled-format", "json", "a.png"}
+            << "does not fit \"t/stage.tmx\"";
+        QTest::newRow("--tileset with a TMX map")
+            << QStringList{"--tiled", "t/stage.tmx", "--tileset", "external", "a.png"}
+            << "--tileset says how a Tiled JSON map";
+        QTest::newRow("--tileset of another kind")
+            << QStringList{"--tiled", "t/stage.tmj", "--tileset", "shared", "a.png"}
+            << "embedded or external";
+        QTest::newRow("JSON maps without --sheet")
+            << QStringList{"--tiled", "DIR/maps", "--tiled-format", "json", "a.png", "b.png"}
+            << "needs --sheet";
+        QTest::newRow("--margin negative") << QStringList{"--margin", "-1", "a.png"} << "\"-1\"";
+        QTest::newRow("--spacing not a number")
+            << QStringList{"--spacing", "wide", "a.png"} << "--spacing wants a number of pixels";
+        QTest::newRow("--extrude making the sheet too wide")
+            << QStringList{"--chip", "16x16", "--slots", "2000x1", "--extrude", "1", "a.png"}
+            << "36000 pixels wide";
     }
 
     void usageErrors()
@@ -125,6 +152,71 @@ private slots:
             CliOutputTargets(options),
             QStringList({dir->filePath("sheet.png"), dir->filePath("sheet.tsx"), maps + "/town.c",
                          maps + "/town.tmx", maps + "/room.v2.c", maps + "/room.v2.tmx"}));
+    }
+
+    // --tiled takes the form of the name's extension, or for a folder of several pictures the
+    // one --tiled-format names; --tileset says where a JSON map's tileset goes, and the files
+    // checked before the run follow.
+    void tiledForms_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("targets");
+
+        QTest::newRow("TMX") << QStringList{"--tiled", "t/stage.tmx", "stage.png"} << "tiled"
+                             << QStringList{"t/stage.png", "t/stage.tsx", "t/stage.tmx"};
+        QTest::newRow("JSON, the tileset embedded, any case")
+            << QStringList{"--tiled", "t/stage.TMJ", "--tiled-format", "JSON", "stage.png"}
+            << "tiled-json" << QStringList{"t/stage.png", "t/stage.TMJ"};
+        QTest::newRow("JSON, the tileset beside it")
+            << QStringList{"--tiled", "t/stage.tmj", "--tileset", "external", "stage.png"}
+            << "tiled-json" << QStringList{"t/stage.png", "t/stage.tsj", "t/stage.tmj"};
+        QTest::newRow("several, TMX by default")
+            << QStringList{"--sheet", "DIR/s.png", "--tiled", "DIR/maps", "a.png", "b.png"}
+            << "tiled" << QStringList{"DIR/s.png", "DIR/s.tsx", "DIR/maps/a.tmx", "DIR/maps/b.tmx"};
+        QTest::newRow("several, JSON embedded")
+            << QStringList{"--sheet",        "DIR/s.png", "--tiled", "DIR/maps",
+                           "--tiled-format", "json",      "a.png",   "b.png"}
+            << "tiled-json" << QStringList{"DIR/s.png", "DIR/maps/a.tmj", "DIR/maps/b.tmj"};
+        QTest::newRow("several, JSON sharing its tileset")
+            << QStringList{"--sheet", "DIR/s.png", "--tiled",  "DIR/maps", "--tiled-format",
+                           "json",    "--tileset", "external", "a.png",    "b.png"}
+            << "tiled-json"
+            << QStringList{"DIR/s.png", "DIR/s.tsj", "DIR/maps/a.tmj", "DIR/maps/b.tmj"};
+    }
+
+    void tiledForms()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, form);
+        QFETCH(QStringList, targets);
+        TCliOptions options;
+        QString error;
+        QVERIFY2(ParseCliOptions(Arguments(arguments, dir->path()), &options, &error),
+                 qPrintable(error));
+        QCOMPARE(options.Outputs.back().Form->Name, form);
+        QCOMPARE(options.Settings.TiledTileset,
+                 arguments.contains("external") ? TiledTilesetExternal : TiledTilesetEmbedded);
+        for (QString &target : targets)
+            target.replace(QLatin1String("DIR"), dir->path());
+        QCOMPARE(CliOutputTargets(options), targets);
+    }
+
+    void sheetLayout()
+    {
+        TCliOptions options;
+        QString error;
+        QVERIFY2(ParseCliOptions(Arguments({"--margin", "2", "--spacing", "0", "--extrude", " 3",
+                                            "--sheet", "s.png", "a.png"},
+                                           dir->path()),
+                                 &options, &error),
+                 qPrintable(error));
+        QCOMPARE(options.Settings.SheetMargin, 2);
+        QCOMPARE(options.Settings.SheetSpacing, 0);
+        QCOMPARE(options.Settings.SheetExtrusion, 3);
+        // None given: the sheet as the conversion keeps it.
+        QVERIFY(ParseCliOptions(Arguments({"a.png"}, dir->path()), &options, &error));
+        QVERIFY(options.Settings == DefaultAppSettings());
     }
 
     void onePictureKeepsItsOptions()

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -455,6 +457,20 @@ void TestCliShared::tiledMapsShareOneTileset_data()
     QTest::newRow("--tiled through a symbolic link") << QStringList{} << "chips.png"
                                                      << "link"
                                                      << "../../../chips.tsx";
+    // JSON maps hold the tileset, whose image is the shared sheet, or share one beside it.
+    QTest::newRow("JSON, the tileset embedded, the sheet laid out for engines")
+        << QStringList{"--tiled-format", "json", "--margin",  "1",
+                       "--spacing",      "2",    "--extrude", "1"}
+        << "chips.png"
+        << "tiled"
+        << "../chips.png";
+    QTest::newRow("JSON sharing its tileset, BMP sheet cut, odd chips, through a link")
+        << QStringList{"--tiled-format", "json",      "--tileset", "external",
+                       "--min-size",     "--chip",    "5x7",       "--slots",
+                       "6x40",           "--spacing", "3"}
+        << "chips.bmp"
+        << "link"
+        << "../../../chips.tsj";
 }
 
 void TestCliShared::tiledMapsShareOneTileset()
@@ -485,13 +501,24 @@ void TestCliShared::tiledMapsShareOneTileset()
     const CliResult result =
         RunCli(options + QStringList{"-q", "--sheet", Path(sheet), "--tiled", Path(tiled)} + names);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-    QVERIFY(QFile::exists(Path("chips.tsx")));
+    const bool json = options.contains("json");
+    const QString tilesetFile = QFileInfo(Path(folder) + "/" + tileset).fileName();
+    QCOMPARE(QDir(dir->path()).entryList({"chips.ts?"}, QDir::Files),
+             tilesetFile.startsWith("chips.ts") ? QStringList{tilesetFile} : QStringList{});
     QCOMPARE(QDir(Path(folder)).entryList(QDir::Files).size(), 3);
 
     for (int i = 0; i < pictures.size(); ++i) {
-        const QString tmx = Path(folder + QStringLiteral("/map %1.tmx").arg(i));
-        QVERIFY2(ReadAll(tmx).contains("source=\"" + tileset.toUtf8() + "\""),
-                 ReadAll(tmx).constData());
+        const QString tmx =
+            Path(folder + QStringLiteral("/map %1.%2").arg(i).arg(json ? "tmj" : "tmx"));
+        if (json) {
+            const QJsonObject used = QJsonDocument::fromJson(ReadAll(tmx))
+                                         .object()[QLatin1String("tilesets")][0]
+                                         .toObject();
+            QCOMPARE(used.value(tileset.endsWith(".tsj") ? "source" : "image").toString(), tileset);
+        } else {
+            QVERIFY2(ReadAll(tmx).contains("source=\"" + tileset.toUtf8() + "\""),
+                     ReadAll(tmx).constData());
+        }
         const QString render = Path(QStringLiteral("render %1.png").arg(i));
         QString renderError;
         const QImage rendered = RenderTiledMap(rasterizer, tmx, render, &renderError);

@@ -25,17 +25,17 @@ main=$(wait_for_window '^Tessellor$')
 focus_window "$main"
 load_map "$main" "$E2E_TMP/map.png"
 
-# Settings > preferences: the dialog opens in the chips-across box; Shift+Tab goes back round to
-# the console box, the last control while no console is chosen. Down chooses gba, the first
-# console; then Tab through its four other controls and round to OK, eight on from chips across.
+# Settings > preferences: the dialog opens in the chips-across box; the console box is fourteen
+# Tabs on (after the design's controls), and Down chooses gba, the first console. OK is six
+# Shift+Tabs back from it (the blank colour and its check box, the flips, the picture format, the
+# minimum size box).
 focus_window "$main"
 open_menu alt+s
 key Return
 focus_window "$(wait_for_window '^環境設定$')"
-key shift+Tab Down
+key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Down
 screenshot "$E2E_TMP/settings.png"
-key Tab Tab Tab Tab Tab
-key Tab Tab Tab Tab Tab Tab Tab Tab space
+key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
 close_settings "$main"
 
 # Edit > start data conversion.

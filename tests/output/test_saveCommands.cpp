@@ -163,7 +163,7 @@ const char *const MapFilter = "マップ配列ファイル|*.bin;*.c|全ての�
 const char *const AllFilter =
     "画像ファイル|*.bmp;*.jpg;*.jpeg;*.png|マップ配列ファイル|*.bin;*.c|全てのファイル|*.*";
 
-const char *const TiledFilter = "Tiledマップ|*.tmx|全てのファイル|*.*";
+const char *const TiledFilter = "Tiledマップ|*.tmx;*.tmj|全てのファイル|*.*";
 
 enum Command { SaveChips, SavePlacement, SaveAll, SaveTiled };
 
@@ -189,6 +189,8 @@ QString FileKind(const QString &path)
         return QStringLiteral("tmx");
     if (data.startsWith("<?xml") && data.contains("<tileset "))
         return QStringLiteral("tsx");
+    if (data.startsWith("{") && data.contains("\"type\": \"map\""))
+        return QStringLiteral("tmj");
     return QStringLiteral("other");
 }
 
@@ -205,6 +207,13 @@ QString TiledBlock(const QString &tmxPath)
     return Title("Tiledマップ出力結果\nファイル名：\"%1.tmx\"\nファイル名：\"%1.tsx\"\n"
                  "ファイル名：\"%1.png\"\n出力サイズ：3×2\nチップサイズ：8×8\n")
         .arg(stem);
+}
+
+QString TiledJsonBlock(const QString &tmjPath)
+{
+    return Title("Tiledマップ出力結果\nファイル名：\"%1.tmj\"\nファイル名：\"%1.png\"\n"
+                 "出力サイズ：3×2\nチップサイズ：8×8\n")
+        .arg(tmjPath.chopped(4));
 }
 
 QString MapBlock(const QString &path)
@@ -447,6 +456,9 @@ private slots:
             << int(SaveTiled) << 0 << 1 << "a.b/map"
             << QStringList{"a.b/map.png png", "a.b/map.tmx tmx", "a.b/map.tsx tsx"}
             << QStringList{"a.b/map.tmx"} << QString();
+        QTest::newRow("tiled: a JSON map by its name")
+            << int(SaveTiled) << 0 << 0 << "map.tmj" << QStringList{"map.png png", "map.tmj tmj"}
+            << QStringList{"map.tmj"} << QString();
 
         // A map array under a picture's name would replace a chip sheet with map data.
         QTest::newRow("placement: the sheet's name refused")
@@ -517,9 +529,10 @@ private slots:
         QStringList expected;
         for (const QString &name : blocks) {
             const QString path = dir->filePath(name);
-            expected << (name.endsWith(QLatin1String(".tmx")) ? TiledBlock(path)
-                         : IsPicture(name)                    ? PictureBlock(path)
-                                                              : MapBlock(path));
+            expected << (name.endsWith(QLatin1String(".tmx"))   ? TiledBlock(path)
+                         : name.endsWith(QLatin1String(".tmj")) ? TiledJsonBlock(path)
+                         : IsPicture(name)                      ? PictureBlock(path)
+                                                                : MapBlock(path));
         }
         QString text = expected.join(u'\n');
         QCOMPARE(report, text);
@@ -642,6 +655,9 @@ private slots:
         QTest::newRow("tiled: the sheet beside the map")
             << int(SaveTiled) << false << QStringList{"map.png"} << "map.tmx"
             << QStringList{"map.png"};
+        QTest::newRow("tiled: a JSON map and its sheet, not the TMX map's tileset")
+            << int(SaveTiled) << false << QStringList{"map.png", "map.tsx", "map.tmj"} << "map.tmj"
+            << QStringList{"map.tmj", "map.png"};
         QTest::newRow("nothing replaced: no question")
             << int(SaveAll) << true << QStringList{"map.c"} << "map.png" << QStringList();
     }

@@ -9,6 +9,7 @@
 #include "failingDevice.h"
 #include "output/outputReport.h"
 #include "output/tiledExport.h"
+#include "output/tiledJsonExport.h"
 #include "settings/appSettings.h"
 
 #include <QBuffer>
@@ -464,6 +465,9 @@ void TestTiledExport::failingDevice_data()
         << QStringLiteral("tmx") << QStringLiteral("read-only");
     QTest::newRow("tileset, full from the start") << QStringLiteral("tsx") << QStringLiteral("0");
     QTest::newRow("sheet, full after 100 bytes") << QStringLiteral("png") << QStringLiteral("100");
+    QTest::newRow("JSON map, full after 60 bytes") << QStringLiteral("tmj") << QStringLiteral("60");
+    QTest::newRow("JSON tileset, buffer opened read-only")
+        << QStringLiteral("tsj") << QStringLiteral("read-only");
 }
 
 // A device that refuses the bytes is a failure with a reason, never a success.
@@ -487,6 +491,13 @@ void TestTiledExport::failingDevice()
     if (file == QLatin1String("tmx"))
         written = WriteTiledMap(out, QStringLiteral("a.tsx"), QStringLiteral("a"), CurrentMap(),
                                 CurrentSheet(), AppSettings, &reason);
+    else if (file == QLatin1String("tmj"))
+        written = WriteTiledJsonMap(
+            out, {QString(), QStringLiteral("a"), QStringLiteral("a.png"), QSize(256, 8)},
+            QStringLiteral("a"), CurrentMap(), CurrentSheet(), AppSettings, &reason);
+    else if (file == QLatin1String("tsj"))
+        written = WriteTiledJsonTileset(out, QStringLiteral("a"), QStringLiteral("a.png"),
+                                        QSize(256, 8), CurrentSheet(), AppSettings, &reason);
     else if (file == QLatin1String("tsx"))
         written = WriteTiledTileset(out, QStringLiteral("a"), QStringLiteral("a.png"),
                                     QSize(256, 8), CurrentSheet(), AppSettings, &reason);

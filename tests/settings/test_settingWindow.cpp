@@ -116,6 +116,10 @@ private slots:
                        false,
                        0,
                        MapEntryPlain,
+                       0,
+                       0,
+                       0,
+                       TiledTilesetEmbedded,
                        false,
                        0,
                        0,
@@ -205,20 +209,23 @@ private slots:
                                                  "RadioButton1", "RadioButton3", "Button1",
                                                  "CheckBox3",    "ComboBox1",    "ComboBox2",
                                                  "CheckBox4",    "Edit1",        "ConsoleFormBox",
+                                                 "MarginBox",    "SpacingBox",   "ExtrusionBox",
                                                  "LabeledEdit1"};
         QTest::newRow("second buttons")
             << QStringList{"RadioButton2", "RadioButton4"} << QString()
             << QStringList{"LabeledEdit1", "LabeledEdit2", "LabeledEdit3",   "LabeledEdit4",
                            "CheckBox1",    "CheckBox2",    "RadioButton2",   "RadioButton4",
                            "Button1",      "CheckBox3",    "ComboBox1",      "ComboBox2",
-                           "CheckBox4",    "Edit1",        "ConsoleFormBox", "LabeledEdit1"};
+                           "CheckBox4",    "Edit1",        "ConsoleFormBox", "MarginBox",
+                           "SpacingBox",   "ExtrusionBox", "LabeledEdit1"};
         QTest::newRow("a console chosen")
             << QStringList() << "gba"
             << QStringList{"LabeledEdit1",   "LabeledEdit2",    "LabeledEdit3",   "LabeledEdit4",
                            "CheckBox1",      "CheckBox2",       "RadioButton1",   "RadioButton3",
                            "Button1",        "CheckBox3",       "ComboBox1",      "ComboBox2",
                            "CheckBox4",      "Edit1",           "ConsoleFormBox", "TileBitsBox",
-                           "SubPalettesBox", "ColourZeroCheck", "ColourZeroEdit", "LabeledEdit1"};
+                           "SubPalettesBox", "ColourZeroCheck", "ColourZeroEdit", "MarginBox",
+                           "SpacingBox",     "ExtrusionBox",    "LabeledEdit1"};
     }
     void tabMovesFocusInOrder()
     {
@@ -397,6 +404,10 @@ private slots:
                                        false,
                                        0,
                                        MapEntryPlain,
+                                       0,
+                                       0,
+                                       0,
+                                       TiledTilesetEmbedded,
                                        false,
                                        0,
                                        0,
