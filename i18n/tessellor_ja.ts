@@ -706,16 +706,16 @@
         <translation>%1 の色データ</translation>
     </message>
     <message>
-        <source>Palette: &quot;%1&quot; (%2 sub-palettes of %3 colours, %4)</source>
-        <translation>パレット：&quot;%1&quot;（%3 色のサブパレット %2 個、%4）</translation>
-    </message>
-    <message>
         <source>Colour 0: %1</source>
         <translation>色 0：%1</translation>
     </message>
     <message>
         <source>Picture colours merged by the hardware&apos;s colour bits: %1</source>
         <translation>ハードウェアの色ビットで 1 色にまとまった画像の色：%1</translation>
+    </message>
+    <message>
+        <source>Palette: &quot;%1&quot; (sub-palettes: %2 of %3 colours, %4)</source>
+        <translation>パレット：&quot;%1&quot;（%3 色のサブパレット %2 個、%4）</translation>
     </message>
 </context>
 <context>

@@ -278,18 +278,18 @@ bool StagePalette(TOutputBatch &batch, const QString &path, const TConsolePalett
                              ? QCoreApplication::translate("ConsolePaletteFile", "JASC-PAL palette")
                              : QCoreApplication::translate("ConsolePaletteFile", "%1 colour words")
                                    .arg(QLatin1String(ConsoleHardwareFor(palette->Form)->Name));
-    batch.Report << QCoreApplication::translate(
-                        "ConsolePaletteFile", "Palette: \"%1\" (%2 sub-palettes of %3 colours, %4)")
-                        .arg(path)
-                        .arg(palette->Count())
-                        .arg(palette->Entries)
-                        .arg(form)
-                 << QCoreApplication::translate("ConsolePaletteFile", "Colour 0: %1")
-                        .arg(ColourName(palette->Backdrop()))
-                 << QCoreApplication::translate(
-                        "ConsolePaletteFile",
-                        "Picture colours merged by the hardware's colour bits: %1")
-                        .arg(palette->Merged());
+    batch.Report
+        << QCoreApplication::translate("ConsolePaletteFile",
+                                       "Palette: \"%1\" (sub-palettes: %2 of %3 colours, %4)")
+               .arg(path)
+               .arg(palette->Count())
+               .arg(palette->Entries)
+               .arg(form)
+        << QCoreApplication::translate("ConsolePaletteFile", "Colour 0: %1")
+               .arg(ColourName(palette->Backdrop()))
+        << QCoreApplication::translate("ConsolePaletteFile",
+                                       "Picture colours merged by the hardware's colour bits: %1")
+               .arg(palette->Merged());
     return true;
 }
 
