@@ -23,6 +23,9 @@ struct TMapFileLayout
     // The orientations go with the map: the ".att" file beside a binary file, or mapAttr after
     // mapData in C source.
     bool Orientations = false;
+    // A packed form's entries carry each cell's sub-palette (console tiles); else its palette
+    // bits are bits the writer never sets.
+    bool Palettes = false;
 };
 
 // A map array as read back from a file.
@@ -41,6 +44,14 @@ struct TMapArrayData
     // entry beyond its BYTE or WORD. Empty when no entry has any.
     TMapEntryForm EntryForm = MapEntryPlain;
     std::vector<uint32_t> StrayBits;
+    // The sub-palette of cell (c, r) at r * Columns + c, read from entries that carry one; empty
+    // otherwise.
+    std::vector<uint8_t> Palettes;
+
+    uint8_t PaletteAt(int32_t c, int32_t r) const
+    {
+        return Palettes.empty() ? 0 : Palettes[size_t(r) * size_t(Columns) + size_t(c)];
+    }
 
     uint32_t StrayBitsAt(int32_t c, int32_t r) const
     {

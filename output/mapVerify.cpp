@@ -5,6 +5,7 @@
 #include "output/mapArrayFile.h"
 #include "output/mapEntries.h"
 #include "settings/appSettings.h"
+#include "settings/consoleForms.h"
 #include "settings/fileNames.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,7 @@ TMapFileLayout SavedMapFileLayout(TFlipMode flipMode, int32_t chipCount,
     layout.Order = settings.MapArrayOrder;
     layout.EntryForm = settings.MapEntryForm;
     layout.Orientations = MapArrayHasOrientations(flipMode, settings);
+    layout.Palettes = ConsoleTilesOn(settings);
     return layout;
 }
 

@@ -17,7 +17,8 @@ QStringList TargetPaths(const TOutputTargets &targets)
 std::span<const TOutputForm *const> OutputForms()
 {
     static const TOutputForm *const forms[] = {&AllDataForm, &ChipSheetForm, &MapArrayForm,
-                                               &MapAttrForm, &TiledMapForm,  &TiledJsonForm};
+                                               &MapAttrForm, &TiledMapForm,  &TiledJsonForm,
+                                               &TilesForm,   &PaletteForm};
     return forms;
 }
 
