@@ -294,6 +294,7 @@ void TMainForm::FormCreate()
     ExePath = QCoreApplication::applicationFilePath();
     ExeDir = ExePath.left(ExePath.lastIndexOf(QLatin1Char('/')) + 1);
     SourceImage = QImage();
+    SourceIndices = QImage();
     ChipSheet = QImage();
     ConversionRunning = false;
 

@@ -126,6 +126,7 @@ void PictureLoadController::Commit()
     ready.reset();
     if (!result.Picture.isNull()) {
         SourceImage = result.Picture;
+        SourceIndices = result.Indices;
         SourceFileName = result.FileName;
         // The map array belongs to the picture it was converted from: it is not saved under the
         // new one. The sheet stays, to be kept or replaced by the next start.

@@ -44,9 +44,9 @@ void PictureLoader::Start(const QStringList &fileNames)
     std::thread thread([this, job, fileNames, state = current, done] {
         TPictureLoadResult result;
         for (const QString &fileName : fileNames) {
-            QImage picture;
+            QImage picture, indices;
             QString error;
-            const LoadResult loaded = state->Queue.TakeNext(picture, &error);
+            const LoadResult loaded = state->Queue.TakeNext(picture, &error, {}, &indices);
             if (state->Cancelled.load())
                 break;
             if (loaded == LoadResult::Failed) {
@@ -55,6 +55,7 @@ void PictureLoader::Start(const QStringList &fileNames)
             }
             if (loaded == LoadResult::Loaded) {
                 result.Picture = std::move(picture);
+                result.Indices = std::move(indices);
                 result.FileName = fileName;
             }
         }

@@ -21,6 +21,7 @@ namespace tessellor {
 struct TPictureLoadResult
 {
     QImage Picture; // null when no file of the list was a picture that could be read
+    QImage Indices; // the picture's palette indices when its file is indexed (LoadMapPicture)
     QString FileName;
     QString Error; // empty when every file was read or passed over
 };

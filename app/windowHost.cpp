@@ -60,6 +60,11 @@ const QImage &TWindowHost::MapPicture()
     return SourceImage;
 }
 
+const QImage &TWindowHost::MapIndices()
+{
+    return SourceIndices;
+}
+
 void TWindowHost::SetStatusText(int panel, const char *format, std::span<const int32_t> values)
 {
     if (panel < 0 || panel >= PanelCount)

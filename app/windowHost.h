@@ -73,6 +73,7 @@ public:
 
     // ConversionHost
     const QImage &MapPicture() override;
+    const QImage &MapIndices() override;
     void SetStatusText(int panel, const char *format, std::span<const int32_t> values) override;
     void SetProgressMaximum(int32_t maximum) override;
     void SetProgressPosition(int32_t position) override;

@@ -1,11 +1,13 @@
 #include "cli/cliOptions.h"
 
+#include "output/consoleTiles.h"
 #include "output/mapArrayFile.h"
 #include "output/mapEntries.h"
 #include "output/mapVerify.h"
 #include "output/outputForms.h"
 #include "output/saveAllData.h"
 #include "output/tiledExport.h"
+#include "settings/consoleForms.h"
 #include "settings/fileNames.h"
 
 #include <QCommandLineParser>
@@ -96,8 +98,9 @@ struct TParser
         QStringLiteral("verify"),
         QCoreApplication::translate("Cli",
                                     "After writing, rebuild each map from the written chip sheet "
-                                    "and map array and compare it with its picture (exit 4 on a "
-                                    "difference).")};
+                                    "and map array (with --tiles: the written tiles, palette and "
+                                    "map array, in the hardware's colours) and compare it with its "
+                                    "picture (exit 4 on a difference).")};
     QCommandLineOption flip{
         QStringLiteral("flip"),
         QCoreApplication::translate("Cli",
@@ -106,12 +109,33 @@ struct TParser
                                     "(all: square chips only); the orientations go with the map "
                                     "array (default none)."),
         QStringLiteral("none|mirror|all")};
-    QCommandLineOption entry{QStringLiteral("entry"),
-                             QCoreApplication::translate(
-                                 "Cli", "Write 16-bit tile map entries of a game console, the chip "
-                                        "number and mirror flags in its own bits, instead of chip "
-                                        "numbers."),
-                             PackedEntryNames(QStringLiteral("|"))};
+    QCommandLineOption entry{
+        QStringLiteral("entry"),
+        QCoreApplication::translate("Cli", "Write the tile map entries of a game console, the chip "
+                                           "number and mirror flags (with console tiles also the "
+                                           "sub-palette) in its own bits, instead of chip numbers; "
+                                           "gbc's are two byte arrays, tile numbers then "
+                                           "attributes."),
+        PackedEntryNames(QStringLiteral("|"))};
+    QCommandLineOption bpp{
+        QStringLiteral("bpp"),
+        QCoreApplication::translate("Cli", "Bits a pixel of the console tiles (default: the form's "
+                                           "usual 4, for gbc 2; gba also 8, snes 2 and 8)."),
+        QStringLiteral("2|4|8")};
+    QCommandLineOption palettes{
+        QStringLiteral("palettes"),
+        QCoreApplication::translate("Cli",
+                                    "Sub-palettes the tiles' colours may take at most (default: "
+                                    "the hardware's, gba 16, snes 8, md 4, sms 2, gbc 8; one at "
+                                    "8 bits a pixel)."),
+        QStringLiteral("N")};
+    QCommandLineOption colourZero{
+        QStringLiteral("color-zero"),
+        QCoreApplication::translate("Cli",
+                                    "Colour 0 of every sub-palette, the backdrop (hexadecimal; "
+                                    "default: the --blank colour, else the picture's top-left "
+                                    "pixel)."),
+        QStringLiteral("RRGGBB")};
     QCommandLineOption blank{
         QStringLiteral("blank"),
         QCoreApplication::translate("Cli",
@@ -222,10 +246,11 @@ struct TParser
                 parser.addOption(*outputs.back().FolderOption);
             }
         }
-        parser.addOptions({chip,      slotCount,  allowOverflow, minSize, format,  word,
-                           columns,   cSource,    margin,        spacing, extrude, tileset,
-                           baseSheet, baseCount,  verify,        flip,    entry,   blank,
-                           meta,      baseBlocks, jobs,          quiet,   help,    version});
+        parser.addOptions({chip,      slotCount,  allowOverflow, minSize, format,     word,
+                           columns,   cSource,    margin,        spacing, extrude,    tileset,
+                           baseSheet, baseCount,  verify,        flip,    entry,      bpp,
+                           palettes,  colourZero, blank,         meta,    baseBlocks, jobs,
+                           quiet,     help,       version});
         parser.addPositionalArgument(
             QStringLiteral("MAP_PICTURE..."),
             QCoreApplication::translate("Cli", "The map pictures (.bmp, .jpg, .jpeg or .png)."));
@@ -359,17 +384,23 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
                                             "--flip mirror or none with it.")
                                      .arg(name));
     }
-    if (p.parser.isSet(p.blank)) {
-        static const QRegularExpression hex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
-        const QRegularExpressionMatch match = hex.match(p.parser.value(p.blank).trimmed());
+    static const QRegularExpression hex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
+    // A colour option's value as 0xRRGGBB.
+    const auto colourOf = [&](const QCommandLineOption &option, const char *name,
+                              uint32_t *rgb) -> bool {
+        const QRegularExpressionMatch match = hex.match(p.parser.value(option).trimmed());
         if (!match.hasMatch())
-            return Refuse(error,
-                          QCoreApplication::translate(
-                              "Cli", "--blank wants a colour as six hexadecimal digits RRGGBB, "
-                                     "such as 000000, not \"%1\".")
-                              .arg(p.parser.value(p.blank)));
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--%1 wants a colour as six hexadecimal digits RRGGBB, "
+                                            "such as 000000, not \"%2\".")
+                                     .arg(QLatin1String(name), p.parser.value(option)));
+        *rgb = match.captured(1).toUInt(nullptr, 16);
+        return true;
+    };
+    if (p.parser.isSet(p.blank)) {
+        if (!colourOf(p.blank, "blank", &s.BlankColour))
+            return false;
         s.BlankChip = true;
-        s.BlankColour = match.captured(1).toUInt(nullptr, 16);
     }
 
     if (p.parser.isSet(p.meta)) {
@@ -460,6 +491,57 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
                                             "--tiled DIR --tiled-format json for several "
                                             "pictures."));
     }
+
+    // Console tiles: asked for by the tiles or the palette, of the form --entry names.
+    s.ConsoleTiles = o.Path(TilesForm) || o.Path(PaletteForm);
+    const QString consoleOption =
+        o.Path(TilesForm) ? QStringLiteral("--tiles") : QStringLiteral("--palette");
+    for (const QCommandLineOption *option : {&p.bpp, &p.palettes, &p.colourZero}) {
+        if (p.parser.isSet(*option) && !s.ConsoleTiles)
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--%1 is a setting of console tiles: use it with "
+                                            "--tiles or --palette.")
+                                     .arg(option->names().constLast()));
+    }
+    if (s.ConsoleTiles && s.MapEntryForm == MapEntryPlain)
+        return Refuse(error, QCoreApplication::translate(
+                                 "Cli", "%1 writes a console's tiles and palette: name its form "
+                                        "with --entry (%2).")
+                                 .arg(consoleOption, PackedEntryNames(QStringLiteral(", "))));
+    const auto positive = [&](const QCommandLineOption &option, int32_t *value) -> bool {
+        bool ok = false;
+        const int v = p.parser.value(option).trimmed().toInt(&ok);
+        if (!ok || v < 1)
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--%1 wants a number from 1 on, not \"%2\".")
+                                     .arg(option.names().constLast(), p.parser.value(option)));
+        *value = v;
+        return true;
+    };
+    if (p.parser.isSet(p.bpp) && !positive(p.bpp, &s.TileBits))
+        return false;
+    if (p.parser.isSet(p.palettes) && !positive(p.palettes, &s.SubPalettes))
+        return false;
+    if (p.parser.isSet(p.colourZero)) {
+        if (!colourOf(p.colourZero, "color-zero", &s.ColourZero))
+            return false;
+        s.ColourZeroGiven = true;
+    }
+    if (const TConsoleRefusal refusal = ConsoleSettingsRefusal(s); !refusal.Reason.isEmpty()) {
+        const QString option =
+            refusal.Field == TConsoleField::Bits         ? QStringLiteral("--bpp")
+            : refusal.Field == TConsoleField::Palettes   ? QStringLiteral("--palettes")
+            : refusal.Field == TConsoleField::ColourZero ? QStringLiteral("--color-zero")
+            : refusal.Field == TConsoleField::ChipSize   ? QStringLiteral("--chip")
+                                                         : consoleOption;
+        return Refuse(error, QStringLiteral("%1: %2.").arg(option, refusal.Reason));
+    }
+    if (s.ConsoleTiles && o.Path(TiledMapForm))
+        return Refuse(error, QCoreApplication::translate(
+                                 "Cli", "--tiled shows the chips of the chip sheet, and console "
+                                        "tiles are one chip in every sub-palette: a Tiled map "
+                                        "cannot go with %1.")
+                                 .arg(consoleOption));
     o.BaseSheet = p.Value(p.baseSheet);
     o.BaseBlocks = p.Value(p.baseBlocks);
     o.Verify = p.parser.isSet(p.verify);
@@ -486,6 +568,12 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     if (o.BaseSheet && o.BaseSheet->isEmpty())
         return Refuse(error, QCoreApplication::translate("Cli", "--%1 wants a file name.")
                                  .arg(QStringLiteral("base-sheet")));
+    if (const TPackedEntry *packed = PackedEntryFor(s.MapEntryForm);
+        BlocksOn(s) && packed && packed->TwoArrays)
+        return Refuse(error, QCoreApplication::translate(
+                                 "Cli", "--meta cannot be used with --entry %1, whose entries are "
+                                        "two byte arrays; choose another --entry.")
+                                 .arg(QLatin1String(packed->Name)));
     if (o.BaseBlocks) {
         if (o.BaseBlocks->isEmpty())
             return Refuse(error, QCoreApplication::translate("Cli", "--%1 wants a file name.")
@@ -579,6 +667,11 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
                                      .arg(baseCount));
         o.BaseCount = int32_t(count);
     }
+    if (o.BaseSheet && s.ConsoleTiles)
+        return Refuse(error, QCoreApplication::translate(
+                                 "Cli", "--base-sheet starts from a chip sheet picture, which "
+                                        "holds no console tiles: it cannot go with %1.")
+                                 .arg(consoleOption));
     if (o.BaseSheet) {
         const QString extension = FileExtension(*o.BaseSheet);
         if (extension != QLatin1String(".png") && extension != QLatin1String(".bmp"))
@@ -589,7 +682,19 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
                               .arg(*o.BaseSheet));
     }
 
-    if (o.Verify) {
+    if (o.Verify && s.ConsoleTiles) {
+        // Console tiles are verified from what the console reads: tiles, palette and entries.
+        const TVerifyPaths paths = o.Several() ? TVerifyPaths{} : SinglePictureVerifyPaths(o);
+        const bool haveAll = o.Several()
+                                 ? o.Path(TilesForm) && o.Path(PaletteForm) && o.Path(MapArrayForm)
+                                 : !paths.TilesPath.isEmpty() && !paths.PalettePath.isEmpty() &&
+                                       !paths.MapPath.isEmpty();
+        if (!haveAll)
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--verify rebuilds console tiles from the tiles, the "
+                                            "palette and the map array it reads back: use "
+                                            "--tiles, --palette and --map (or -o)."));
+    } else if (o.Verify) {
         QString verifySheet, verifyMap;
         if (o.Several()) {
             verifySheet = o.Path(ChipSheetForm) ? *o.Path(ChipSheetForm) : QString();
@@ -649,11 +754,17 @@ TVerifyPaths SinglePictureVerifyPaths(const TCliOptions &options)
         const TSaveAllPaths both = SaveAllDataPaths(*all, options.Settings);
         paths.SheetPath = both.SheetPath;
         paths.MapPath = both.MapPath;
+        paths.TilesPath = both.TilesPath;
+        paths.PalettePath = both.PalettePath;
     }
     if (const QString *sheet = options.Path(ChipSheetForm))
         paths.SheetPath = *sheet;
     if (const QString *map = options.Path(MapArrayForm))
         paths.MapPath = *map;
+    if (const QString *tiles = options.Path(TilesForm))
+        paths.TilesPath = *tiles;
+    if (const QString *palette = options.Path(PaletteForm))
+        paths.PalettePath = *palette;
     return paths;
 }
 

@@ -65,11 +65,14 @@ QStringList CliOutputTargets(const TCliOptions &options, QStringList *roles = nu
 // The map array files the command writes (without their attribute files).
 QStringList CliMapArrayPaths(const TCliOptions &options);
 
-// The chip sheet and map array files --verify reads back for a single picture.
+// The files --verify reads back for a single picture: the chip sheet and the map array, and with
+// console tiles the tiles and the palette (which are read instead of the sheet).
 struct TVerifyPaths
 {
     QString SheetPath;
     QString MapPath;
+    QString TilesPath;
+    QString PalettePath;
 };
 TVerifyPaths SinglePictureVerifyPaths(const TCliOptions &options);
 

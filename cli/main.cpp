@@ -5,12 +5,14 @@
 #include "conversion/chipOrientation.h"
 #include "conversion/chipSheet.h"
 #include "conversion/chipSheetFile.h"
+#include "conversion/consolePalette.h"
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
 #include "conversion/metaTiles.h"
 #include "conversion/pictureQueue.h"
 #include "output/blockTableFile.h"
 #include "output/chipSheetExport.h"
+#include "output/consoleVerify.h"
 #include "output/mapArrayFile.h"
 #include "output/mapEntries.h"
 #include "output/mapVerify.h"
@@ -20,6 +22,7 @@
 #include "output/saveAllData.h"
 #include "output/tiledExport.h"
 #include "settings/appSettings.h"
+#include "settings/consoleForms.h"
 #include "settings/fileNames.h"
 #include "settings/translations.h"
 
@@ -104,9 +107,14 @@ struct TConvertedMap
     std::vector<MapAttrRow> Attr;
     TFlipMode FlipMode = FlipNone;
     bool BlankChip = false;
+    bool ConsoleTiles = false;
+    std::vector<MapPaletteRow> Palettes;
     TBlockMap Blocks; // with --meta
 
-    TMapToWrite ToWrite() const { return {Map, Attr, Columns, Rows, FlipMode, BlankChip}; }
+    TMapToWrite ToWrite() const
+    {
+        return {Map, Attr, Columns, Rows, FlipMode, BlankChip, ConsoleTiles, &Palettes};
+    }
 };
 
 // Grid cells of a picture as its header gives them, for a progress bar over all pictures; 0 when
@@ -117,6 +125,49 @@ int64_t HeaderCells(const QString &path)
     if (!size.isValid())
         return 0;
     return int64_t(GridColumnsFor(size.width())) * GridRowsFor(size.height());
+}
+
+// With console tiles, several pictures share one palette, which must hold the colours of them all:
+// each picture is read once before the conversion and its cells' colours counted, and the palette
+// is packed from all of them at once into ConsolePalette. Indexed pictures bring their own palette
+// (the first run takes it, the others must have the same). ExitSuccess, or the exit code with the
+// refusal printed.
+int PrepareSharedPalette(const TCliOptions &options)
+{
+    PictureQueue pictures(options.Pictures, options.Jobs);
+    TPaletteCensus census(options.Settings);
+    QString indexed, fullColour, error;
+    const auto refuse = [&](const QString &text) {
+        pictures.Stop();
+        PrintError(text);
+        return int(ExitFileError);
+    };
+    for (const QString &path : options.Pictures) {
+        QImage picture, indices;
+        if (pictures.TakeNext(picture, &error, {}, &indices) != LoadResult::Loaded)
+            return refuse(error);
+        QString &firstOfKind = indices.isNull() ? fullColour : indexed;
+        if (firstOfKind.isEmpty())
+            firstOfKind = path;
+        if (!indexed.isEmpty() && !fullColour.isEmpty())
+            return refuse(QCoreApplication::translate(
+                              "Cli", "cannot convert: \"%1\" is an indexed picture and \"%2\" a "
+                                     "full-colour one; pictures whose tiles share one palette "
+                                     "must all be indexed with that palette, or all full-colour.")
+                              .arg(indexed, fullColour));
+        if (indices.isNull() && !census.Add(picture, path, &error))
+            return refuse(QCoreApplication::translate("Cli", "cannot convert: %1").arg(error));
+    }
+    pictures.Stop();
+    if (fullColour.isEmpty())
+        return ExitSuccess;
+    TConsolePalette palette;
+    if (!census.Pack(TConsolePalette(), &palette, &error)) {
+        PrintError(QCoreApplication::translate("Cli", "cannot convert: %1").arg(error));
+        return ExitFileError;
+    }
+    ConsolePalette = std::move(palette);
+    return ExitSuccess;
 }
 
 // Writes the files of several pictures sharing one sheet, all of them or none.
@@ -173,6 +224,7 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
     for (const TConvertedMap &map : maps)
         pictureNames << map.Picture;
     PictureQueue pictures(pictureNames, options.Jobs);
+    const bool console = ConsoleTilesOn(settings);
     for (const TConvertedMap &map : maps) {
         const TMapFileLayout layout =
             SavedMapFileLayout(map.FlipMode, sheet.ChipCount, settings, blocks.Count());
@@ -183,7 +235,10 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
             return ExitFileError;
         }
         const QString mapPath = SharedMapPath(options, map.Picture);
-        const TRebuildResult result = VerifyWrittenMap(*sheetPath, mapPath, picture, chips, layout);
+        const TRebuildResult result =
+            console ? VerifyConsoleFiles(*options.Path(TilesForm), *options.Path(PaletteForm),
+                                         mapPath, picture, settings, blocks.Count())
+                    : VerifyWrittenMap(*sheetPath, mapPath, picture, chips, layout);
         picture = QImage();
         if (!result.Ok()) {
             // Nothing else may hold standard error while the message is printed.
@@ -193,7 +248,17 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
         }
         if (options.Quiet)
             continue;
-        if (BlocksOn(settings))
+        if (console)
+            PrintLine(QCoreApplication::translate(
+                          "Cli", "Verified: \"%1\", %2x%3 cells, rebuilds \"%4\" in the hardware's "
+                                 "colours with the %5 shared tiles \"%6\" and the palette \"%7\".")
+                          .arg(mapPath)
+                          .arg(map.Columns)
+                          .arg(map.Rows)
+                          .arg(map.Picture)
+                          .arg(sheet.ChipCount)
+                          .arg(*options.Path(TilesForm), *options.Path(PaletteForm)));
+        else if (BlocksOn(settings))
             PrintLine(QCoreApplication::translate(
                           "Cli", "Verified: \"%1\", %2x%3 blocks, rebuilds \"%4\" with the block "
                                  "table of %5 blocks and the %6 chips of the shared sheet \"%7\".")
@@ -249,8 +314,11 @@ int WriteSingle(const TCliOptions &options, const TBlockTable &blocks, const TBl
     if (options.Verify) {
         const TVerifyPaths paths = SinglePictureVerifyPaths(options);
         const TRebuildResult result =
-            VerifySavedFiles(paths.SheetPath, paths.MapPath, SourceImage, map.FlipMode,
-                             sheet.ChipCount, settings, blocks.Count());
+            ConsoleTilesOn(settings)
+                ? VerifyConsoleFiles(paths.TilesPath, paths.PalettePath, paths.MapPath, SourceImage,
+                                     settings, blocks.Count())
+                : VerifySavedFiles(paths.SheetPath, paths.MapPath, SourceImage, map.FlipMode,
+                                   sheet.ChipCount, settings, blocks.Count());
         if (!result.Ok()) {
             PrintError(result.Message);
             return ExitVerifyFailed;
@@ -282,6 +350,7 @@ int LoadBaseBlocks(const TCliOptions &options, TBlockTable &table)
     layout.BlockHeight = settings.BlockHeight;
     // Written with the chips of the base sheet, so its entries are as wide as they needed.
     layout.BlockEntryBytes = MapEntryBytes(settings, ChipCount);
+    layout.Palettes = ConsoleTilesOn(settings);
     TMapArrayData read;
     QString error;
     if (!ReadBlockTableFile(path, layout, read, &error)) {
@@ -329,7 +398,8 @@ int LoadBaseBlocks(const TCliOptions &options, TBlockTable &table)
         for (size_t i = 0; i < size; ++i) {
             const size_t at = size_t(n) * size + i;
             cells[i] = {read.BlockChips[at],
-                        read.BlockOrientations.empty() ? uint8_t(0) : read.BlockOrientations[at]};
+                        read.BlockOrientations.empty() ? uint8_t(0) : read.BlockOrientations[at],
+                        read.BlockPalettes.empty() ? uint8_t(0) : read.BlockPalettes[at]};
         }
         table.Append(cells);
     }
@@ -398,6 +468,15 @@ int Run(const QStringList &arguments)
         return ExitFileError;
     }
 
+    // Several pictures of console tiles start from a fresh sheet whose palette holds them all, and
+    // every run goes on with it.
+    const bool sharedPalette = ConsoleTilesOn(settings) && options.Several();
+    if (sharedPalette) {
+        ResetChipSheet();
+        if (const int code = PrepareSharedPalette(options); code != ExitSuccess)
+            return code;
+    }
+
     const bool quietly = options.Quiet;
     CliHost host(!quietly && isatty(STDERR_FILENO), settings.CheckChipOverflow);
     host.SetChipLimit(limit.First);
@@ -425,7 +504,8 @@ int Run(const QStringList &arguments)
         host.SetProgressSpan(0, totalCells);
     for (qsizetype i = 0; i < options.Pictures.size(); ++i) {
         const QString &picturePath = options.Pictures[i];
-        if (pictures.TakeNext(SourceImage, &error, showDecoded) != LoadResult::Loaded) {
+        if (pictures.TakeNext(SourceImage, &error, showDecoded, &SourceIndices) !=
+            LoadResult::Loaded) {
             stopReading();
             PrintError(error);
             return ExitFileError;
@@ -451,7 +531,7 @@ int Run(const QStringList &arguments)
 
         // The first picture starts from an empty sheet unless a base sheet was given; every
         // later one goes on with the chips found so far.
-        const bool keep = i > 0 || options.BaseSheet;
+        const bool keep = i > 0 || options.BaseSheet || sharedPalette;
         const bool converted = RunFlaggedConversion(host, keep);
         if (!converted) {
             stopReading();
@@ -489,10 +569,14 @@ int Run(const QStringList &arguments)
                                .arg(takenBy));
                 return ExitSheetFull;
             }
-            // Geometry was checked above; what is left is memory or a picture too big to count.
-            PrintError(host.Errors.isEmpty()
-                           ? QCoreApplication::translate("Cli", "the conversion did not finish.")
-                           : host.Errors.join(QLatin1Char(' ')));
+            // Geometry was checked above; what is left is memory, a picture too big to count, or
+            // colours that do not fit the console's palettes.
+            const QString reason =
+                host.Errors.isEmpty()
+                    ? QCoreApplication::translate("Cli", "the conversion did not finish.")
+                    : host.Errors.join(QLatin1Char(' '));
+            PrintError(sharedPalette ? QStringLiteral("\"%1\": %2").arg(picturePath, reason)
+                                     : reason);
             return ExitFileError;
         }
         cellsDone += int64_t(GridColumns) * GridRows;
@@ -504,10 +588,13 @@ int Run(const QStringList &arguments)
             singleBlocks = std::move(blockMap);
         if (options.Several()) {
             maps.push_back({picturePath, GridColumns, GridRows, std::move(MapArray),
-                            std::move(MapAttr), MapFlipMode, MapBlankChip, std::move(blockMap)});
+                            std::move(MapAttr), MapFlipMode, MapBlankChip, MapConsoleTiles,
+                            std::move(MapPalette), std::move(blockMap)});
             MapArray.clear();
             MapAttr.clear();
+            MapPalette.clear();
             SourceImage = QImage(); // the next picture needs the memory more
+            SourceIndices = QImage();
         }
     }
     stopReading();

@@ -100,8 +100,10 @@ int RowPermille(int64_t row, int64_t height)
 
 } // namespace
 
-QString DecodeBmp(const QByteArray &bytes, QImage *picture, TLoadControl *control)
+QString DecodeBmp(const QByteArray &bytes, QImage *picture, TLoadControl *control, QImage *indices)
 {
+    if (indices)
+        *indices = QImage();
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     const int64_t size = bytes.size();
     if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M')
@@ -220,6 +222,18 @@ QString DecodeBmp(const QByteArray &bytes, QImage *picture, TLoadControl *contro
             .arg(height);
     const uchar *pixels = data + dataOffset;
     const int64_t available = size - dataOffset;
+    // The indices beside the colours, for a picture whose pixels are colour table entries.
+    QImage indexPicture;
+    if (indices && bits <= 8) {
+        indexPicture = QImage(int(width), int(height), QImage::Format_Indexed8);
+        if (indexPicture.isNull())
+            return QCoreApplication::translate(
+                       "MapPicture", "there is not enough memory for a picture of %1 x %2 pixels.")
+                .arg(width)
+                .arg(height);
+        indexPicture.setColorTable(QList<QRgb>(table.begin(), table.end()));
+        indexPicture.fill(0);
+    }
 
     if (compression == 1 || compression == 2) {
         // Pixels that a delta or an early end skips take the table's first colour.
@@ -232,8 +246,11 @@ QString DecodeBmp(const QByteArray &bytes, QImage *picture, TLoadControl *contro
         const auto put = [&](uint32_t index) -> QString {
             if (index >= table.size())
                 return MissingColour(index, table.size());
-            if (x < width)
+            if (x < width) {
                 reinterpret_cast<QRgb *>(image.scanLine(int(height - 1 - y)))[x] = table[index];
+                if (!indexPicture.isNull())
+                    indexPicture.scanLine(int(height - 1 - y))[x] = uchar(index);
+            }
             ++x;
             return {};
         };
@@ -284,6 +301,8 @@ QString DecodeBmp(const QByteArray &bytes, QImage *picture, TLoadControl *contro
             }
         }
         *picture = std::move(image);
+        if (indices)
+            *indices = std::move(indexPicture);
         return {};
     }
 
@@ -319,12 +338,17 @@ QString DecodeBmp(const QByteArray &bytes, QImage *picture, TLoadControl *contro
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(int(topDown ? row : height - 1 - row)));
         if (bits <= 8) {
             const uint32_t mask = (1u << bits) - 1;
+            uchar *at = indexPicture.isNull()
+                            ? nullptr
+                            : indexPicture.scanLine(int(topDown ? row : height - 1 - row));
             for (int64_t x = 0; x < width; ++x) {
                 const int64_t bit = x * bits;
                 const uint32_t index = (p[bit / 8] >> (8 - bits - bit % 8)) & mask;
                 if (index >= table.size())
                     return MissingColour(index, table.size());
                 out[x] = table[index];
+                if (at)
+                    at[x] = uchar(index);
             }
         } else if (bits == 24) {
             for (int64_t x = 0; x < width; ++x)
@@ -338,6 +362,8 @@ QString DecodeBmp(const QByteArray &bytes, QImage *picture, TLoadControl *contro
         }
     }
     *picture = std::move(image);
+    if (indices)
+        *indices = std::move(indexPicture);
     return {};
 }
 

@@ -14,8 +14,11 @@ namespace tessellor {
 // alpha field are laid over white. A colour table ends where the pixel data begins. Whatever the
 // file does not define exactly (a pixel naming a colour the table lacks, a run past its padded row)
 // is refused as damage. Returns the reason, or an empty text with picture filled. control, when
-// given, gets the rows' progress and can stop the decode.
+// given, gets the rows' progress and can stop the decode. indices, when given, gets the colour
+// table's index of every pixel of a picture of 8 bits a pixel or fewer (Format_Indexed8, the
+// table its colour table), and a null picture for any other.
 struct TLoadControl;
-QString DecodeBmp(const QByteArray &bytes, QImage *picture, TLoadControl *control = nullptr);
+QString DecodeBmp(const QByteArray &bytes, QImage *picture, TLoadControl *control = nullptr,
+                  QImage *indices = nullptr);
 
 } // namespace tessellor

@@ -69,6 +69,12 @@ bool SameOriented(const uchar *cell, qsizetype cellStride, const uchar *chip, co
     return true;
 }
 
+// The sheet the cells are matched against: the tiles with console tiles, else the chip sheet.
+const QImage &Sheet()
+{
+    return TileSheet.isNull() ? ChipSheet : TileSheet;
+}
+
 // With flips the oriented sources of a chip are kept in tables (byte offsets) for chips of up to
 // TablePixels pixels; larger chips (few cells) work them out pixel by pixel.
 constexpr size_t TablePixels = size_t(1) << 16;
@@ -131,17 +137,17 @@ struct ChipIndexState
         oriented.clear();
         for (auto &offsets : sources)
             offsets.clear(); // for the new geometry
-        sheetFits = int64_t(ChipSheet.width()) == int64_t(chipWidth) * chipsAcross &&
-                    int64_t(ChipSheet.height()) == int64_t(chipHeight) * chipsDown;
+        sheetFits = int64_t(Sheet().width()) == int64_t(chipWidth) * chipsAcross &&
+                    int64_t(Sheet().height()) == int64_t(chipHeight) * chipsDown;
         NoteSheet();
         valid = true;
     }
 
     void NoteSheet()
     {
-        sheetKey = ChipSheet.cacheKey();
-        sheetBits = ChipSheet.constBits();
-        const qsizetype stride = ChipSheet.bytesPerLine();
+        sheetKey = Sheet().cacheKey();
+        sheetBits = Sheet().constBits();
+        const qsizetype stride = Sheet().bytesPerLine();
         const bool tabled =
             flipMode != FlipNone && size_t(chipWidth) * size_t(chipHeight) <= TablePixels;
         const bool stale = tabled && (stride != sheetStride || sources[0].empty());
@@ -162,7 +168,7 @@ struct ChipIndexState
 
     bool InStep() const
     {
-        return valid && sheetKey == ChipSheet.cacheKey() && chipWidth == AppSettings.ChipWidth &&
+        return valid && sheetKey == Sheet().cacheKey() && chipWidth == AppSettings.ChipWidth &&
                chipHeight == AppSettings.ChipHeight && chipsAcross == AppSettings.ChipsAcross &&
                chipsDown == AppSettings.ChipsDown && AppSettings.FlipMode == requestedFlipMode &&
                indexedUpTo <= ChipCount;
@@ -288,7 +294,7 @@ int32_t ScanForChip(const QImage &picture, int64_t x, int64_t y, uint8_t *orient
                     const TChipPoint from = OrientedSource(o, i, j, cw, ch);
                     same = ReadPixel(picture, int(std::min<int64_t>(x + i, INT32_MAX)),
                                      int(std::min<int64_t>(y + j, INT32_MAX))) ==
-                           ReadPixel(ChipSheet, at.x() + from.X, at.y() + from.Y);
+                           ReadPixel(Sheet(), at.x() + from.X, at.y() + from.Y);
                 }
             }
             if (same) {

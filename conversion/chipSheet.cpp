@@ -1,20 +1,26 @@
 #include "conversion/chipSheet.h"
 
 #include "conversion/chipIndex.h"
+#include "conversion/consolePalette.h"
 #include "conversion/conversionRun.h"
 #include "settings/appSettings.h"
+#include "settings/consoleForms.h"
 
 #include <algorithm>
 
 namespace tessellor {
 
 QImage SourceImage;
+QImage SourceIndices;
 QImage ChipSheet;
+QImage TileSheet;
 std::vector<MapRow> MapArray;
 int32_t ChipCount = 0;
 std::vector<MapAttrRow> MapAttr;
 TFlipMode MapFlipMode = FlipNone;
 bool MapBlankChip = false;
+std::vector<MapPaletteRow> MapPalette;
+bool MapConsoleTiles = false;
 
 TMapToWrite CurrentMap()
 {
@@ -23,12 +29,14 @@ TMapToWrite CurrentMap()
             GridColumnsFor(SourceImage.width()),
             GridRowsFor(SourceImage.height()),
             MapFlipMode,
-            MapBlankChip};
+            MapBlankChip,
+            MapConsoleTiles,
+            &MapPalette};
 }
 
 TSheetToWrite CurrentSheet()
 {
-    return {ChipSheet, ChipCount, SheetCapacity};
+    return {ChipSheet, ChipCount, SheetCapacity, &TileSheet, &ConsolePalette};
 }
 
 int32_t GridColumnsFor(int32_t pictureWidth)
@@ -98,6 +106,14 @@ void ResetChipSheet()
     MarkWrittenResolution(ChipSheet);
     ChipSheet.fill(SilverColour);
     ChipCount = 0;
+    if (ConsoleTilesOn(AppSettings) && !ChipSheet.isNull()) {
+        if (TileSheet.size() != ChipSheet.size() || TileSheet.format() != QImage::Format_RGB32)
+            TileSheet = QImage(ChipSheet.size(), QImage::Format_RGB32);
+        TileSheet.fill(SilverColour);
+    } else {
+        TileSheet = QImage();
+    }
+    ConsolePalette = {};
     ResetChipIndex();
 }
 
@@ -105,6 +121,7 @@ void ResizeMapArray(int32_t rows)
 {
     MapArray.resize(size_t(std::max(rows, 0)));
     MapAttr.resize(MapArray.size());
+    MapPalette.resize(MapArray.size());
 }
 
 void ResizeMapRow(int32_t row, int32_t entries)
@@ -113,6 +130,9 @@ void ResizeMapRow(int32_t row, int32_t entries)
     if (MapAttr.size() < MapArray.size())
         MapAttr.resize(MapArray.size());
     MapAttr[size_t(row)].resize(size_t(std::max(entries, 0)), 0);
+    if (MapPalette.size() < MapArray.size())
+        MapPalette.resize(MapArray.size());
+    MapPalette[size_t(row)].resize(size_t(std::max(entries, 0)), 0);
 }
 
 } // namespace tessellor

@@ -13,8 +13,18 @@ namespace tessellor {
 // and the CLI load into it; the run reads it through its host, CurrentMap() its size.
 extern QImage SourceImage;
 
+// The palette indices of the file SourceImage was loaded from, when it is an indexed picture
+// (Format_Indexed8, its colour table the file's palette laid over white), else null.
+extern QImage SourceIndices;
+
 // Every distinct chip once, Format_RGB32 on a silver background.
 extern QImage ChipSheet;
+
+// With console tiles, the chips as the hardware stores them, slot for slot beside ChipSheet, which
+// shows each chip in the colours of its first use: each pixel its entry of the cell's sub-palette,
+// 0xFF0000nn; what a slot's cell lacks (beyond the picture) stays silver. The run matches cells
+// against it instead of ChipSheet. Null without console tiles.
+extern QImage TileSheet;
 
 // MapArray[r][c] is the chip index of grid cell (c, r). Rows may be shorter than the grid after a
 // stopped run or a change of picture; readers take the shape from the array itself.
@@ -42,6 +52,12 @@ inline uint8_t CellOrientation(int32_t c, int32_t r)
 // and Tiled's empty cells only for a map converted with them.
 extern TFlipMode MapFlipMode;
 extern bool MapBlankChip;
+
+// MapPalette[r][c] is the sub-palette of cell (c, r) when the run made console tiles
+// (MapConsoleTiles), kept beside MapArray and MapAttr. A cell it lacks takes sub-palette 0.
+using MapPaletteRow = std::vector<uint8_t>;
+extern std::vector<MapPaletteRow> MapPalette;
+extern bool MapConsoleTiles;
 
 inline constexpr uint32_t InvalidColour = 0xFFFFFFFFu;
 inline constexpr QRgb SilverColour = 0xFFC0C0C0u;
@@ -83,8 +99,15 @@ struct TMapToWrite
     int32_t Rows = 0;
     TFlipMode FlipMode = FlipNone;
     bool BlankChip = false;
+    // Converted as console tiles: each cell's sub-palette is in Palettes.
+    bool ConsoleTiles = false;
+    const std::vector<MapPaletteRow> *Palettes = nullptr;
 
     uint8_t Orientation(int32_t c, int32_t r) const { return CellOrientation(Attr, c, r); }
+    uint8_t Palette(int32_t c, int32_t r) const
+    {
+        return Palettes ? CellOrientation(*Palettes, c, r) : 0;
+    }
 };
 TMapToWrite CurrentMap();
 
@@ -92,11 +115,15 @@ TMapToWrite CurrentMap();
 // run that filled it had. CurrentSheet() is ChipSheet, ChipCount and SheetCapacity. The writers
 // mark the picture's resolution (metadata only, set before the picture is shared, so that writing
 // it copies no pixels).
+struct TConsolePalette;
 struct TSheetToWrite
 {
     const QImage &Picture;
     int32_t ChipCount = 0;
     int32_t Capacity = 0;
+    // With console tiles: the tiles (TileSheet) and their palette; nullptr or empty otherwise.
+    const QImage *Tiles = nullptr;
+    const TConsolePalette *Palette = nullptr;
 };
 TSheetToWrite CurrentSheet();
 
@@ -120,7 +147,8 @@ inline uint32_t ReadPixel(const QImage &image, int x, int y)
 void CopyRect(const QImage &source, int sx, int sy, QImage &target, int dx, int dy, int width,
               int height);
 
-// Sizes ChipSheet from the settings, fills it silver, sets ChipCount to 0. MapArray is kept.
+// Sizes ChipSheet from the settings, fills it silver, sets ChipCount to 0; TileSheet the same with
+// console tiles (ConsoleTilesOn), else null, and ConsolePalette empty. MapArray is kept.
 void ResetChipSheet();
 
 void ResizeMapArray(int32_t rows);

@@ -2,6 +2,7 @@
 
 #include "conversion/chipIndex.h"
 #include "conversion/chipSheet.h"
+#include "conversion/consolePalette.h"
 #include "conversion/mapPicture.h"
 #include "conversion/sheetLayout.h"
 #include "settings/appSettings.h"
@@ -197,6 +198,9 @@ void InstallChipSheet(const QImage &sheet, int32_t count)
         }
     }
     ChipCount = count;
+    // A picture holds the chips' colours, not the tiles a console stores.
+    TileSheet = QImage();
+    ConsolePalette = {};
     ResetChipIndex();
 }
 

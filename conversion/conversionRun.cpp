@@ -2,7 +2,9 @@
 
 #include "conversion/chipIndex.h"
 #include "conversion/chipSheet.h"
+#include "conversion/consolePalette.h"
 #include "settings/appSettings.h"
+#include "settings/consoleForms.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -16,6 +18,12 @@ ConversionHost::~ConversionHost() = default;
 TOverflowAnswer ConversionHost::ChipBeyondSheet(int32_t)
 {
     return TOverflowAnswer::GoOn;
+}
+
+const QImage &ConversionHost::MapIndices()
+{
+    static const QImage none;
+    return none;
 }
 
 int64_t ConversionHost::ChipLimit()
@@ -110,6 +118,13 @@ bool CellIsBlank(const QImage &picture, int32_t c, int32_t r, uint32_t rgb)
     return true;
 }
 
+void StoreTile(const QImage &tiles, int32_t c, int32_t r, int32_t k)
+{
+    const QPoint at = SlotPosition(k);
+    CopyRect(tiles, c * AppSettings.ChipWidth, r * AppSettings.ChipHeight, TileSheet, at.x(),
+             at.y(), AppSettings.ChipWidth, AppSettings.ChipHeight);
+}
+
 void StoreChip(const QImage &picture, int32_t c, int32_t r, int32_t k)
 {
     const QPoint at = SlotPosition(k);
@@ -185,9 +200,44 @@ bool Run(ConversionHost &host, bool keepSheet)
                     .arg(height));
             return false;
         }
+    }
+    // Console tiles: the whole picture is made tiles first, so that a picture whose colours do
+    // not fit is refused before anything changes.
+    const bool console = ConsoleTilesOn(AppSettings);
+    TConsoleCells consoleCells;
+    QImage consolePicture;
+    if (console) {
+        const TConsoleRefusal settingsRefusal = ConsoleSettingsRefusal(AppSettings);
+        if (!settingsRefusal.Reason.isEmpty()) {
+            host.ShowError(QCoreApplication::translate("ConversionRun", "Cannot convert: %1.")
+                               .arg(settingsRefusal.Reason));
+            return false;
+        }
+        if (keepSheet &&
+            (TileSheet.size() != ChipSheet.size() || (ChipCount > 0 && ConsolePalette.Empty()))) {
+            host.ShowError(QCoreApplication::translate(
+                "ConversionRun", "Cannot convert keeping the chip sheet: it holds no console "
+                                 "tiles (it was loaded, or converted without them); convert "
+                                 "without keeping it."));
+            return false;
+        }
+        consolePicture = startPicture;
+        QString refusal;
+        if (!MakeConsoleCells(consolePicture, host.MapIndices(),
+                              keepSheet ? ConsolePalette : TConsolePalette(), AppSettings,
+                              &consoleCells, &refusal)) {
+            host.ShowError(
+                QCoreApplication::translate("ConversionRun", "Cannot convert: %1").arg(refusal));
+            return false;
+        }
+    }
+    if (keepSheet) {
         // Drawn into below: a sheet shared with a preview or a saved copy is copied first.
         if (ChipSheet.format() != QImage::Format_RGB32)
             ChipSheet = ChipSheet.convertToFormat(QImage::Format_RGB32);
+        // Without console tiles the chips are matched on the chip sheet itself.
+        if (!console)
+            TileSheet = QImage();
     } else {
         ResetChipSheet();
         BlankColourChips = 0;
@@ -209,6 +259,10 @@ bool Run(ConversionHost &host, bool keepSheet)
             QImage slot(AppSettings.ChipWidth, AppSettings.ChipHeight, QImage::Format_RGB32);
             slot.fill(0xFF000000u | blankColour);
             CopyRect(slot, 0, 0, ChipSheet, at.x(), at.y(), slot.width(), slot.height());
+            if (console) {
+                slot.fill(0xFF000000u); // a tile of colour 0
+                CopyRect(slot, 0, 0, TileSheet, at.x(), at.y(), slot.width(), slot.height());
+            }
             ChipCount = 1;
         } else if (!SlotIsBlank(0, blankColour)) {
             host.ShowError(QCoreApplication::translate("ConversionRun",
@@ -219,21 +273,46 @@ bool Run(ConversionHost &host, bool keepSheet)
     }
     // Only a new chip can pass the limit: looked at when one is stored, and only until answered.
     int64_t chipLimit = host.ChipLimit();
+    if (console)
+        ConsolePalette = std::move(consoleCells.Palette);
     MapFlipMode = AppSettings.FlipMode;
     MapBlankChip = blank;
+    MapConsoleTiles = console;
     BlankCells = 0;
     ResizeMapArray(GridRows);
     host.SetProgressMaximum(GridColumns * GridRows);
+    QImage tile; // a console cell as its tile
 
     for (int32_t r = 0; r < GridRows; ++r) {
         ResizeMapRow(r, GridColumns);
         for (int32_t c = 0; c < GridColumns; ++c) {
             // Fetched anew for every cell: a picture dropped during the pump replaces it.
-            const QImage &picture = host.MapPicture();
+            const QImage &picture = console ? consolePicture : host.MapPicture();
             uint8_t orientation = 0;
             const bool blankCell = blank && CellIsBlank(picture, c, r, blankColour);
             BlankCells += blankCell;
-            const int32_t k = blankCell ? 0 : FindMatchingChip(picture, c, r, &orientation);
+            int32_t k = 0;
+            if (blankCell) {
+                k = 0;
+            } else if (!console) {
+                k = FindMatchingChip(picture, c, r, &orientation);
+            } else {
+                // Console tiles are matched as the tiles they are. A cell of the same pixels as an
+                // earlier one takes its chip and orientation, which a search would find again (the
+                // lowest chip that matches; only higher ones came since), unless that chip lies
+                // past the sheet, where no search finds it.
+                const int32_t same = consoleCells.SameAs(c, r);
+                const auto sameRow = size_t(same / GridColumns),
+                           sameColumn = size_t(same % GridColumns);
+                if (same != r * GridColumns + c &&
+                    MapArray[sameRow][sameColumn] < uint32_t(SheetCapacity)) {
+                    k = int32_t(MapArray[sameRow][sameColumn]);
+                    orientation = MapAttr[sameRow][sameColumn];
+                } else {
+                    consoleCells.Tile(picture, c, r, &tile);
+                    k = FindMatchingChip(tile, 0, 0, &orientation);
+                }
+            }
             if (k >= 0) {
                 MapArray[size_t(r)][size_t(c)] = uint32_t(k);
             } else {
@@ -243,6 +322,8 @@ bool Run(ConversionHost &host, bool keepSheet)
                         TOverflowAnswer::StopAtThisCell)
                         return EndInterrupted(host);
                 }
+                if (console)
+                    StoreTile(tile, 0, 0, ChipCount);
                 StoreChip(picture, c, r, ChipCount);
                 MapArray[size_t(r)][size_t(c)] = uint32_t(ChipCount);
                 ++ChipCount;
@@ -250,6 +331,7 @@ bool Run(ConversionHost &host, bool keepSheet)
                     ++BlankColourChips;
             }
             MapAttr[size_t(r)][size_t(c)] = orientation;
+            MapPalette[size_t(r)][size_t(c)] = console ? consoleCells.PaletteOf(c, r) : 0;
             host.SetProgressPosition(r * GridColumns + c);
             const int32_t counts[] = {ChipCount, SheetCapacity};
             host.SetStatusText(2, ChipCountFormat, counts);

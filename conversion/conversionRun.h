@@ -25,6 +25,9 @@ public:
 
     // The current map picture; it may be replaced between two cells (a file dropped mid-run).
     virtual const QImage &MapPicture() = 0;
+    // The palette indices of the map picture's file when it is indexed (Format_Indexed8 of the
+    // picture's size), else a null picture (the default). Only console tiles read them.
+    virtual const QImage &MapIndices();
     // Sets a status bar panel from a printf-style UTF-8 format with %d fields and their values.
     // Hosts that show the text may format it lazily: the run calls this after every cell.
     virtual void SetStatusText(int panel, const char *format, std::span<const int32_t> values) = 0;
@@ -72,12 +75,20 @@ inline constexpr const char *OverflowText =
 
 // Converts host.MapPicture() into ChipSheet, MapArray and ChipCount. True when every cell was
 // processed; false when stopped, aborted at the overflow question, or refused.
+//
+// With console tiles (ConsoleTilesOn(AppSettings)) the run converts the picture it starts with,
+// its cells made console tiles (MakeConsoleCells) before anything changes: the cells are matched
+// and stored as tiles on TileSheet, ChipSheet shows each chip in the colours of its first use, and
+// MapPalette gets each cell's sub-palette. A picture whose colours do not fit the sub-palettes is
+// refused, naming the cell.
 bool RunConversion(ConversionHost &host);
 
 // The same run, but it starts from ChipSheet and ChipCount as they stand instead of an empty
 // sheet: chips already there keep their slots and new chips take the next ones, so several maps
 // share one sheet and an old sheet's chip numbers stay valid. Refused (ShowError, false) when the
-// sheet's size is not the one the current chip settings give.
+// sheet's size is not the one the current chip settings give. With console tiles the sheet must
+// hold tiles (TileSheet), and ConsolePalette keeps its colours in place: the picture's colours go
+// into the room it leaves.
 bool RunConversionKeepingSheet(ConversionHost &host);
 
 // RunConversion, or RunConversionKeepingSheet with keepSheet, as the start command runs it:
@@ -106,6 +117,8 @@ extern int32_t BlankColourChips;
 extern int32_t BlankCells;
 // Copies cell (c, r) of the picture into slot k of ChipSheet.
 void StoreChip(const QImage &picture, int32_t c, int32_t r, int32_t k);
+// Copies cell (c, r) of a picture of console tiles into slot k of TileSheet; before StoreChip.
+void StoreTile(const QImage &tiles, int32_t c, int32_t r, int32_t k);
 
 // The y of the red progress line after cell (c, r), in the preview's scale.
 int32_t ProgressLineY(int32_t c, int32_t r, int32_t previewBottom, int32_t pictureHeight);

@@ -247,6 +247,35 @@ QString SizeRefusal(int64_t width, int64_t height)
     return {};
 }
 
+// The colour of px laid over white: each channel becomes c * a / 255 + (255 - a), rounded.
+QRgb OverWhite(QRgb px)
+{
+    const uint a = qAlpha(px);
+    if (a == 255)
+        return px;
+    const auto over = [a](uint ch) { return (ch * a + 255 * (255 - a) + 127) / 255; };
+    return qRgb(int(over(qRed(px))), int(over(qGreen(px))), int(over(qBlue(px))));
+}
+
+// The indices of a picture Qt's PNG reader decoded from palette colours, its colour table laid
+// over white; null for any other picture.
+QImage PaletteIndices(const QByteArray &bytes, const QImage &picture)
+{
+    // The header's colour type: 3 is palette colours (a grey picture also decodes indexed).
+    if (bytes.size() < 26 || bytes.mid(12, 4) != "IHDR" || uchar(bytes[25]) != 3)
+        return {};
+    QImage indices = picture.format() == QImage::Format_Indexed8
+                         ? picture
+                         : picture.convertToFormat(QImage::Format_Indexed8);
+    if (indices.format() != QImage::Format_Indexed8)
+        return {};
+    QList<QRgb> table = indices.colorTable();
+    for (QRgb &colour : table)
+        colour = OverWhite(colour);
+    indices.setColorTable(table);
+    return indices;
+}
+
 // Source-over onto white, in place: each channel becomes c * a / 255 + (255 - a), rounded.
 void FlattenOverWhite(QImage &image)
 {
@@ -255,15 +284,8 @@ void FlattenOverWhite(QImage &image)
         return;
     for (int y = 0; y < image.height(); ++y) {
         auto *p = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb px = p[x];
-            const uint a = qAlpha(px);
-            if (a == 255) {
-                continue;
-            }
-            const auto over = [a](uint ch) { return (ch * a + 255 * (255 - a) + 127) / 255; };
-            p[x] = qRgb(int(over(qRed(px))), int(over(qGreen(px))), int(over(qBlue(px))));
-        }
+        for (int x = 0; x < image.width(); ++x)
+            p[x] = OverWhite(p[x]);
     }
     image.reinterpretAsFormat(QImage::Format_RGB32);
 }
@@ -445,7 +467,7 @@ int64_t PictureMemoryNeed(int64_t width, int64_t height)
 }
 
 LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *error,
-                           TLoadControl *control)
+                           TLoadControl *control, QImage *indices)
 {
     const QByteArray format = PictureFormatFor(fileName);
     if (format.isEmpty())
@@ -493,11 +515,14 @@ LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *err
 
     QImage picture;
     if (format == "bmp") {
-        reason = DecodeBmp(bytes, &picture, control);
+        QImage decodedIndices;
+        reason = DecodeBmp(bytes, &picture, control, indices ? &decodedIndices : nullptr);
         if (!reason.isEmpty())
             return fail(reason);
         ReportLoadProgress(control, 1000);
         target = std::move(picture);
+        if (indices)
+            *indices = std::move(decodedIndices);
         return LoadResult::Loaded;
     }
 
@@ -575,6 +600,7 @@ LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *err
             }
         }
     }
+    QImage decodedIndices = indices ? PaletteIndices(bytes, picture) : QImage();
     if (picture.hasAlphaChannel())
         FlattenOverWhite(picture);
     else
@@ -584,14 +610,16 @@ LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *err
             "MapPicture", "there is not enough memory for a picture of this size."));
     ReportLoadProgress(control, 1000);
     target = std::move(picture);
+    if (indices)
+        *indices = std::move(decodedIndices);
     return LoadResult::Loaded;
 }
 
 LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *error,
-                          TLoadControl *control)
+                          TLoadControl *control, QImage *indices)
 {
     QString reason;
-    const LoadResult result = ReadPictureFile(target, fileName, &reason, control);
+    const LoadResult result = ReadPictureFile(target, fileName, &reason, control, indices);
     if (result == LoadResult::Failed && error)
         *error = QCoreApplication::translate("MapPicture", "Cannot read the map picture \"%1\": %2")
                      .arg(AbsoluteFileName(fileName), reason);

@@ -44,14 +44,17 @@ extern std::function<void(const QString &fileName)> PictureBytesRead;
 // is allocated wherever the header tells. target is replaced only once the new picture has been
 // read completely. error gets "Cannot read the map picture" with the file's name and the reason.
 // control, when given, follows the load from another thread and can stop it (then Failed, target
-// unchanged). Any number of threads may load at once.
+// unchanged). Any number of threads may load at once. indices, when given, gets with a loaded
+// picture the palette indices of an indexed file (a PNG of palette colours, a BMP of 8 bits a
+// pixel or fewer): Format_Indexed8, its colour table the file's palette laid over white as the
+// picture is; and a null picture for any other file.
 LoadResult LoadMapPicture(QImage &target, const QString &fileName, QString *error = nullptr,
-                          TLoadControl *control = nullptr);
+                          TLoadControl *control = nullptr, QImage *indices = nullptr);
 
 // LoadMapPicture for any picture the caller names itself (a chip sheet): reason gets only why
 // the file cannot be read.
 LoadResult ReadPictureFile(QImage &target, const QString &fileName, QString *reason,
-                           TLoadControl *control = nullptr);
+                           TLoadControl *control = nullptr, QImage *indices = nullptr);
 
 // The reader's format for a map picture by its name's extension: "bmp", "jpeg" or "png", empty for
 // any other name.

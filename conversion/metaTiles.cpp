@@ -48,6 +48,7 @@ uint64_t TBlockTable::Hash(std::span<const TBlockCell> cells)
     for (const TBlockCell &cell : cells) {
         mix(cell.Chip);
         mix(cell.Orientation);
+        mix(cell.Palette);
     }
     return hash;
 }

@@ -15,14 +15,14 @@ namespace tessellor {
 // block table and the map written as block numbers.
 
 // What one cell brings into its block's key: everything its map entry says. Two blocks are one
-// block when these are equal cell for cell, row by row inside the block. This is the one key: a
-// per-cell sub-palette joins it as a field here (compared by the defaulted ==), set in
-// BlockCellOf and mixed into TBlockTable::Hash; the table's writers then pack it into each cell's
-// entry as the map array's writer does.
+// block when these are equal cell for cell, row by row inside the block: chip, orientation and,
+// with console tiles, sub-palette (set in BlockCellOf, mixed into TBlockTable::Hash, and packed
+// into each cell's entry by the table's writers as the map array's writer does).
 struct TBlockCell
 {
     uint32_t Chip = 0;
     uint8_t Orientation = 0;
+    uint8_t Palette = 0; // the cell's sub-palette with console tiles, else 0
 
     bool operator==(const TBlockCell &) const = default;
 };
@@ -33,7 +33,8 @@ inline TBlockCell BlockCellOf(const TMapToWrite &map, int32_t c, int32_t r)
 {
     if (c >= map.Columns || r >= map.Rows)
         return {};
-    return {map.Map[size_t(r)][size_t(c)], map.Orientation(c, r)};
+    return {map.Map[size_t(r)][size_t(c)], map.Orientation(c, r),
+            map.ConsoleTiles ? map.Palette(c, r) : uint8_t(0)};
 }
 
 // Why a grid of columns x rows cannot be cut into blocks of width x height cells: it is not a

@@ -221,6 +221,27 @@ private:
     int64_t budget = 1'000'000;
 };
 
+// The search opens a palette of its own for a set that shares no colour with those placed, while
+// there is room for one: palettes whose colours fit in one are joined (largest first, each into
+// the first that has room), so that a map of few colours takes few palettes. Every set stays in
+// the palette that grew from its own.
+void JoinPalettes(std::vector<TBits> &palettes, int32_t capacity)
+{
+    std::stable_sort(palettes.begin(), palettes.end(),
+                     [](const TBits &a, const TBits &b) { return Count(a) > Count(b); });
+    std::vector<TBits> joined;
+    for (TBits &palette : palettes) {
+        const auto room = std::find_if(joined.begin(), joined.end(), [&](const TBits &into) {
+            return Count(into) + Added(into, palette) <= capacity;
+        });
+        if (room != joined.end())
+            Unite(*room, palette);
+        else
+            joined.push_back(std::move(palette));
+    }
+    palettes = std::move(joined);
+}
+
 // Packs the first `count` sets; an empty result when they do not fit.
 bool PackFirst(const std::vector<TColourSet> &sets, size_t count, int32_t capacity,
                int32_t maxPalettes, TPalettePacking *result)
@@ -237,6 +258,7 @@ bool PackFirst(const std::vector<TColourSet> &sets, size_t count, int32_t capaci
         return false;
     if (!result)
         return true;
+    JoinPalettes(search.Palettes, capacity);
 
     // Every set goes to the palette numbered first among those that hold it, palettes numbered
     // by the first set they take: equal sets always share a palette.

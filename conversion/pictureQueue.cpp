@@ -103,6 +103,7 @@ void PictureQueue::ResetSlot(TSlot &slot)
     slot.AmongOthers = false;
     slot.Result = LoadResult::Failed;
     slot.Picture = QImage();
+    slot.Indices = QImage();
     slot.Error.clear();
     slot.Thrown = nullptr;
 }
@@ -181,12 +182,12 @@ void PictureQueue::Work()
         const QString fileName = files.at(index);
         held.unlock();
 
-        QImage picture;
+        QImage picture, indices;
         QString error;
         LoadResult result = LoadResult::Failed;
         std::exception_ptr thrown;
         try {
-            result = LoadMapPicture(picture, fileName, &error, control.get());
+            result = LoadMapPicture(picture, fileName, &error, control.get(), &indices);
         } catch (const std::bad_alloc &) {
             thrown = std::current_exception();
         }
@@ -206,21 +207,23 @@ void PictureQueue::Work()
             done.State = TState::Done;
             done.Result = result;
             done.Picture = std::move(picture);
+            done.Indices = std::move(indices);
             done.Error = error;
             done.Thrown = thrown;
         }
         changed.notify_all();
-        if (!picture.isNull()) {
+        if (!picture.isNull() || !indices.isNull()) {
             // A dropped load's picture is freed without the lock.
             held.unlock();
             picture = QImage();
+            indices = QImage();
             held.lock();
         }
     }
 }
 
 LoadResult PictureQueue::TakeNext(QImage &target, QString *error,
-                                  const std::function<void()> &whileWaiting)
+                                  const std::function<void()> &whileWaiting, QImage *indices)
 {
     std::unique_lock<std::mutex> held(lock);
     holding = false;
@@ -273,8 +276,11 @@ LoadResult PictureQueue::TakeNext(QImage &target, QString *error,
     if (result == LoadResult::Loaded) {
         target = std::move(slot.Picture);
         slot.Picture = QImage();
+        heldBytes = target.sizeInBytes() + slot.Indices.sizeInBytes();
+        if (indices)
+            *indices = std::move(slot.Indices);
+        slot.Indices = QImage();
         holding = true;
-        heldBytes = target.sizeInBytes();
     } else if (result == LoadResult::Failed) {
         ended = true;
         if (error)

@@ -36,10 +36,11 @@ public:
 
     // The next picture in the order given, once it is read; the caller has let go of the one it
     // took before. whileWaiting, when given, is called about ten times a second while the picture
-    // is not ready. A bad_alloc thrown by the load is thrown here. After the last picture, or after
+    // is not ready. indices, when given, gets the picture's palette indices as LoadMapPicture
+    // gives them. A bad_alloc thrown by the load is thrown here. After the last picture, or after
     // a failure, NotAPicture.
     LoadResult TakeNext(QImage &target, QString *error,
-                        const std::function<void()> &whileWaiting = {});
+                        const std::function<void()> &whileWaiting = {}, QImage *indices = nullptr);
 
     // Stops every load soon; TakeNext then fails with CancelledReason(). Any thread.
     void Cancel();
@@ -64,6 +65,7 @@ private:
         bool AmongOthers = false;
         LoadResult Result = LoadResult::Failed;
         QImage Picture;
+        QImage Indices;
         QString Error;
         std::exception_ptr Thrown;
     };

@@ -7,14 +7,16 @@
 
 namespace tessellor {
 
-// A host that shows nothing: it converts SourceImage, goes on past a full sheet (the answer No)
-// and keeps the errors it is told. The command-line tool builds on it; so do tests and benchmarks.
+// A host that shows nothing: it converts SourceImage (with SourceIndices), goes on past a full
+// sheet (the answer No) and keeps the errors it is told. The command-line tool builds on it; so do
+// tests and benchmarks.
 class QuietHost : public ConversionHost
 {
 public:
     QStringList Errors;
 
     const QImage &MapPicture() override { return SourceImage; }
+    const QImage &MapIndices() override { return SourceIndices; }
     void SetStatusText(int, const char *, std::span<const int32_t>) override {}
     void SetProgressMaximum(int32_t) override {}
     void SetProgressPosition(int32_t) override {}
@@ -37,6 +39,7 @@ public:
     {}
 
     const QImage &MapPicture() override { return next.MapPicture(); }
+    const QImage &MapIndices() override { return next.MapIndices(); }
     void SetStatusText(int panel, const char *format, std::span<const int32_t> values) override
     {
         next.SetStatusText(panel, format, values);

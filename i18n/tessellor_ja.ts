@@ -63,6 +63,10 @@
         <translation>ブロックの属性配列: &quot;%1&quot;</translation>
     </message>
     <message>
+        <source>blocks cannot be written with %1 entries, which are two byte arrays; choose other entries.</source>
+        <translation>%1 の要素は 2 つのバイト配列なので、ブロックでは書き出せません。別の要素を選んでください。</translation>
+    </message>
+    <message>
         <source>Convert with a blank chip, whose cells then fill the blocks on the right and bottom, or choose another block size.</source>
         <translation>空白チップを使って変換する（右端と下端のブロックの足りないマスを空白のマスで埋めます）か、別のブロックの大きさを選んでください。</translation>
     </message>
@@ -198,10 +202,6 @@
     <message>
         <source>The number of chips on the base sheet (default: the slots up to the last one that is not all silver).</source>
         <translation>元のシートのチップ数 (既定: すべて銀色ではない最後の枠までの数)。</translation>
-    </message>
-    <message>
-        <source>After writing, rebuild each map from the written chip sheet and map array and compare it with its picture (exit 4 on a difference).</source>
-        <translation>書き出した後、書き出したマップチップとマップ配列から各マップを組み立て直し、元の画像と比べます (違いがあれば終了コード 4)。</translation>
     </message>
     <message>
         <source>No progress, no report.</source>
@@ -356,10 +356,6 @@
         <translation>マスが、反転したチップ（mirror: 左右、上下、両方）や、さらに 90°、180°、270° 回したチップ（all: 正方形のチップだけ）を使えるようにする。向きはマップ配列と一緒に書き出す（既定 none）。</translation>
     </message>
     <message>
-        <source>Write 16-bit tile map entries of a game console, the chip number and mirror flags in its own bits, instead of chip numbers.</source>
-        <translation>チップ番号の代わりに、ゲーム機のタイルマップの 16 ビット要素（その機種のビットにチップ番号と反転フラグ）で書く。</translation>
-    </message>
-    <message>
         <source>Cells wholly of this colour (hexadecimal) are blank: they take chip 0, a slot of that colour, and are empty in Tiled.</source>
         <translation>この色（16 進数）だけのマスを空白にする。空白のマスはチップ 0（その色の枠）になり、Tiled では空になる。</translation>
     </message>
@@ -378,10 +374,6 @@
     <message>
         <source>--entry %1 cannot say that a chip is turned; use --flip mirror or none with it.</source>
         <translation>--entry %1 ではチップの回転を表せません。--flip mirror か none と一緒に使ってください。</translation>
-    </message>
-    <message>
-        <source>--blank wants a colour as six hexadecimal digits RRGGBB, such as 000000, not &quot;%1&quot;.</source>
-        <translation>--blank には色を 16 進数 6 桁 RRGGBB（例: 000000）で指定してください（&quot;%1&quot; ではなく）。</translation>
     </message>
     <message>
         <source>the base sheet &quot;%1&quot; cannot be used with --blank: %2</source>
@@ -520,6 +512,82 @@
         <translation>--tileset は Tiled JSON マップのタイルセットの持ち方を指定します。--tiled PATH.tmj と一緒に、画像が複数のときは --tiled DIR --tiled-format json と一緒に使ってください。</translation>
     </message>
     <message>
+        <source>--palette writes a palette, not a picture: &quot;%1&quot; ends in %2.</source>
+        <translation>--palette が書き出すのは画像ではなくパレットです: &quot;%1&quot; の末尾が %2 です。</translation>
+    </message>
+    <message>
+        <source>Write the sub-palettes of the tiles of --entry&apos;s form: PATH.gpl a GIMP palette, PATH.pal a JASC-PAL palette, any other name the console&apos;s colour words (with several pictures the one palette they share).</source>
+        <translation>--entry の形式のタイルのサブパレットを書き出す: PATH.gpl なら GIMP パレット、PATH.pal なら JASC-PAL パレット、それ以外の名前ならゲーム機の色データ（画像が複数のときはそれらが共有する 1 つのパレット）。</translation>
+    </message>
+    <message>
+        <source>--tiles writes tile data, not a picture: &quot;%1&quot; ends in %2.</source>
+        <translation>--tiles が書き出すのは画像ではなくタイルデータです: &quot;%1&quot; の末尾が %2 です。</translation>
+    </message>
+    <message>
+        <source>Write the console tiles of --entry&apos;s form, every chip in chip order (8x8 chips; with several pictures the one tile set they share).</source>
+        <translation>--entry の形式のゲーム機のタイルを、すべてのチップについてチップ順に書き出す（8x8 のチップ。画像が複数のときはそれらが共有する 1 つのタイルセット）。</translation>
+    </message>
+    <message>
+        <source>After writing, rebuild each map from the written chip sheet and map array (with --tiles: the written tiles, palette and map array, in the hardware&apos;s colours) and compare it with its picture (exit 4 on a difference).</source>
+        <translation>書き出したあと、書き出したマップチップとマップ配列（--tiles のときは書き出したタイル・パレット・マップ配列からハードウェアの色で）で各マップを組み立て直し、元の画像と比べる（違いがあれば終了コード 4）。</translation>
+    </message>
+    <message>
+        <source>Write the tile map entries of a game console, the chip number and mirror flags (with console tiles also the sub-palette) in its own bits, instead of chip numbers; gbc&apos;s are two byte arrays, tile numbers then attributes.</source>
+        <translation>チップ番号の代わりに、ゲーム機のタイルマップ要素（その機種のビットにチップ番号と反転フラグ、ゲーム機のタイルではサブパレットも）で書く。gbc はタイル番号と属性の 2 つのバイト配列。</translation>
+    </message>
+    <message>
+        <source>Bits a pixel of the console tiles (default: the form&apos;s usual 4, for gbc 2; gba also 8, snes 2 and 8).</source>
+        <translation>ゲーム機のタイルの 1 ピクセルのビット数（既定: 形式の標準の 4、gbc は 2。gba は 8 も、snes は 2 と 8 も可）。</translation>
+    </message>
+    <message>
+        <source>Sub-palettes the tiles&apos; colours may take at most (default: the hardware&apos;s, gba 16, snes 8, md 4, sms 2, gbc 8; one at 8 bits a pixel).</source>
+        <translation>タイルの色が使ってよいサブパレットの最大数（既定: ハードウェアの数。gba 16、snes 8、md 4、sms 2、gbc 8。1 ピクセル 8 ビットでは 1）。</translation>
+    </message>
+    <message>
+        <source>Colour 0 of every sub-palette, the backdrop (hexadecimal; default: the --blank colour, else the picture&apos;s top-left pixel).</source>
+        <translation>すべてのサブパレットの色 0（背景色。16 進数。既定: --blank の色、なければ画像の左上のピクセル）。</translation>
+    </message>
+    <message>
+        <source>--%1 wants a colour as six hexadecimal digits RRGGBB, such as 000000, not &quot;%2&quot;.</source>
+        <translation>--%1 には色を 16 進数 6 桁 RRGGBB（例: 000000）で指定してください（&quot;%2&quot; ではなく）。</translation>
+    </message>
+    <message>
+        <source>--%1 is a setting of console tiles: use it with --tiles or --palette.</source>
+        <translation>--%1 はゲーム機のタイルの設定です。--tiles か --palette と一緒に使ってください。</translation>
+    </message>
+    <message>
+        <source>%1 writes a console&apos;s tiles and palette: name its form with --entry (%2).</source>
+        <translation>%1 はゲーム機のタイルとパレットを書き出します。--entry でその形式を指定してください（%2）。</translation>
+    </message>
+    <message>
+        <source>--%1 wants a number from 1 on, not &quot;%2&quot;.</source>
+        <translation>--%1 には 1 以上の数を指定してください（&quot;%2&quot; ではなく）。</translation>
+    </message>
+    <message>
+        <source>--tiled shows the chips of the chip sheet, and console tiles are one chip in every sub-palette: a Tiled map cannot go with %1.</source>
+        <translation>--tiled はマップチップのチップを表示しますが、ゲーム機のタイルはどのサブパレットでも 1 つのチップです。Tiled マップは %1 と一緒に使えません。</translation>
+    </message>
+    <message>
+        <source>--base-sheet starts from a chip sheet picture, which holds no console tiles: it cannot go with %1.</source>
+        <translation>--base-sheet はマップチップの画像から始めますが、そこにゲーム機のタイルはありません。%1 と一緒に使えません。</translation>
+    </message>
+    <message>
+        <source>--verify rebuilds console tiles from the tiles, the palette and the map array it reads back: use --tiles, --palette and --map (or -o).</source>
+        <translation>--verify はゲーム機のタイルを、読み戻したタイル・パレット・マップ配列から組み立て直します。--tiles、--palette、--map（または -o）を指定してください。</translation>
+    </message>
+    <message>
+        <source>cannot convert: &quot;%1&quot; is an indexed picture and &quot;%2&quot; a full-colour one; pictures whose tiles share one palette must all be indexed with that palette, or all full-colour.</source>
+        <translation>変換できません: &quot;%1&quot; はインデックスカラーの画像で、&quot;%2&quot; はフルカラーの画像です。タイルが 1 つのパレットを共有する画像は、すべてそのパレットのインデックスカラーか、すべてフルカラーでなければなりません。</translation>
+    </message>
+    <message>
+        <source>cannot convert: %1</source>
+        <translation>変換できません: %1</translation>
+    </message>
+    <message>
+        <source>Verified: &quot;%1&quot;, %2x%3 cells, rebuilds &quot;%4&quot; in the hardware&apos;s colours with the %5 shared tiles &quot;%6&quot; and the palette &quot;%7&quot;.</source>
+        <translation>検証済み: &quot;%1&quot; (%2x%3 セル) は共有タイル &quot;%6&quot; の %5 個のタイルとパレット &quot;%7&quot; で &quot;%4&quot; をハードウェアの色で組み立て直せます。</translation>
+    </message>
+    <message>
         <source>Cut the grid into blocks of W x H chips (metatiles), each distinct block kept once: the map array holds block numbers, and the block table goes with it (NAME.blk beside a binary map array, NAME.blkatt with flips; metaTiles after mapData in C source).</source>
         <translation>マス目を W × H チップのブロック (メタタイル) に区切り、異なるブロックを 1 つずつ表に入れます。マップ配列はブロック番号になり、ブロック表を一緒に書き出します (バイナリのマップ配列の横に NAME.blk、反転があれば NAME.blkatt。C ソースでは mapData の後の metaTiles)。</translation>
     </message>
@@ -534,6 +602,10 @@
     <message>
         <source>--meta: %1.</source>
         <translation>--meta: %1。</translation>
+    </message>
+    <message>
+        <source>--meta cannot be used with --entry %1, whose entries are two byte arrays; choose another --entry.</source>
+        <translation>--meta は要素が 2 つのバイト配列になる --entry %1 とは一緒に使えません。別の --entry を選んでください。</translation>
     </message>
     <message>
         <source>--base-blocks needs --meta with the size of its blocks.</source>
@@ -577,6 +649,257 @@
     </message>
 </context>
 <context>
+    <name>ConsoleForms</name>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 または %2</translation>
+    </message>
+    <message>
+        <source>console tiles and palettes are those of a console&apos;s entry form (%1), and none is chosen</source>
+        <translation>ゲーム機のタイルとパレットはゲーム機の要素形式（%1）のものですが、形式が選ばれていません</translation>
+    </message>
+    <message>
+        <source>%1 tiles are 8 x 8 pixels, and the chips are %2 x %3</source>
+        <translation>%1 のタイルは 8 × 8 ピクセルですが、チップは %2 × %3 です</translation>
+    </message>
+    <message>
+        <source>%1 tiles have %2 bits a pixel, not %3</source>
+        <translation>%1 のタイルは 1 ピクセル %2 ビットで、%3 ではありません</translation>
+    </message>
+    <message>
+        <source>%1 has 1 to %2 sub-palettes at %3 bits a pixel, not %4</source>
+        <translation>%1 のサブパレットは 1 ピクセル %3 ビットで 1 から %2 個までで、%4 ではありません</translation>
+    </message>
+    <message>
+        <source>%1 entries cannot say that a tile is turned; tiles may only be mirrored</source>
+        <translation>%1 の要素ではタイルの回転を表せません。タイルは反転だけができます</translation>
+    </message>
+    <message>
+        <source>colour 0 is %1, but the blank chip is a tile of colour 0, and the blank colour is %2</source>
+        <translation>色 0 は %1 ですが、空白チップは色 0 のタイルで、空白の色は %2 です</translation>
+    </message>
+</context>
+<context>
+    <name>ConsolePalette</name>
+    <message>
+        <source> and %1 more</source>
+        <translation> ほか %1 色</translation>
+    </message>
+    <message>
+        <source>cell (%1, %2)</source>
+        <translation>マス (%1, %2)</translation>
+    </message>
+    <message>
+        <source>cell (%1, %2) of &quot;%3&quot;</source>
+        <translation>&quot;%3&quot; のマス (%1, %2)</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 colours besides colour 0 (%3): %4; a sub-palette of %5 bits a pixel holds %6.</source>
+        <translation>%1 には色 0 (%3) のほかに %2 色あります: %4。1 ピクセル %5 ビットのサブパレットに入るのは %6 色です。</translation>
+    </message>
+    <message>
+        <source>the colours of %1 (%2) do not fit, with those of the cells before it, into %3 sub-palettes of %4 colours besides colour 0 (%5).</source>
+        <translation>%1 の色 (%2) は、それより前のマスの色と合わせると、色 0 (%5) のほかに %4 色のサブパレット %3 個に収まりません。</translation>
+    </message>
+    <message>
+        <source>the colours of %1 (%2) fit none of the %3 sub-palettes of the tiles before it, which leave no room for them.</source>
+        <translation>%1 の色 (%2) は、それより前のタイルの %3 個のサブパレットのどれにも収まらず、入れる余地もありません。</translation>
+    </message>
+    <message>
+        <source>its palette is not the one of the tiles before it, and pictures whose tiles share one palette must share their palette too.</source>
+        <translation>パレットがそれより前のタイルのものと違います。タイルが 1 つのパレットを共有する画像は、パレットも同じでなければなりません。</translation>
+    </message>
+    <message>
+        <source>the blank colour %1 is not colour 0 of the picture&apos;s palette (%2), and the blank chip is a tile of colour 0.</source>
+        <translation>空白の色 %1 が画像のパレットの色 0 (%2) ではありません。空白チップは色 0 のタイルです。</translation>
+    </message>
+    <message>
+        <source>%1 (entries %2 to %3)</source>
+        <translation>%1（エントリ %2 から %3）</translation>
+    </message>
+    <message>
+        <source>pixel (%1, %2) names colour %3, but the picture&apos;s palette holds %4 colours.</source>
+        <translation>ピクセル (%1, %2) は色 %3 を指していますが、画像のパレットには %4 色しかありません。</translation>
+    </message>
+    <message>
+        <source>%1 takes colours from sub-palettes %2 and %3, and a tile takes them from one.</source>
+        <translation>%1 はサブパレット %2 と %3 の色を使っていますが、1 つのタイルが使えるのは 1 つのサブパレットだけです。</translation>
+    </message>
+    <message>
+        <source>%1 takes its colours from sub-palette %2, but only %3 sub-palettes are allowed.</source>
+        <translation>%1 はサブパレット %2 の色を使っていますが、使えるサブパレットは %3 個だけです。</translation>
+    </message>
+    <message>
+        <source>the blank colour %1 is not colour 0 of the tiles&apos; palette (%2), and the blank chip is a tile of colour 0.</source>
+        <translation>空白の色 %1 がタイルのパレットの色 0 (%2) ではありません。空白チップは色 0 のタイルです。</translation>
+    </message>
+    <message>
+        <source>the chips on the sheet are tiles of another form or depth than %1 tiles of %2 bits a pixel; convert without keeping the sheet.</source>
+        <translation>シートのチップは 1 ピクセル %2 ビットの %1 のタイルとは別の形式かビット数のタイルです。シートを引き継がずに変換してください。</translation>
+    </message>
+    <message>
+        <source>it is a full-colour picture, and the tiles before it take the palette of an indexed picture; pictures whose tiles share one palette must all be indexed with that palette, or all full-colour.</source>
+        <translation>フルカラーの画像ですが、それより前のタイルはインデックスカラーの画像のパレットを使っています。タイルが 1 つのパレットを共有する画像は、すべてそのパレットのインデックスカラーか、すべてフルカラーでなければなりません。</translation>
+    </message>
+    <message>
+        <source>it is an indexed picture, and the tiles before it are packed from full colours; pictures whose tiles share one palette must all be indexed with that palette, or all full-colour.</source>
+        <translation>インデックスカラーの画像ですが、それより前のタイルはフルカラーからまとめたものです。タイルが 1 つのパレットを共有する画像は、すべてそのパレットのインデックスカラーか、すべてフルカラーでなければなりません。</translation>
+    </message>
+</context>
+<context>
+    <name>ConsolePaletteFile</name>
+    <message>
+        <source>Cannot write the palette &quot;%1&quot;: %2</source>
+        <translation>パレット &quot;%1&quot; を書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>there is no palette to write; convert the map first.</source>
+        <translation>書き出すパレットがありません。先にマップを変換してください。</translation>
+    </message>
+    <message>
+        <source>Cannot read the palette &quot;%1&quot;: %2</source>
+        <translation>パレット &quot;%1&quot; を読み込めません: %2</translation>
+    </message>
+    <message>
+        <source>The palette &quot;%1&quot;: %2</source>
+        <translation>パレット &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>%1 bytes are no whole number of %2 colours.</source>
+        <translation>%1 バイトは %2 の色のちょうどの数になりません。</translation>
+    </message>
+    <message>
+        <source>colour %1 has a bit set that %2 colours never set.</source>
+        <translation>色 %1 には %2 の色が立てることのないビットが立っています。</translation>
+    </message>
+    <message>
+        <source>it does not begin with &quot;GIMP Palette&quot;.</source>
+        <translation>&quot;GIMP Palette&quot; で始まっていません。</translation>
+    </message>
+    <message>
+        <source>line %1 is no colour.</source>
+        <translation>%1 行目は色ではありません。</translation>
+    </message>
+    <message>
+        <source>it is no JASC-PAL palette of as many colours as its third line says.</source>
+        <translation>3 行目が示す数の色を持つ JASC-PAL パレットではありません。</translation>
+    </message>
+    <message>
+        <source>a palette is written for a console&apos;s entry form, and none is chosen.</source>
+        <translation>パレットはゲーム機の要素形式に合わせて書き出しますが、形式が選ばれていません。</translation>
+    </message>
+    <message>
+        <source>the chips were not converted as console tiles; convert the map again under these settings.</source>
+        <translation>チップはゲーム機のタイルとして変換されていません。この設定でマップを変換し直してください。</translation>
+    </message>
+    <message>
+        <source>the chips were converted as tiles of another form or depth; convert the map again under these settings.</source>
+        <translation>チップは別の形式かビット数のタイルとして変換されています。この設定でマップを変換し直してください。</translation>
+    </message>
+    <message>
+        <source>GIMP palette</source>
+        <translation>GIMP パレット</translation>
+    </message>
+    <message>
+        <source>JASC-PAL palette</source>
+        <translation>JASC-PAL パレット</translation>
+    </message>
+    <message>
+        <source>%1 colour words</source>
+        <translation>%1 の色データ</translation>
+    </message>
+    <message>
+        <source>Colour 0: %1</source>
+        <translation>色 0：%1</translation>
+    </message>
+    <message>
+        <source>Picture colours merged by the hardware&apos;s colour bits: %1</source>
+        <translation>ハードウェアの色ビットで 1 色にまとまった画像の色：%1</translation>
+    </message>
+    <message>
+        <source>Palette: &quot;%1&quot; (sub-palettes: %2 of %3 colours, %4)</source>
+        <translation>パレット：&quot;%1&quot;（%3 色のサブパレット %2 個、%4）</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleTiles</name>
+    <message>
+        <source>Cannot write the tiles &quot;%1&quot;: %2</source>
+        <translation>タイル &quot;%1&quot; を書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>tiles are written for a console&apos;s entry form, and none is chosen.</source>
+        <translation>タイルはゲーム機の要素形式に合わせて書き出しますが、形式が選ばれていません。</translation>
+    </message>
+    <message>
+        <source>the chips were not converted as console tiles; convert the map again under these settings.</source>
+        <translation>チップはゲーム機のタイルとして変換されていません。この設定でマップを変換し直してください。</translation>
+    </message>
+    <message>
+        <source>the chips were converted as tiles of another form or depth; convert the map again under these settings.</source>
+        <translation>チップは別の形式かビット数のタイルとして変換されています。この設定でマップを変換し直してください。</translation>
+    </message>
+    <message>
+        <source>there are no chips to write; convert the map first.</source>
+        <translation>書き出すチップがありません。先にマップを変換してください。</translation>
+    </message>
+    <message>
+        <source>the conversion found %1 chips, but the chip sheet holds only %2: the chips beyond it have no tiles.</source>
+        <translation>変換ではチップが %1 個見つかりましたが、マップチップには %2 個しか入りません。あふれたチップにはタイルがありません。</translation>
+    </message>
+    <message>
+        <source>the chip sheet holds %1 tiles, but %2 entries number tiles up to %3 only (%4 tiles).</source>
+        <translation>マップチップには %1 個のタイルがありますが、%2 の要素に入るタイル番号は %3 まで（%4 個）です。</translation>
+    </message>
+    <message>
+        <source>Tiles: &quot;%1&quot; (%2 tiles of %3 bits a pixel, %4)</source>
+        <translation>タイル：&quot;%1&quot;（1 ピクセル %3 ビットのタイル %2 個、%4）</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleVerify</name>
+    <message>
+        <source>The settings make no console tiles to verify.</source>
+        <translation>この設定では検証するゲーム機のタイルが作られません。</translation>
+    </message>
+    <message>
+        <source>Cannot read the tiles &quot;%1&quot;: %2</source>
+        <translation>タイル &quot;%1&quot; を読み込めません: %2</translation>
+    </message>
+    <message>
+        <source>The tiles &quot;%1&quot; hold %2 bytes, no whole number of %3-byte tiles.</source>
+        <translation>タイル &quot;%1&quot; は %2 バイトで、%3 バイトのタイルのちょうどの数になりません。</translation>
+    </message>
+    <message>
+        <source>The palette &quot;%1&quot; holds %2 colours, no whole number of sub-palettes of %3.</source>
+        <translation>パレット &quot;%1&quot; は %2 色で、%3 色のサブパレットのちょうどの数になりません。</translation>
+    </message>
+    <message>
+        <source>The map array holds %1 x %2 cells; the picture needs %3 x %4.</source>
+        <translation>マップ配列は %1 × %2 マスですが、画像には %3 × %4 マスが必要です。</translation>
+    </message>
+    <message>
+        <source>Mismatch: cell (%1, %2) has bits %3 set in its entry, which %4 entries written here never set.</source>
+        <translation>不一致: セル (%1, %2) の要素にはビット %3 が立っていますが、ここで書き出す %4 の要素がこのビットを立てることはありません。</translation>
+    </message>
+    <message>
+        <source>Mismatch: cell (%1, %2) takes tile %3, but the tiles &quot;%4&quot; hold %5 tiles.</source>
+        <translation>不一致: セル (%1, %2) はタイル %3 を使いますが、タイル &quot;%4&quot; には %5 個のタイルしかありません。</translation>
+    </message>
+    <message>
+        <source>Mismatch: cell (%1, %2) takes sub-palette %3, but the palette &quot;%4&quot; holds %5.</source>
+        <translation>不一致: セル (%1, %2) はサブパレット %3 を使いますが、パレット &quot;%4&quot; にはサブパレットが %5 個しかありません。</translation>
+    </message>
+    <message>
+        <source>Mismatch: cell (%1, %2) differs first at pixel (%3, %4): the picture has %5 (%6 in the hardware&apos;s colours), tile %7 shows entry %8 of sub-palette %9, %10.</source>
+        <translation>不一致: セル (%1, %2) はピクセル (%3, %4) で最初に異なります。画像は %5（ハードウェアの色で %6）ですが、タイル %7 はサブパレット %9 のエントリ %8、%10 を表示します。</translation>
+    </message>
+    <message>
+        <source>Verified: the tiles, the palette and the map array rebuild all %1 x %2 pixels of the picture in the hardware&apos;s colours (%3 x %4 cells).</source>
+        <translation>検証済み: タイル・パレット・マップ配列で画像の %1 × %2 ピクセル (%3 × %4 セル) をすべてハードウェアの色で組み立て直せます。</translation>
+    </message>
+</context>
+<context>
     <name>ConversionRun</name>
     <message>
         <source>Cannot convert: %1.</source>
@@ -601,6 +924,14 @@
     <message>
         <source>Cannot convert keeping the chip sheet: %1</source>
         <translation>マップチップを引き継いで変換できません: %1</translation>
+    </message>
+    <message>
+        <source>Cannot convert keeping the chip sheet: it holds no console tiles (it was loaded, or converted without them); convert without keeping it.</source>
+        <translation>マップチップを引き継いで変換できません: シートにゲーム機のタイルがありません（読み込んだシートか、タイルなしで変換したシートです）。引き継がずに変換してください。</translation>
+    </message>
+    <message>
+        <source>Cannot convert: %1</source>
+        <translation>変換できません: %1</translation>
     </message>
 </context>
 <context>
@@ -674,6 +1005,18 @@
     <message>
         <source>%1 entries hold chip numbers up to %2 only</source>
         <translation>%1 の要素に入るチップ番号は %2 までです</translation>
+    </message>
+    <message>
+        <source>the map was converted as console tiles, whose chip numbers need the sub-palettes in the entries; convert it again under these settings.</source>
+        <translation>マップはゲーム機のタイルとして変換されており、そのチップ番号には要素のサブパレットが必要です。この設定でマップを変換し直してください。</translation>
+    </message>
+    <message>
+        <source>the map was converted without console tiles, so its cells have no sub-palettes; convert it again under these settings.</source>
+        <translation>マップはゲーム機のタイルなしで変換されたため、マスにサブパレットがありません。この設定でマップを変換し直してください。</translation>
+    </message>
+    <message>
+        <source>Entries: %1, with sub-palettes</source>
+        <translation>要素形式：%1（サブパレット付き）</translation>
     </message>
 </context>
 <context>
@@ -1057,6 +1400,14 @@
         <translation>Tiled マップ</translation>
     </message>
     <message>
+        <source>palette</source>
+        <translation>パレット</translation>
+    </message>
+    <message>
+        <source>tiles</source>
+        <translation>タイル</translation>
+    </message>
+    <message>
         <source>block table</source>
         <translation>ブロック表</translation>
     </message>
@@ -1380,6 +1731,49 @@ Replace them?</source>
     </message>
 </context>
 <context>
+    <name>TConsoleGroup</name>
+    <message>
+        <source>Console tiles and palettes</source>
+        <translation>ゲーム機のタイルとパレット</translation>
+    </message>
+    <message>
+        <source>Console</source>
+        <translation>ゲーム機</translation>
+    </message>
+    <message>
+        <source>Bits a pixel</source>
+        <translation>1 ピクセルのビット数</translation>
+    </message>
+    <message>
+        <source>Sub-palettes</source>
+        <translation>サブパレット数</translation>
+    </message>
+    <message>
+        <source>Colour 0</source>
+        <translation>色 0</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>Usual</source>
+        <translation>標準</translation>
+    </message>
+    <message>
+        <source>All the hardware has</source>
+        <translation>ハードウェアの全数</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: %2</source>
+        <translation>&quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a colour. Type six hexadecimal digits, two each for red, green and blue, such as 20A040.</source>
+        <translation>&quot;%1&quot; は色ではありません。20A040 のように、赤・緑・青を 2 桁ずつ、16 進数 6 桁で入力してください。</translation>
+    </message>
+</context>
+<context>
     <name>TEngineLayoutGroup</name>
     <message>
         <source>For engines</source>
@@ -1580,6 +1974,10 @@ Replace them?</source>
     <message>
         <source>the name must end in .tmj.</source>
         <translation>名前は .tmj で終わる必要があります。</translation>
+    </message>
+    <message>
+        <source>the chips were converted as console tiles, which the chip sheet shows in the colours of their first use only; convert the map without console tiles for a Tiled map.</source>
+        <translation>チップはゲーム機のタイルとして変換されており、マップチップには最初に使われたときの色でしか表示されません。Tiled マップにはゲーム機のタイルなしでマップを変換してください。</translation>
     </message>
 </context>
 </TS>

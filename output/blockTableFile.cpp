@@ -32,7 +32,7 @@ bool Refuse(QString *error, const QString &path, const QString &reason)
 // A cell of the table as a map array of chips would hold it.
 uint32_t CellEntry(const TBlockCell &cell, const TPackedEntry *packed)
 {
-    return packed ? PackEntry(*packed, cell.Chip, cell.Orientation) : cell.Chip;
+    return packed ? PackEntry(*packed, cell.Chip, cell.Orientation, cell.Palette) : cell.Chip;
 }
 
 bool StageBlockFiles(TOutputBatch &batch, const QString &tablePath, const TBlockTable &table,
@@ -77,6 +77,13 @@ QString BlockAttrPath(const QString &tablePath)
 
 QString BlocksRefusal(const TMapToWrite &map, const TAppSettings &settings)
 {
+    // A block table has one entry a cell; gbc's entries are two arrays of the map's bytes.
+    if (const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
+        packed && packed->TwoArrays)
+        return QCoreApplication::translate("BlockTableFile",
+                                           "blocks cannot be written with %1 entries, which are "
+                                           "two byte arrays; choose other entries.")
+            .arg(QLatin1String(packed->Name));
     const QString gap = MapGridGap(map.Map, map.Columns, map.Rows);
     if (!gap.isEmpty())
         return gap;

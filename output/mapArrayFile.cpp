@@ -8,6 +8,7 @@
 #include "output/outputBatch.h"
 #include "output/outputForms.h"
 #include "settings/appSettings.h"
+#include "settings/consoleForms.h"
 #include "settings/fileNames.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,10 @@ struct TMapWalk
     {
         return ColumnsFirst ? Map.Orientation(o, i) : Map.Orientation(i, o);
     }
+    uint32_t Palette(int32_t o, int32_t i) const
+    {
+        return ColumnsFirst ? Map.Palette(o, i) : Map.Palette(i, o);
+    }
 };
 
 // The map array's bytes, for a map MapArrayRefusal allows: its chips, or with blocks the block
@@ -76,24 +81,45 @@ bool WriteAllowedMapArray(QIODevice &device, TMapArrayText text, const TMapToWri
     const TMapWalk walk{written, settings.MapArrayOrder == MapOrderColumnsFirst};
     const int32_t outer = walk.Outer();
     const int32_t inner = walk.Inner();
-    // A packed entry carries the chip and its flags in the console's bits.
+    // A packed entry carries the chip and its flags in the console's bits, and with console
+    // tiles the cell's sub-palette.
+    const bool palettes = map.ConsoleTiles;
     const auto value = [&](int32_t o, int32_t i) -> uint32_t {
-        return packing ? PackEntry(*packing, walk.Entry(o, i), uint8_t(walk.Attr(o, i)))
+        return packing ? PackEntry(*packing, walk.Entry(o, i), uint8_t(walk.Attr(o, i)),
+                                   palettes ? walk.Palette(o, i) : 0u)
                        : walk.Entry(o, i);
     };
+    // Two byte arrays: the entries' low bytes (tile numbers), then their high bytes (attributes).
+    const bool twoArrays = packing && packing->TwoArrays;
+    const auto low = [&](int32_t o, int32_t i) { return value(o, i) & 0xFFu; };
+    const auto high = [&](int32_t o, int32_t i) { return value(o, i) >> 8; };
     ChunkWriter out(device);
     if (text == TMapArrayText::CSource) {
-        const char *type = oneByte ? "BYTE" : "WORD";
+        const char *type = oneByte || twoArrays ? "BYTE" : "WORD";
         // Single-byte text with the Shift_JIS multiplication sign, CR LF after every line.
         out.Append("//MAP SIZE " + QByteArray::number(written.Columns) + "\x81\x7E" +
                    QByteArray::number(written.Rows) + "\r\n");
-        AppendCArray(out, type, "mapData", outer, inner, oneByte ? 2 : 4, value);
+        if (twoArrays) {
+            AppendCArray(out, type, "mapData", outer, inner, 2, low);
+            AppendCArray(out, type, "mapAttr", outer, inner, 2, high);
+        } else {
+            AppendCArray(out, type, "mapData", outer, inner, oneByte ? 2 : 4, value);
+        }
         if (MapArrayHasOrientations(map.FlipMode, settings))
             AppendCArray(out, "BYTE", "mapAttr", outer, inner, 2,
                          [&walk](int32_t o, int32_t i) { return walk.Attr(o, i); });
         if (blocks)
             AppendBlockTableSource(out, blocks->Table, chipCount, settings,
                                    BlockTableHasOrientations(map.FlipMode, settings));
+    } else if (twoArrays) {
+        const auto appendAll = [&](const auto &part) {
+            for (int32_t o = 0; o < outer; ++o) {
+                for (int32_t i = 0; i < inner; ++i)
+                    out.Append(char(part(o, i)));
+            }
+        };
+        appendAll(low);
+        appendAll(high);
     } else {
         const bool bigEndian = packed && packed->BigEndian;
         for (int32_t o = 0; o < outer; ++o) {
@@ -190,6 +216,17 @@ QString MapArrayRefusal(const TMapToWrite &map, int32_t chipCount, const TAppSet
     const int32_t rows = map.Rows;
     const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
     const bool oneByte = MapEntryBytes(settings, chipCount) == 1;
+
+    // Console tiles number cells that differ only in their sub-palette as one chip: such a map
+    // is written only as console entries, and console entries only from such a map.
+    if (map.ConsoleTiles && !ConsoleTilesOn(settings))
+        return QCoreApplication::translate(
+            "MapArrayFile", "the map was converted as console tiles, whose chip numbers need the "
+                            "sub-palettes in the entries; convert it again under these settings.");
+    if (!map.ConsoleTiles && ConsoleTilesOn(settings))
+        return QCoreApplication::translate(
+            "MapArrayFile", "the map was converted without console tiles, so its cells have no "
+                            "sub-palettes; convert it again under these settings.");
 
     // Counted on the sheet, which may hold a base sheet's chips and other maps' besides this one's.
     if (packed && uint32_t(std::max(chipCount, 0)) > packed->Chips)
@@ -297,12 +334,18 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWri
     batch.Report << QStringLiteral("マップ配列出力結果")
                  << QStringLiteral("ファイル名：\"%1\"").arg(path)
                  << QStringLiteral("出力サイズ：%1×%2").arg(columns).arg(rows)
-                 << (MapEntryBytes(settings, entries) == 1 ? QStringLiteral("フォーマット：BYTE")
-                                                           : QStringLiteral("フォーマット：WORD"))
+                 << (MapEntryBytes(settings, entries) == 1 ||
+                             (!blocks && packed && packed->TwoArrays)
+                         ? QStringLiteral("フォーマット：BYTE")
+                         : QStringLiteral("フォーマット：WORD"))
                  << (settings.MapArrayOrder == MapOrderColumnsFirst
                          ? QStringLiteral("マップ配列：[横][縦]")
                          : QStringLiteral("マップ配列：[縦][横]"));
-    if (packed)
+    if (packed && map.ConsoleTiles)
+        batch.Report << QCoreApplication::translate("MapArrayFile",
+                                                    "Entries: %1, with sub-palettes")
+                            .arg(QLatin1String(packed->Name));
+    else if (packed)
         batch.Report << QCoreApplication::translate("MapArrayFile", "Entries: %1")
                             .arg(QLatin1String(packed->Name));
     if (blocks)

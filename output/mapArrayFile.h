@@ -24,8 +24,10 @@ QString MapGridGap(const std::vector<MapRow> &map, int32_t columns, int32_t rows
 // every cell goes with the map array, one byte a cell in the same order (bit 0 H, bit 1 V, bit 2
 // D): beside a binary file in a file of the same name ending in ".att", in C source as a second
 // array mapAttr. With a packed MapEntryForm the entries carry the chip and its mirror flags
-// instead; a chip number beyond the form's field or a turned cell is refused before anything is
-// written.
+// instead, and with console tiles each cell's sub-palette; a chip number beyond the form's field or
+// a turned cell is refused before anything is written. gbc's entries are two byte arrays of the
+// map's order, the tile numbers and then the attributes (in C source BYTE mapData and BYTE
+// mapAttr).
 bool MapArrayHasOrientations(TFlipMode flipMode, const TAppSettings &settings);
 // The attribute file written beside the map array file mapPath, or an empty text for none.
 // withOrientations says whether the map goes with its orientations.

@@ -63,13 +63,16 @@ bool ReadBinary(const QString &path, const QByteArray &bytes, const TMapFileLayo
     map.Order = layout.Order;
     map.Indices.assign(size_t(cells), 0u);
     const TPackedEntry *packed = PackedEntryFor(layout.EntryForm);
+    const bool twoArrays = packed && packed->TwoArrays && map.EntryBytes == 2 && !layout.Blocks();
     const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
     for (int32_t r = 0; r < map.Rows; ++r) {
         for (int32_t c = 0; c < map.Columns; ++c) {
-            const size_t at =
-                EntryNumber(c, r, map.Columns, map.Rows, map.Order) * size_t(map.EntryBytes);
+            const size_t entry = EntryNumber(c, r, map.Columns, map.Rows, map.Order);
+            const size_t at = entry * size_t(map.EntryBytes);
             uint32_t index = data[at];
-            if (map.EntryBytes == 2)
+            if (twoArrays)
+                index = data[entry] | uint32_t(data[size_t(cells) + entry]) << 8;
+            else if (map.EntryBytes == 2)
                 index = packed && packed->BigEndian ? (index << 8) | data[at + 1]
                                                     : index | uint32_t(data[at + 1]) << 8;
             map.Indices[size_t(r) * size_t(map.Columns) + size_t(c)] = index;
@@ -266,11 +269,15 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
                         .arg(columns)
                         .arg(rows));
     }
-    if (layout.EntryBytes != 0 && layout.EntryBytes != entryBytes)
+    // Two byte arrays (gbc) declare BYTE entries, two bytes a cell in all.
+    const TPackedEntry *packed = PackedEntryFor(layout.EntryForm);
+    const bool twoArrays = packed && packed->TwoArrays && !layout.Blocks();
+    const int32_t declared = twoArrays && layout.EntryBytes != 0 ? 1 : layout.EntryBytes;
+    if (declared != 0 && declared != entryBytes)
         return Fail(error, QCoreApplication::translate("MapArrayReader",
                                                        "\"%1\" declares %2 entries; expected %3.")
                                .arg(path, QLatin1String(entryBytes == 1 ? "BYTE" : "WORD"),
-                                    QLatin1String(layout.EntryBytes == 1 ? "BYTE" : "WORD")));
+                                    QLatin1String(declared == 1 ? "BYTE" : "WORD")));
 
     map.Columns = columns;
     map.Rows = rows;
@@ -318,6 +325,23 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
     if (!readBody(entryBytes * 2, entryProblem, UINT32_MAX,
                   [&](size_t cell, uint32_t value) { map.Indices[cell] = value; }))
         return false;
+    if (twoArrays && entryBytes == 1) {
+        // The attributes: mapAttr of mapData's dimensions, the high byte of every entry.
+        if (!in.NextLine(line))
+            return Fail(error, in.Error());
+        int32_t attrOuter = 0, attrInner = 0;
+        if (!CSourceReader::Take(line, "BYTE mapAttr[") ||
+            !CSourceReader::TakeCount(line, attrOuter) || !CSourceReader::Take(line, "][") ||
+            !CSourceReader::TakeCount(line, attrInner) || !CSourceReader::Take(line, "]={") ||
+            !line.isEmpty() || attrOuter != outer || attrInner != inner)
+            return bad(QT_TRANSLATE_NOOP("MapArrayReader",
+                                         "expected \"BYTE mapAttr[a][b]={\" with mapData's "
+                                         "dimensions"));
+        if (!readBody(2, entryProblem, UINT32_MAX,
+                      [&](size_t cell, uint32_t value) { map.Indices[cell] |= value << 8; }))
+            return false;
+        map.EntryBytes = 2;
+    }
     if (layout.Orientations && !layout.Blocks()) {
         // mapAttr: the same dimensions, one "0x%02X" byte a cell.
         if (!in.NextLine(line))
@@ -550,11 +574,15 @@ bool FinishBlockTable(const QString &path, const TMapFileLayout &layout, TMapArr
                                                        "entries are WORD.")
                                .arg(path, QLatin1String(packed->Name)));
     map.BlockOrientations.assign(map.BlockChips.size(), 0);
+    if (layout.Palettes)
+        map.BlockPalettes.assign(map.BlockChips.size(), 0);
     for (size_t i = 0; i < map.BlockChips.size(); ++i) {
         uint32_t chip = 0;
         uint8_t orientation = 0;
-        noteStray(i, StrayEntryBits(*packed, map.BlockChips[i]));
+        noteStray(i, StrayEntryBits(*packed, map.BlockChips[i], layout.Palettes));
         UnpackEntry(*packed, uint16_t(map.BlockChips[i]), chip, orientation);
+        if (layout.Palettes)
+            map.BlockPalettes[i] = uint8_t(EntryPalette(*packed, uint16_t(map.BlockChips[i])));
         map.BlockChips[i] = chip;
         map.BlockOrientations[i] = orientation;
     }
@@ -682,11 +710,15 @@ bool ReadMapArrayFile(const QString &path, const TMapFileLayout &layout, TMapArr
         // A packed entry holds the chip and its flags; they are taken apart here.
         read.EntryForm = layout.EntryForm;
         read.Orientations.assign(read.Indices.size(), 0);
+        if (layout.Palettes)
+            read.Palettes.assign(read.Indices.size(), 0);
         for (size_t i = 0; i < read.Indices.size(); ++i) {
             uint32_t chip = 0;
             uint8_t orientation = 0;
-            noteStray(i, StrayEntryBits(*packed, read.Indices[i]));
+            noteStray(i, StrayEntryBits(*packed, read.Indices[i], layout.Palettes));
             UnpackEntry(*packed, uint16_t(read.Indices[i]), chip, orientation);
+            if (layout.Palettes)
+                read.Palettes[i] = uint8_t(EntryPalette(*packed, uint16_t(read.Indices[i])));
             read.Indices[i] = chip;
             read.Orientations[i] = orientation;
         }

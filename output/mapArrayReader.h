@@ -23,6 +23,10 @@ struct TMapFileLayout
     // The orientations go with the map: the ".att" file beside a binary file, or mapAttr after
     // mapData in C source.
     bool Orientations = false;
+    // A packed form's entries carry each cell's sub-palette (console tiles); else its palette
+    // bits are bits the writer never sets.
+    bool Palettes = false;
+
     // Blocks: the map holds block numbers (plain, in EntryForm's byte order), and the table of
     // blocks of BlockWidth x BlockHeight cells goes with it: NAME.blk beside a binary file, its
     // entries BlockEntryBytes wide (0 in C source: from the file), or metaTiles after mapData.
@@ -50,6 +54,14 @@ struct TMapArrayData
     // entry beyond its BYTE or WORD. Empty when no entry has any.
     TMapEntryForm EntryForm = MapEntryPlain;
     std::vector<uint32_t> StrayBits;
+    // The sub-palette of cell (c, r) at r * Columns + c, read from entries that carry one; empty
+    // otherwise.
+    std::vector<uint8_t> Palettes;
+
+    uint8_t PaletteAt(int32_t c, int32_t r) const
+    {
+        return Palettes.empty() ? 0 : Palettes[size_t(r) * size_t(Columns) + size_t(c)];
+    }
 
     uint32_t StrayBitsAt(int32_t c, int32_t r) const
     {
@@ -75,6 +87,7 @@ struct TMapArrayData
     int32_t BlockEntryBytes = 0;
     std::vector<uint32_t> BlockChips;
     std::vector<uint8_t> BlockOrientations;
+    std::vector<uint8_t> BlockPalettes; // with console tiles (layout.Palettes), else empty
     std::vector<uint32_t> BlockStrayBits;
 };
 

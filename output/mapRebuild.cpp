@@ -226,6 +226,8 @@ TRebuildResult ExpandBlockMap(const TMapArrayData &blocks, int32_t columns, int3
         chips.Orientations.assign(chips.Indices.size(), 0);
     if (!blocks.BlockStrayBits.empty())
         chips.StrayBits.assign(chips.Indices.size(), 0);
+    if (!blocks.BlockPalettes.empty())
+        chips.Palettes.assign(chips.Indices.size(), 0);
     for (int32_t br = 0; br < blocks.Rows; ++br) {
         for (int32_t bc = 0; bc < blocks.Columns; ++bc) {
             const uint32_t n = blocks.At(bc, br);
@@ -273,6 +275,8 @@ TRebuildResult ExpandBlockMap(const TMapArrayData &blocks, int32_t columns, int3
                         chips.Orientations[to] = blocks.BlockOrientations[from];
                     if (!chips.StrayBits.empty())
                         chips.StrayBits[to] = blocks.BlockStrayBits[from];
+                    if (!chips.Palettes.empty())
+                        chips.Palettes[to] = blocks.BlockPalettes[from];
                 }
             }
         }

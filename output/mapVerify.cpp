@@ -6,6 +6,7 @@
 #include "output/mapArrayFile.h"
 #include "output/mapEntries.h"
 #include "settings/appSettings.h"
+#include "settings/consoleForms.h"
 #include "settings/fileNames.h"
 
 #include <QCoreApplication>
@@ -125,6 +126,7 @@ TMapFileLayout SavedMapFileLayout(TFlipMode flipMode, int32_t chipCount,
     layout.Order = settings.MapArrayOrder;
     layout.EntryForm = settings.MapEntryForm;
     layout.Orientations = MapArrayHasOrientations(flipMode, settings);
+    layout.Palettes = ConsoleTilesOn(settings);
     if (BlocksOn(settings)) {
         layout.EntryBytes = MapEntryBytes(settings, blockCount);
         layout.BlockWidth = settings.BlockWidth;

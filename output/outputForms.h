@@ -43,7 +43,7 @@ QStringList TargetPaths(const TOutputTargets &targets);
 // once for all of them, once for each, or not at all.
 enum class TSeveralMaps {
     Refused,    // one picture only
-    Shared,     // one file for all the maps (the chip sheet)
+    Shared,     // one file for all the maps (the chip sheet, the tiles, the palette)
     PerPicture, // a file for each map in the folder given, named after its picture
 };
 
@@ -96,7 +96,7 @@ struct TOutputForm
     const char *FolderWord = nullptr;
 
     // With several maps on one sheet. A PerPicture form writes PictureFile(base name) in the
-    // folder given; the one Shared form, the chip sheet, gives the others its path (sheetPath),
+    // folder given; the Shared chip sheet gives the others its path (sheetPath),
     // beside which they may write files of their own for all maps (SharedTargets, StageShared).
     TSeveralMaps Several = TSeveralMaps::Refused;
     QString (*PictureFile)(const QString &baseName, const TAppSettings &settings) = nullptr;
@@ -132,6 +132,8 @@ extern const TOutputForm MapAttrForm;    // the orientations beside a binary map
 extern const TOutputForm BlockTableForm; // the block table beside a binary map array of blocks
 extern const TOutputForm TiledMapForm;   // a Tiled map with its tileset and sheet
 extern const TOutputForm TiledJsonForm;  // a Tiled JSON map, its tileset embedded or beside it
+extern const TOutputForm TilesForm;      // the console tiles
+extern const TOutputForm PaletteForm;    // their sub-palettes
 
 // One save of form (the row of FormForName) under path from source: checks its targets
 // (OutputTargetsError, against the map picture at pictureFile), stages every file into one batch

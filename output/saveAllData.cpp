@@ -7,6 +7,7 @@
 #include "output/outputBatch.h"
 #include "output/outputForms.h"
 #include "settings/appSettings.h"
+#include "settings/consoleForms.h"
 #include "settings/fileNames.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,19 @@ namespace tessellor {
 
 TSaveAllPaths SaveAllDataPaths(const QString &path, const TAppSettings &settings)
 {
-    if (IsPictureExtension(FileExtension(path)))
-        return {path, ReplaceExtension(path, QLatin1Char('.') + DefaultMapArraySuffix(settings))};
-    return {ReplaceExtension(path, QLatin1Char('.') + DefaultPictureSuffix(settings)), path};
+    TSaveAllPaths paths;
+    if (IsPictureExtension(FileExtension(path))) {
+        paths.SheetPath = path;
+        paths.MapPath = ReplaceExtension(path, QLatin1Char('.') + DefaultMapArraySuffix(settings));
+    } else {
+        paths.SheetPath = ReplaceExtension(path, QLatin1Char('.') + DefaultPictureSuffix(settings));
+        paths.MapPath = path;
+    }
+    if (ConsoleTilesOn(settings)) {
+        paths.TilesPath = ReplaceExtension(path, QStringLiteral(".chr"));
+        paths.PalettePath = ReplaceExtension(path, QStringLiteral(".pal"));
+    }
+    return paths;
 }
 
 bool StageAllData(TOutputBatch &batch, const QString &path, const TSheetToWrite &sheet,
@@ -53,6 +64,13 @@ TOutputTargets AllDataTargets(const QString &path, const TAppSettings &settings,
     TOutputTargets targets = ChipSheetForm.Targets(paths.SheetPath, settings, mapFlips);
     for (TOutputTarget &target : MapArrayForm.Targets(paths.MapPath, settings, mapFlips))
         targets.push_back(std::move(target));
+    if (!paths.TilesPath.isEmpty()) {
+        for (const TOutputForm *form : {&TilesForm, &PaletteForm}) {
+            const QString &file = form == &TilesForm ? paths.TilesPath : paths.PalettePath;
+            for (TOutputTarget &target : form->Targets(file, settings, mapFlips))
+                targets.push_back(std::move(target));
+        }
+    }
     return targets;
 }
 
@@ -66,9 +84,15 @@ bool StageAllDataOf(TOutputBatch &batch, const QString &path, const TOutputSourc
         return ChipSheetForm.Stage(batch, paths.SheetPath, source, error);
     };
     const auto stageMap = [&] { return MapArrayForm.Stage(batch, paths.MapPath, source, error); };
+    // The console's tiles and palette go with them, after them.
+    const auto stageConsole = [&] {
+        return paths.TilesPath.isEmpty() ||
+               (TilesForm.Stage(batch, paths.TilesPath, source, error) &&
+                PaletteForm.Stage(batch, paths.PalettePath, source, error));
+    };
     if (paths.SheetPath == path)
-        return stageSheet() && stageMap();
-    return stageMap() && stageSheet();
+        return stageSheet() && stageMap() && stageConsole();
+    return stageMap() && stageSheet() && stageConsole();
 }
 
 QString AllDataSeveralRefusal(const QString &)

@@ -63,6 +63,12 @@ QString SheetRefusal(const TSheetToWrite &sheet, const TAppSettings &settings)
     if (chipCount <= 0)
         return QCoreApplication::translate("TiledExport",
                                            "nothing has been converted; convert the map first.");
+    // A console tile is one chip in every sub-palette; the sheet shows it in one of them.
+    if (sheet.Tiles && !sheet.Tiles->isNull())
+        return QCoreApplication::translate(
+            "TiledExport", "the chips were converted as console tiles, which the chip sheet shows "
+                           "in the colours of their first use only; convert the map without "
+                           "console tiles for a Tiled map.");
 
     QString geometry = GeometryError(settings);
     if (geometry.isEmpty())

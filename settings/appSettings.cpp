@@ -27,6 +27,11 @@ TAppSettings DefaultAppSettings()
     s.SheetSpacing = 0;
     s.SheetExtrusion = 0;
     s.TiledTileset = TiledTilesetEmbedded;
+    s.ConsoleTiles = false;
+    s.TileBits = 0;
+    s.SubPalettes = 0;
+    s.ColourZeroGiven = false;
+    s.ColourZero = 0;
     s.BlockWidth = 0;
     s.BlockHeight = 0;
     return s;

@@ -30,6 +30,7 @@ enum TMapEntryForm : int32_t {
     MapEntrySnes = 2,
     MapEntryMd = 3,
     MapEntrySms = 4,
+    MapEntryGbc = 5,
 };
 
 // How a Tiled JSON map holds its tileset: inside the map, as the engines that read only such maps
@@ -61,6 +62,14 @@ struct TAppSettings
     int32_t SheetSpacing;
     int32_t SheetExtrusion;
     TTiledTileset TiledTileset;
+    // Console tiles: the chips are the tiles MapEntryForm's video chip stores (8 x 8, each pixel an
+    // entry of the cell's sub-palette) and the entries carry each cell's sub-palette. Off by
+    // default, which leaves the conversion and every file as they were.
+    bool ConsoleTiles;
+    int32_t TileBits;     // bits a pixel of the tiles; 0: the form's usual depth
+    int32_t SubPalettes;  // sub-palettes at most; 0: as many as the hardware has at that depth
+    bool ColourZeroGiven; // colour 0 of every sub-palette is ColourZero; else the blank colour
+    uint32_t ColourZero;  // with a blank chip, else the picture's top-left pixel (0xRRGGBB)
     // Metatiles: the grid cut into blocks of BlockWidth x BlockHeight chips, the map array holding
     // block numbers beside a table of the blocks; 0 x 0 writes chips as they are.
     int32_t BlockWidth;

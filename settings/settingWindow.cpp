@@ -2,11 +2,13 @@
 
 #include "settings/appSettings.h"
 #include "settings/blockSizeGroup.h"
+#include "settings/consoleGroup.h"
 #include "settings/engineLayoutGroup.h"
 
 #include "ui_settingWindow.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -124,16 +126,26 @@ TSettingForm::TSettingForm(QWidget *parent)
     }
     connect(ui->Button1, &QPushButton::clicked, this, &TSettingForm::Button1Click);
 
+    // Beside the chip matching group, of the same height, rather than below it: the dialog must
+    // still fit a 1000-pixel-high screen at 200 %.
+    ConsoleGroup = new TConsoleGroup(this);
+    auto *matchingRow = new QHBoxLayout;
+    const int matchingAt = ui->FormLayout->indexOf(ui->GroupBox4);
+    ui->FormLayout->removeWidget(ui->GroupBox4);
+    ui->FormLayout->insertLayout(matchingAt, matchingRow);
+    matchingRow->addWidget(ui->GroupBox4);
+    matchingRow->addWidget(ConsoleGroup);
+    setTabOrder(ui->Edit1, ConsoleGroup->FirstControl());
     // Below the design's groups, left of the OK button, whose row has the room: a row of its own
     // would make the dialog too high for a 1000-pixel screen at 200 %. The blocks' group stands
     // in that row too, right of the engines' group (inserted first, so after it in the tab order).
     blockSize = new TBlockSizeGroup(this);
     ui->ButtonLayout->insertWidget(0, blockSize);
-    setTabOrder(ui->Edit1, blockSize->FirstControl());
+    setTabOrder(ConsoleGroup->LastControl(), blockSize->FirstControl());
     EngineLayoutGroup = new TEngineLayoutGroup(this);
     ui->ButtonLayout->insertWidget(0, EngineLayoutGroup);
     ui->ButtonLayout->setAlignment(ui->Button1, Qt::AlignBottom);
-    EngineLayoutGroup->FollowInTabOrder(ui->Edit1);
+    EngineLayoutGroup->FollowInTabOrder(ConsoleGroup->LastControl());
 }
 
 TSettingForm::~TSettingForm()
@@ -157,6 +169,7 @@ void TSettingForm::FormShow()
     ui->ComboBox2->setCurrentIndex(std::clamp<int32_t>(AppSettings.FlipMode, FlipNone, FlipAll));
     ui->CheckBox4->setChecked(AppSettings.BlankChip);
     ui->Edit1->setText(BlankColourText(AppSettings.BlankColour));
+    ConsoleGroup->LoadSettings(AppSettings);
     EngineLayoutGroup->Load(AppSettings);
     blockSize->Load(AppSettings);
 }
@@ -248,6 +261,11 @@ void TSettingForm::Button1Click()
         return;
     } else {
         next.BlankChip = false; // an empty box with the blank chip off
+    }
+    QString reason;
+    if (QWidget *refused = ConsoleGroup->SaveSettings(next, &reason)) {
+        RefuseValue(refused, reason);
+        return;
     }
     QString refusal;
     QWidget *field = nullptr;

@@ -17,6 +17,7 @@ class TSettingForm;
 namespace tessellor {
 
 class TEngineLayoutGroup;
+class TConsoleGroup;
 class TBlockSizeGroup;
 
 // The settings dialog: shows AppSettings each time it opens and writes all ten values back only
@@ -51,6 +52,7 @@ private:
     void RefuseValue(QWidget *field, const QString &text);
 
     std::unique_ptr<Ui::TSettingForm> ui;
+    TConsoleGroup *ConsoleGroup = nullptr; // below the design's groups
     // RadioButton1..4: MapOutputKind picks entry 0 or 1, MapArrayOrder entry 2 or 3.
     std::array<QRadioButton *, 4> RadioButtonTable{};
     TEngineLayoutGroup *EngineLayoutGroup = nullptr; // the groups added below the design's

@@ -94,9 +94,14 @@ expect_bash "$work/real" "tessellor-cli --map m" "maps"
 expect_bash "$work/real" "tessellor-cli --chip " ""
 expect_bash "$work/real" "tessellor-cli --extrude " ""
 expect_bash "$work/real" "tessellor-cli --jobs " ""
+expect_bash "$work/real" "tessellor-cli --palettes " ""
+expect_bash "$work/real" "tessellor-cli --color-zero " ""
 # Options with a fixed set of values offer exactly those.
 expect_bash "$work/real" "tessellor-cli --flip " "all mirror none"
-expect_bash "$work/real" "tessellor-cli --entry " "gba md sms snes"
+expect_bash "$work/real" "tessellor-cli --entry " "gba gbc md sms snes"
+expect_bash "$work/real" "tessellor-cli --bpp " "2 4 8"
+# Tiles and palettes are any file.
+expect_bash "$work/real" "tessellor-cli --palette m" "maps"
 expect_bash "$work/real" "tessellor-cli --tileset " "embedded external"
 expect_bash "$work/real" "tessellor-cli --tiled-format " "json tmx"
 # An option added later completes, with its fixed values, without an edit of the script.

@@ -336,7 +336,7 @@ private slots:
         const CliResult result = RunCli({"--help"});
         QCOMPARE(result.exitCode, 0);
         for (const char *option :
-             {"--flip <none|mirror|all>", "--entry <gba|snes|md|sms>", "--blank <RRGGBB>"})
+             {"--flip <none|mirror|all>", "--entry <gba|snes|md|sms|gbc>", "--blank <RRGGBB>"})
             QVERIFY2(result.out.contains(QLatin1String(option)), qPrintable(result.out));
     }
 

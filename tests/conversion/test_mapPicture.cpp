@@ -108,6 +108,8 @@ private slots:
     void rleSkipsAreDefined();
     void exactPictures_data();
     void exactPictures();
+    void indexedPicturesKeepTheirIndices_data();
+    void indexedPicturesKeepTheirIndices();
     void specialFilesAreRefused_data();
     void specialFilesAreRefused();
     void memoryLimit();
@@ -378,6 +380,101 @@ void TestMapPicture::exactPictures()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(loaded.format(), QImage::Format_RGB32);
     QCOMPARE(loaded, expected);
+}
+
+void TestMapPicture::indexedPicturesKeepTheirIndices_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QList<QList<int>>>("indices"); // empty: the file is not indexed
+    QTest::addColumn<QList<QRgb>>("table");
+
+    const QList<QList<int>> rows = {{0, 1, 2, 3, 15}, {5, 6, 7, 1, 2}, {3, 3, 14, 0, 6}};
+    QList<QRgb> sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen << qRgb(16 * i, 255 - 8 * i, (i * 37) % 256);
+    QTest::newRow("4-bit palette PNG")
+        << "a.png" << PalettePng(rows, sixteen, 4) << rows << sixteen;
+    QTest::newRow("8-bit palette PNG")
+        << "b.png" << PalettePng(rows, sixteen, 8) << rows << sixteen;
+    const QList<QList<int>> binary = {{0, 1, 1, 0, 1, 0, 0, 0, 1}};
+    const QList<QRgb> two = {qRgb(1, 2, 3), qRgb(250, 240, 230)};
+    QTest::newRow("1-bit palette PNG") << "c.png" << PalettePng(binary, two, 1) << binary << two;
+    // Transparent palette colours are laid over white, in the table as in the picture.
+    QByteArray keyed = PalettePng(binary, two, 2);
+    keyed.insert(keyed.indexOf("IDAT") - 4, PngChunk("tRNS", QByteArray("\x80", 1)));
+    QTest::newRow("2-bit palette PNG, colour 0 half transparent")
+        << "d.png" << keyed << binary << QList<QRgb>{qRgb(128, 128, 129), two[1]};
+
+    TBmpLayout eight;
+    eight.Table = sixteen.mid(0, 16);
+    for (const QList<int> &row : rows)
+        eight.Rows << QList<quint32>(row.begin(), row.end());
+    QTest::newRow("8-bit BMP") << "e.bmp" << BuiltBmp(eight) << rows << sixteen;
+    TBmpLayout four = eight;
+    four.Bits = 4;
+    QTest::newRow("4-bit BMP") << "f.bmp" << BuiltBmp(four) << rows << sixteen;
+    TBmpLayout one;
+    one.Bits = 1;
+    one.Table = two;
+    one.Rows = {{0, 1, 1, 0, 1, 0, 0, 0, 1}};
+    QTest::newRow("1-bit BMP") << "g.bmp" << BuiltBmp(one) << binary << two;
+    // Pixels a delta skips take colour 0, and index 0.
+    TBmpLayout rle4;
+    rle4.Bits = 4;
+    rle4.Compression = 2;
+    rle4.Table = {0x000000, 0x0000FF, 0x00FF00};
+    rle4.Width = 5;
+    rle4.Height = 2;
+    rle4.Packed = QByteArray("\x05\x12\x00\x00\x00\x02\x03\x00\x00\x01", 10);
+    QTest::newRow("RLE4 BMP") << "h.bmp" << BuiltBmp(rle4)
+                              << QList<QList<int>>{{0, 0, 0, 0, 0}, {1, 2, 1, 2, 1}}
+                              << QList<QRgb>{0xFF000000, 0xFF0000FF, 0xFF00FF00};
+
+    QImage grey(3, 2, QImage::Format_Grayscale8);
+    grey.fill(77);
+    QByteArray greyPng;
+    QBuffer buffer(&greyPng);
+    buffer.open(QIODevice::WriteOnly);
+    grey.save(&buffer, "PNG");
+    QTest::newRow("grey PNG") << "i.png" << greyPng << QList<QList<int>>{} << QList<QRgb>{};
+    TBmpLayout rgb;
+    rgb.Bits = 24;
+    rgb.Rows = {{0x102030, 0x405060}};
+    QTest::newRow("24-bit BMP") << "j.bmp" << BuiltBmp(rgb) << QList<QList<int>>{} << QList<QRgb>{};
+}
+
+void TestMapPicture::indexedPicturesKeepTheirIndices()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    QFETCH(QList<QList<int>>, indices);
+    QFETCH(QList<QRgb>, table);
+    QImage loaded, loadedIndices;
+    QString error;
+    QCOMPARE(LoadMapPicture(loaded, write(name, data), &error, nullptr, &loadedIndices),
+             LoadResult::Loaded);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    if (indices.isEmpty()) {
+        QVERIFY(loadedIndices.isNull());
+        return;
+    }
+    QCOMPARE(loadedIndices.format(), QImage::Format_Indexed8);
+    QCOMPARE(loadedIndices.size(), loaded.size());
+    QList<QRgb> opaque;
+    for (const QRgb colour : table)
+        opaque << (0xFF000000u | colour);
+    QCOMPARE(loadedIndices.colorTable().mid(0, opaque.size()), opaque);
+    for (int y = 0; y < loaded.height(); ++y) {
+        for (int x = 0; x < loaded.width(); ++x) {
+            QCOMPARE(loadedIndices.pixelIndex(x, y), indices[y][x]);
+            // The picture is the same as without indices: the table's colour at each index.
+            QCOMPARE(loaded.pixel(x, y), loadedIndices.color(indices[y][x]));
+        }
+    }
+    QImage without;
+    QCOMPARE(LoadMapPicture(without, write(name, data)), LoadResult::Loaded);
+    QCOMPARE(without, loaded);
 }
 
 void TestMapPicture::specialFilesAreRefused_data()

@@ -110,6 +110,12 @@ void TestPalettePacking::cases_data()
         << std::vector<TColourSet>{{1, 2}, {2, 3}, {1, 3}} << 2 << 2 << -1 << 2;
     QTest::newRow("triangle into three")
         << std::vector<TColourSet>{{1, 2}, {2, 3}, {1, 3}} << 2 << 3 << 3 << -1;
+    // Sets that share no colour take palettes of their own while the search places them; those
+    // that fit together end in one, however many palettes are allowed.
+    QTest::newRow("few colours, many palettes allowed")
+        << std::vector<TColourSet>{{1}, {2}, {3, 4, 5}, {6}} << 15 << 16 << 1 << -1;
+    QTest::newRow("joined where they fit")
+        << std::vector<TColourSet>{{1, 2, 3, 4}, {5, 6, 7, 8}, {9}, {10, 11}} << 5 << 8 << 3 << -1;
     QTest::newRow("more colours than all palettes hold")
         << std::vector<TColourSet>{{1, 2}, {3, 4}, {5, 6}, {7}} << 2 << 3 << -1 << 3;
 }

@@ -120,6 +120,11 @@ private slots:
                        0,
                        0,
                        TiledTilesetEmbedded,
+                       false,
+                       0,
+                       0,
+                       false,
+                       0,
                        0,
                        0};
         form->show();
@@ -196,31 +201,46 @@ private slots:
     void tabMovesFocusInOrder_data()
     {
         QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<QString>("console"); // the console chosen, or empty
         QTest::addColumn<QStringList>("expected");
-        // Tab enters each radio pair at its checked button.
-        QTest::newRow("defaults") << QStringList()
-                                  << QStringList{"LabeledEdit1",  "LabeledEdit2",   "LabeledEdit3",
-                                                 "LabeledEdit4",  "CheckBox1",      "CheckBox2",
-                                                 "RadioButton1",  "RadioButton3",   "Button1",
-                                                 "CheckBox3",     "ComboBox1",      "ComboBox2",
-                                                 "CheckBox4",     "Edit1",          "MarginBox",
-                                                 "SpacingBox",    "ExtrusionBox",   "BlockCheckBox",
-                                                 "BlockWidthBox", "BlockHeightBox", "LabeledEdit1"};
+        // Tab enters each radio pair at its checked button; the console group's controls other
+        // than the console itself stand disabled until one is chosen.
+        QTest::newRow("defaults") << QStringList() << QString()
+                                  << QStringList{"LabeledEdit1",  "LabeledEdit2",  "LabeledEdit3",
+                                                 "LabeledEdit4",  "CheckBox1",     "CheckBox2",
+                                                 "RadioButton1",  "RadioButton3",  "Button1",
+                                                 "CheckBox3",     "ComboBox1",     "ComboBox2",
+                                                 "CheckBox4",     "Edit1",         "ConsoleFormBox",
+                                                 "MarginBox",     "SpacingBox",    "ExtrusionBox",
+                                                 "BlockCheckBox", "BlockWidthBox", "BlockHeightBox",
+                                                 "LabeledEdit1"};
         QTest::newRow("second buttons")
-            << QStringList{"RadioButton2", "RadioButton4"}
-            << QStringList{"LabeledEdit1", "LabeledEdit2",  "LabeledEdit3",  "LabeledEdit4",
-                           "CheckBox1",    "CheckBox2",     "RadioButton2",  "RadioButton4",
-                           "Button1",      "CheckBox3",     "ComboBox1",     "ComboBox2",
-                           "CheckBox4",    "Edit1",         "MarginBox",     "SpacingBox",
-                           "ExtrusionBox", "BlockCheckBox", "BlockWidthBox", "BlockHeightBox",
-                           "LabeledEdit1"};
+            << QStringList{"RadioButton2", "RadioButton4"} << QString()
+            << QStringList{"LabeledEdit1",   "LabeledEdit2", "LabeledEdit3",   "LabeledEdit4",
+                           "CheckBox1",      "CheckBox2",    "RadioButton2",   "RadioButton4",
+                           "Button1",        "CheckBox3",    "ComboBox1",      "ComboBox2",
+                           "CheckBox4",      "Edit1",        "ConsoleFormBox", "MarginBox",
+                           "SpacingBox",     "ExtrusionBox", "BlockCheckBox",  "BlockWidthBox",
+                           "BlockHeightBox", "LabeledEdit1"};
+        QTest::newRow("a console chosen")
+            << QStringList() << "gba"
+            << QStringList{"LabeledEdit1",   "LabeledEdit2",    "LabeledEdit3",   "LabeledEdit4",
+                           "CheckBox1",      "CheckBox2",       "RadioButton1",   "RadioButton3",
+                           "Button1",        "CheckBox3",       "ComboBox1",      "ComboBox2",
+                           "CheckBox4",      "Edit1",           "ConsoleFormBox", "TileBitsBox",
+                           "SubPalettesBox", "ColourZeroCheck", "ColourZeroEdit", "MarginBox",
+                           "SpacingBox",     "ExtrusionBox",    "BlockCheckBox",  "BlockWidthBox",
+                           "BlockHeightBox", "LabeledEdit1"};
     }
     void tabMovesFocusInOrder()
     {
         QFETCH(QStringList, checked);
+        QFETCH(QString, console);
         QFETCH(QStringList, expected);
         for (const QString &name : checked)
             control<QRadioButton>(qPrintable(name))->setChecked(true);
+        if (!console.isEmpty())
+            control<QComboBox>("ConsoleFormBox")->setCurrentText(console);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QCOMPARE(QApplication::focusWidget(), box(1)); // where the dialog opens
@@ -393,6 +413,11 @@ private slots:
                                        0,
                                        0,
                                        TiledTilesetEmbedded,
+                                       false,
+                                       0,
+                                       0,
+                                       false,
+                                       0,
                                        0,
                                        0};
         QVERIFY(AppSettings == expected);
@@ -525,6 +550,135 @@ private slots:
         QVERIFY(!form->isVisible());
         QCOMPARE(AppSettings.BlankColour, 0x20A040u);
         QCOMPARE(AppSettings.ChipsAcross, 16);
+    }
+
+    // The console group: its values are taken with the rest, each refusal names the control that
+    // holds the value (or the console, when the dialog's other settings rule it out) and commits
+    // nothing.
+    void consoleGroup_data()
+    {
+        QTest::addColumn<QString>("console");
+        QTest::addColumn<QString>("bits");
+        QTest::addColumn<int>("palettes");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("chip");    // chip width and height typed, or empty
+        QTest::addColumn<int>("flips");       // the flip mode chosen
+        QTest::addColumn<QString>("blank");   // the blank chip's colour, ticked, or empty
+        QTest::addColumn<QString>("refused"); // the control named, or empty: committed
+        QTest::addColumn<int>("entryForm");   // committed: MapEntryForm
+        QTest::addColumn<int>("tileBits");
+        QTest::addColumn<bool>("colourGiven");
+        QTest::addColumn<uint>("colourZero");
+
+        QTest::newRow("none: off, the other values ignored")
+            << ""
+            << "8" << 9 << true << "zz"
+            << "" << 0 << ""
+            << "" << int(MapEntryPlain) << 8 << false << 0u;
+        QTest::newRow("gba, the usual depth") << "gba"
+                                              << "" << 0 << false << ""
+                                              << "" << 1 << ""
+                                              << "" << int(MapEntryGba) << 0 << false << 0u;
+        QTest::newRow("snes 2 bits, 3 sub-palettes, colour 0")
+            << "snes"
+            << "2" << 3 << true << "#20a040"
+            << "" << 0 << ""
+            << "" << int(MapEntrySnes) << 2 << true << 0x20A040u;
+        QTest::newRow("gbc, colour 0 the blank colour")
+            << "gbc"
+            << "" << 8 << true << "102030"
+            << "" << 0 << "102030"
+            << "" << int(MapEntryGbc) << 0 << true << 0x102030u;
+        QTest::newRow("md has no 8 bits") << "md"
+                                          << "8" << 0 << false << ""
+                                          << "" << 0 << ""
+                                          << "TileBitsBox" << 0 << 0 << false << 0u;
+        QTest::newRow("sms has 2 sub-palettes") << "sms"
+                                                << "" << 3 << false << ""
+                                                << "" << 0 << ""
+                                                << "SubPalettesBox" << 0 << 0 << false << 0u;
+        QTest::newRow("gba 8 bits has one palette") << "gba"
+                                                    << "8" << 2 << false << ""
+                                                    << "" << 0 << ""
+                                                    << "SubPalettesBox" << 0 << 0 << false << 0u;
+        QTest::newRow("colour 0 not a colour") << "gbc"
+                                               << "" << 0 << true << "12345"
+                                               << "" << 0 << ""
+                                               << "ColourZeroEdit" << 0 << 0 << false << 0u;
+        QTest::newRow("colour 0 other than the blank colour")
+            << "gba"
+            << "" << 0 << true << "FFFFFF"
+            << "" << 0 << "000000"
+            << "ColourZeroEdit" << 0 << 0 << false << 0u;
+        QTest::newRow("chips of 16 x 16") << "snes"
+                                          << "" << 0 << false << ""
+                                          << "16" << 0 << ""
+                                          << "ConsoleFormBox" << 0 << 0 << false << 0u;
+        QTest::newRow("turned chips") << "md"
+                                      << "" << 0 << false << ""
+                                      << "" << 2 << ""
+                                      << "ConsoleFormBox" << 0 << 0 << false << 0u;
+    }
+    void consoleGroup()
+    {
+        QFETCH(QString, console);
+        QFETCH(QString, bits);
+        QFETCH(int, palettes);
+        QFETCH(bool, ticked);
+        QFETCH(QString, colour);
+        QFETCH(QString, chip);
+        QFETCH(int, flips);
+        QFETCH(QString, blank);
+        QFETCH(QString, refused);
+        QFETCH(int, entryForm);
+        QFETCH(int, tileBits);
+        QFETCH(bool, colourGiven);
+        QFETCH(uint, colourZero);
+        auto *consoleBox = control<QComboBox>("ConsoleFormBox");
+        auto *bitsBox = control<QComboBox>("TileBitsBox");
+        QCOMPARE(consoleBox->currentIndex(), 0);
+        QVERIFY(!bitsBox->isEnabled());
+        if (!console.isEmpty())
+            consoleBox->setCurrentText(console);
+        QCOMPARE(bitsBox->isEnabled(), !console.isEmpty());
+        bitsBox->setCurrentIndex(bits.isEmpty() ? 0 : bitsBox->findText(bits));
+        control<QSpinBox>("SubPalettesBox")->setValue(palettes);
+        control<QCheckBox>("ColourZeroCheck")->setChecked(ticked);
+        control<QLineEdit>("ColourZeroEdit")->setText(colour);
+        if (!chip.isEmpty()) {
+            box(3)->setText(chip);
+            box(4)->setText(chip);
+        }
+        control<QComboBox>("ComboBox2")->setCurrentIndex(flips);
+        if (!blank.isEmpty()) {
+            control<QCheckBox>("CheckBox4")->setChecked(true);
+            control<QLineEdit>("Edit1")->setText(blank);
+        }
+        const TAppSettings before = AppSettings;
+        BoxReader reader;
+        control<QPushButton>("Button1")->click();
+        QCOMPARE(reader.shown, !refused.isEmpty());
+        if (!refused.isEmpty()) {
+            QVERIFY(AppSettings == before);
+            QVERIFY(form->isVisible());
+            QCOMPARE(form->focusWidget()->objectName(), refused);
+            return;
+        }
+        QVERIFY(!form->isVisible());
+        QCOMPARE(AppSettings.ConsoleTiles, !console.isEmpty());
+        QCOMPARE(int(AppSettings.MapEntryForm), entryForm);
+        QCOMPARE(AppSettings.TileBits, tileBits);
+        QCOMPARE(AppSettings.SubPalettes, palettes);
+        QCOMPARE(AppSettings.ColourZeroGiven, colourGiven);
+        if (colourGiven)
+            QCOMPARE(AppSettings.ColourZero, colourZero);
+        // Shown again as committed.
+        form->show();
+        QCOMPARE(consoleBox->currentText(), console.isEmpty() ? consoleBox->itemText(0) : console);
+        QCOMPARE(bitsBox->currentData().toInt(), tileBits);
+        QCOMPARE(control<QSpinBox>("SubPalettesBox")->value(), palettes);
+        QCOMPARE(control<QCheckBox>("ColourZeroCheck")->isChecked(), colourGiven);
     }
 
     // Turning needs square chips. The chip size is taken as the four boxes are; a flip mode that

@@ -132,3 +132,29 @@ inline QByteArray WideRgbPng(const QList<QList<QList<quint16>>> &rows, const QLi
            (key.isEmpty() ? QByteArray() : PngChunk("tRNS", trns)) +
            PngChunk("IDAT", qCompress(raw).mid(4)) + PngChunk("IEND", QByteArray());
 }
+
+// A PNG of palette colours (colour type 3) of `bits` bits a pixel: rows of indices, top row first,
+// and the palette (PLTE) as given.
+inline QByteArray PalettePng(const QList<QList<int>> &rows, const QList<QRgb> &palette, int bits)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(rows.first().size()), header.data());
+    qToBigEndian(quint32(rows.size()), header.data() + 4);
+    header[8] = char(bits);
+    header[9] = 3;
+    QByteArray raw;
+    for (const QList<int> &row : rows) {
+        raw.append('\0');
+        QByteArray packed((row.size() * bits + 7) / 8, '\0');
+        for (qsizetype x = 0; x < row.size(); ++x) {
+            const qsizetype bit = x * bits;
+            packed[bit / 8] = char(uchar(packed[bit / 8]) | row[x] << (8 - bits - bit % 8));
+        }
+        raw += packed;
+    }
+    QByteArray plte;
+    for (const QRgb colour : palette)
+        plte.append(char(qRed(colour))).append(char(qGreen(colour))).append(char(qBlue(colour)));
+    return QByteArray("\x89PNG\r\n\x1A\n") + PngChunk("IHDR", header) + PngChunk("PLTE", plte) +
+           PngChunk("IDAT", qCompress(raw).mid(4)) + PngChunk("IEND", QByteArray());
+}

@@ -387,3 +387,41 @@ inline QByteArray AttributeBytes(const std::vector<uint8_t> &orientations)
         data.append(char(o));
     return data;
 }
+
+// Console tiles of an indexed picture, as their rule reads: sub-palette s is entries s * C to
+// s * C + C - 1 of the picture's palette (C = entries), a pixel whose index is 0 mod C fits every
+// one, and a cell takes the sub-palette its other pixels share (0 when it has none); its tile
+// holds each pixel's index mod C. Tiles is the picture of those tiles, each pixel its entry as the
+// colour 0x0000nn, for ReferenceScan; Palettes each cell's sub-palette, row by row (-1 for a cell
+// whose pixels lie in two, which the rule refuses).
+struct TScanTiles
+{
+    QImage Tiles;
+    std::vector<int> Palettes;
+};
+
+inline TScanTiles IndexedScanTiles(const QImage &indices, int entries)
+{
+    TScanTiles result;
+    result.Tiles = QImage(indices.size(), QImage::Format_RGB32);
+    const int columns = (indices.width() + 7) / 8, rows = (indices.height() + 7) / 8;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            int palette = 0;
+            bool found = false, two = false;
+            for (int y = r * 8; y < std::min(r * 8 + 8, indices.height()); ++y) {
+                for (int x = c * 8; x < std::min(c * 8 + 8, indices.width()); ++x) {
+                    const int index = indices.pixelIndex(x, y);
+                    result.Tiles.setPixel(x, y, 0xFF000000u | uint32_t(index % entries));
+                    if (index % entries == 0)
+                        continue;
+                    two = two || (found && index / entries != palette);
+                    palette = index / entries;
+                    found = true;
+                }
+            }
+            result.Palettes.push_back(two ? -1 : palette);
+        }
+    }
+    return result;
+}

@@ -12,6 +12,7 @@
 inline bool ConvertPicture(const QImage &picture)
 {
     tessellor::SourceImage = picture.convertToFormat(QImage::Format_RGB32);
+    tessellor::SourceIndices = QImage();
     tessellor::QuietHost host; // goes on past a full sheet, as a user who answers No does
     return tessellor::RunFlaggedConversion(host) && host.Errors.isEmpty();
 }
