@@ -3,6 +3,7 @@
 #include "cliRun.h"
 #include "output/mapArrayReader.h"
 #include "output/mapVerify.h"
+#include "pictureBytes.h"
 #include "referenceBlocks.h"
 #include "referenceScan.h"
 #include "testFiles.h"
@@ -112,6 +113,8 @@ private slots:
     void tiledMapKeepsEveryChip();
     void staleFilesAreNamed_data();
     void staleFilesAreNamed();
+    void consoleBlocksKeepSubPalettes_data();
+    void consoleBlocksKeepSubPalettes();
     void desertMapOfTiled();
 
 private:
@@ -618,6 +621,48 @@ void TestCliBlocks::staleFilesAreNamed()
                  qPrintable(result.err));
         QVERIFY(QFile::exists(Path(name)));
     }
+}
+
+// With console tiles a block is also its cells' sub-palettes: cells A and B below are one tile in
+// two sub-palettes, so blocks that differ only there are two blocks, their table entries carry the
+// sub-palette, and --verify rebuilds the picture from tiles, palette, block map and table.
+void TestCliBlocks::consoleBlocksKeepSubPalettes_data()
+{
+    QTest::addColumn<QString>("meta");
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<QByteArray>("table");
+    // gba entries: tile 0, sub-palette in bits 12 to 15, little-endian; block numbers plain.
+    QTest::newRow("1x1") << "1x1" << Hex("0000010000000100") << Hex("00000010");
+    QTest::newRow("2x1") << "2x1" << Hex("00000000") << Hex("00000010");
+}
+
+void TestCliBlocks::consoleBlocksKeepSubPalettes()
+{
+    QFETCH(QString, meta);
+    QFETCH(QByteArray, map);
+    QFETCH(QByteArray, table);
+    // An indexed picture of cells A B A B: A of entries 1 and 2 (sub-palette 0), B the same
+    // pattern of entries 17 and 18 (sub-palette 1).
+    QList<QList<int>> rows;
+    for (int y = 0; y < 8; ++y) {
+        QList<int> row;
+        for (int x = 0; x < 32; ++x)
+            row << ((x % 8 + y) % 3 == 0 ? 1 : 2) + (x / 8 % 2 == 1 ? 16 : 0);
+        rows << row;
+    }
+    QList<QRgb> palette(32, qRgb(0, 0, 0));
+    palette[1] = qRgb(248, 0, 0);
+    palette[2] = qRgb(0, 248, 0);
+    palette[17] = qRgb(0, 0, 248);
+    palette[18] = qRgb(248, 248, 248);
+    QVERIFY(WriteFile(Path("ab.png"), PalettePng(rows, palette, 8)));
+    const CliResult result =
+        RunCli({"-q", "--entry", "gba", "--meta", meta, "--tiles", Path("ab.chr"), "--palette",
+                Path("ab.pal"), "--map", Path("ab.bin"), "--verify", Path("ab.png")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(ReadAll(Path("ab.chr")).size(), 32); // one tile
+    QCOMPARE(ReadAll(Path("ab.bin")), map);
+    QCOMPARE(ReadAll(Path("ab.blk")), table);
 }
 
 // Tiled's desert example as tmxrasterizer draws it, in 32 x 32 chips and 2 x 2 blocks: as many
