@@ -3,6 +3,8 @@
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "conversion/nearMiss.h"
+#include "output/blockTableFile.h"
+#include "settings/appSettings.h"
 
 #include <QCoreApplication>
 
@@ -98,6 +100,27 @@ int64_t TPreviewHighlight::UseCount(int32_t chip)
     return chip >= 0 && size_t(chip) < useCounts.size() ? useCounts[size_t(chip)] : 0;
 }
 
+bool TPreviewHighlight::CellBlock(int32_t c, int32_t r, uint32_t *number, int64_t *uses)
+{
+    if (ConversionRunning || !BlocksOn(AppSettings))
+        return false;
+    if (blocksStale || blockTable.Width() != AppSettings.BlockWidth ||
+        blockTable.Height() != AppSettings.BlockHeight) {
+        // Numbered as a save of this map alone numbers them.
+        const TMapToWrite map = CurrentMap();
+        blockTable = TBlockTable(AppSettings.BlockWidth, AppSettings.BlockHeight);
+        blocksCut = BlocksRefusal(map, AppSettings).isEmpty();
+        blockMap = blocksCut ? CutIntoBlocks(map, blockTable) : TBlockMap();
+        blocksStale = false;
+    }
+    const int32_t bc = c / blockTable.Width(), br = r / blockTable.Height();
+    if (!blocksCut || c < 0 || r < 0 || bc >= blockMap.Columns || br >= blockMap.Rows)
+        return false;
+    *number = blockMap.Numbers[size_t(br)][size_t(bc)];
+    *uses = blockMap.Uses[*number];
+    return true;
+}
+
 QString TPreviewHighlight::StatusText()
 {
     const THighlight shown = Shown();
@@ -123,6 +146,13 @@ QString TPreviewHighlight::StatusText()
                        .arg(shown.Column)
                        .arg(shown.Row)
                        .arg(shown.Chip);
+        uint32_t block = 0;
+        int64_t uses = 0;
+        if (shown.Chip >= 0 && CellBlock(shown.Column, shown.Row, &block, &uses))
+            text = QCoreApplication::translate("PreviewNavigator", "%1; block %2, used %3 times")
+                       .arg(text)
+                       .arg(block)
+                       .arg(uses);
     } else if (shown.What == THighlight::Slot) {
         if (shown.Chip >= ChipCount)
             text = QCoreApplication::translate("PreviewNavigator", "Chip %1: empty slot")

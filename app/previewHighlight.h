@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/metaTiles.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -42,7 +44,15 @@ public:
     // Cells of the map array that use the chip.
     int64_t UseCount(int32_t chip);
     // The results have changed: the use counts are worked out again when next asked for.
-    void ResultsChanged() { countsStale = true; }
+    void ResultsChanged()
+    {
+        countsStale = true;
+        blocksStale = true;
+    }
+    // With blocks on in the settings, the block of cell (c, r) and how many blocks of the map are
+    // that block, as a save would number them; false while a run goes on, when blocks are off or
+    // the map cannot be cut into them.
+    bool CellBlock(int32_t c, int32_t r, uint32_t *number, int64_t *uses);
 
     // The text of the status panel (empty while nothing is highlighted).
     QString StatusText();
@@ -57,6 +67,11 @@ private:
     std::vector<int64_t> useCounts;
     bool countsStale = true;
     QElapsedTimer countsAge;
+    // The map's blocks, cut again once the results or the block size changed.
+    TBlockTable blockTable;
+    TBlockMap blockMap;
+    bool blocksStale = true;
+    bool blocksCut = false;
 };
 
 } // namespace tessellor

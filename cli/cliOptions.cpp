@@ -142,6 +142,21 @@ struct TParser
                                     "Cells wholly of this colour (hexadecimal) are blank: they "
                                     "take chip 0, a slot of that colour, and are empty in Tiled."),
         QStringLiteral("RRGGBB")};
+    QCommandLineOption meta{
+        QStringLiteral("meta"),
+        QCoreApplication::translate(
+            "Cli", "Cut the grid into blocks of W x H chips (metatiles), each distinct block kept "
+                   "once: the map array holds block numbers, and the block table goes with it "
+                   "(NAME.blk beside a binary map array, NAME.blkatt with flips; metaTiles after "
+                   "mapData in C source)."),
+        QStringLiteral("WxH")};
+    QCommandLineOption baseBlocks{
+        QStringLiteral("base-blocks"),
+        QCoreApplication::translate("Cli",
+                                    "Start from this block table (a .blk file, or a map array in "
+                                    "C source), written with the base sheet: its blocks keep "
+                                    "their numbers, new blocks take the next ones."),
+        QStringLiteral("FILE")};
     QCommandLineOption jobs{
         QStringLiteral("jobs"),
         QCoreApplication::translate("Cli",
@@ -231,11 +246,11 @@ struct TParser
                 parser.addOption(*outputs.back().FolderOption);
             }
         }
-        parser.addOptions({chip,    slotCount, allowOverflow, minSize,   format,
-                           word,    columns,   cSource,       margin,    spacing,
-                           extrude, tileset,   baseSheet,     baseCount, verify,
-                           flip,    entry,     bpp,           palettes,  colourZero,
-                           blank,   jobs,      quiet,         help,      version});
+        parser.addOptions({chip,      slotCount,  allowOverflow, minSize, format,     word,
+                           columns,   cSource,    margin,        spacing, extrude,    tileset,
+                           baseSheet, baseCount,  verify,        flip,    entry,      bpp,
+                           palettes,  colourZero, blank,         meta,    baseBlocks, jobs,
+                           quiet,     help,       version});
         parser.addPositionalArgument(
             QStringLiteral("MAP_PICTURE..."),
             QCoreApplication::translate("Cli", "The map pictures (.bmp, .jpg, .jpeg or .png)."));
@@ -388,6 +403,19 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
         s.BlankChip = true;
     }
 
+    if (p.parser.isSet(p.meta)) {
+        int64_t width = 0, height = 0;
+        if (!ParsePair(p.parser.value(p.meta), width, height))
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--meta wants WIDTHxHEIGHT in chips, such as 2x2, not "
+                                            "\"%1\".")
+                                     .arg(p.parser.value(p.meta)));
+        if (const QString refusal = BlockSizeError(width, height); !refusal.isEmpty())
+            return Refuse(error, QCoreApplication::translate("Cli", "--meta: %1.").arg(refusal));
+        s.BlockWidth = int32_t(width);
+        s.BlockHeight = int32_t(height);
+    }
+
     for (const TParser::TFormOption &output : p.outputs) {
         const std::optional<QString> word =
             output.FolderOption ? p.Value(*output.FolderOption) : std::nullopt;
@@ -515,6 +543,7 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
                                         "cannot go with %1.")
                                  .arg(consoleOption));
     o.BaseSheet = p.Value(p.baseSheet);
+    o.BaseBlocks = p.Value(p.baseBlocks);
     o.Verify = p.parser.isSet(p.verify);
     o.Quiet = p.parser.isSet(p.quiet);
     o.Jobs = std::max(1, QThread::idealThreadCount());
@@ -539,6 +568,26 @@ bool ParseCliOptions(const QStringList &arguments, TCliOptions *options, QString
     if (o.BaseSheet && o.BaseSheet->isEmpty())
         return Refuse(error, QCoreApplication::translate("Cli", "--%1 wants a file name.")
                                  .arg(QStringLiteral("base-sheet")));
+    if (const TPackedEntry *packed = PackedEntryFor(s.MapEntryForm);
+        BlocksOn(s) && packed && packed->TwoArrays)
+        return Refuse(error, QCoreApplication::translate(
+                                 "Cli", "--meta cannot be used with --entry %1, whose entries are "
+                                        "two byte arrays; choose another --entry.")
+                                 .arg(QLatin1String(packed->Name)));
+    if (o.BaseBlocks) {
+        if (o.BaseBlocks->isEmpty())
+            return Refuse(error, QCoreApplication::translate("Cli", "--%1 wants a file name.")
+                                     .arg(QStringLiteral("base-blocks")));
+        if (!BlocksOn(s))
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--base-blocks needs --meta with the size of its "
+                                            "blocks."));
+        // The table's cells are chip numbers of the sheet it was written with.
+        if (!o.BaseSheet)
+            return Refuse(error, QCoreApplication::translate(
+                                     "Cli", "--base-blocks needs --base-sheet: the blocks are "
+                                            "made of the chips of the sheet written with them."));
+    }
     for (const TRequestedOutput &output : o.Outputs) {
         if (!output.Form->OptionRefusal)
             continue;

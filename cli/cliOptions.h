@@ -28,6 +28,7 @@ struct TCliOptions
     std::vector<TRequestedOutput> Outputs; // in the order of OutputForms()
     std::optional<QString> BaseSheet;      // --base-sheet: the chip sheet the run starts from
     int32_t BaseCount = -1;                // --base-count, or -1: count the base sheet's chips
+    std::optional<QString> BaseBlocks;     // --base-blocks: the block table the run starts from
     TAppSettings Settings{};               // the defaults with the options' changes
     int Jobs = 1; // --jobs: pictures decoded at once (default: the processors)
     bool Verify = false;

@@ -2,11 +2,15 @@
 
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
+#include "output/blockTableFile.h"
 #include "output/mapArrayFile.h"
+#include "settings/fileNames.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <optional>
+#include <utility>
 
 namespace tessellor {
 
@@ -56,6 +60,22 @@ QStringList StaleAttributeWarnings(const TCliOptions &options)
                                    "does not belong to the map array \"%2\" just written, which "
                                    "goes without orientations. It was left as it was.")
                             .arg(stale, mapPath);
+        // The same for the files of a block table left beside it.
+        if (MapArrayTextOf(mapPath) == TMapArrayText::CSource)
+            continue;
+        const QString table = ReplaceExtension(mapPath, QStringLiteral(".blk"));
+        const bool withTable = BlocksOn(options.Settings);
+        const bool withTableAttr =
+            BlockTableHasOrientations(options.Settings.FlipMode, options.Settings);
+        for (const auto &[file, written] :
+             {std::pair{table, withTable}, std::pair{BlockAttrPath(table), withTableAttr}}) {
+            if (!written && QFileInfo::exists(file))
+                warnings << QCoreApplication::translate(
+                                "Cli", "warning: \"%1\" is left from an earlier run with "
+                                       "other blocks or flips; it does not belong to the map "
+                                       "array \"%2\" just written. It was left as it was.")
+                                .arg(file, mapPath);
+        }
     }
     return warnings;
 }

@@ -28,7 +28,8 @@ private:
 
 // An attribute file beside a map array the command wrote without orientations is left from an
 // earlier run with flips: the pair no longer goes together, which is said, not mended (the file
-// is the user's). One warning for each such file.
+// is the user's). One warning for each such file; the same for a block table (NAME.blk) or its
+// orientations (NAME.blkatt) left beside a binary map array written without them.
 QStringList StaleAttributeWarnings(const TCliOptions &options);
 
 } // namespace tessellor

@@ -2,15 +2,19 @@
 #include "cli/cliHost.h"
 #include "cli/cliOptions.h"
 #include "cli/cliWarnings.h"
+#include "conversion/chipOrientation.h"
 #include "conversion/chipSheet.h"
 #include "conversion/chipSheetFile.h"
 #include "conversion/consolePalette.h"
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
+#include "conversion/metaTiles.h"
 #include "conversion/pictureQueue.h"
+#include "output/blockTableFile.h"
 #include "output/chipSheetExport.h"
 #include "output/consoleVerify.h"
 #include "output/mapArrayFile.h"
+#include "output/mapEntries.h"
 #include "output/mapVerify.h"
 #include "output/outputBatch.h"
 #include "output/outputForms.h"
@@ -105,6 +109,7 @@ struct TConvertedMap
     bool BlankChip = false;
     bool ConsoleTiles = false;
     std::vector<MapPaletteRow> Palettes;
+    TBlockMap Blocks; // with --meta
 
     TMapToWrite ToWrite() const
     {
@@ -166,7 +171,8 @@ int PrepareSharedPalette(const TCliOptions &options)
 }
 
 // Writes the files of several pictures sharing one sheet, all of them or none.
-int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &maps)
+int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &maps,
+                const TBlockTable &blocks)
 {
     const TAppSettings &settings = options.Settings;
     const TSheetToWrite sheet = CurrentSheet();
@@ -189,8 +195,9 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
     for (const TConvertedMap &map : maps) {
         if (!staged)
             break;
+        const TBlocksToWrite mapBlocks{blocks, map.Blocks};
         const TOutputSource source{sheet, map.ToWrite(), settings,
-                                   QFileInfo(map.Picture).completeBaseName()};
+                                   QFileInfo(map.Picture).completeBaseName(), &mapBlocks};
         for (const TRequestedOutput &output : options.Outputs) {
             if (output.Form->Several != TSeveralMaps::PerPicture)
                 continue;
@@ -219,7 +226,8 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
     PictureQueue pictures(pictureNames, options.Jobs);
     const bool console = ConsoleTilesOn(settings);
     for (const TConvertedMap &map : maps) {
-        const TMapFileLayout layout = SavedMapFileLayout(map.FlipMode, sheet.ChipCount, settings);
+        const TMapFileLayout layout =
+            SavedMapFileLayout(map.FlipMode, sheet.ChipCount, settings, blocks.Count());
         QImage picture;
         if (pictures.TakeNext(picture, &error) != LoadResult::Loaded) {
             pictures.Stop();
@@ -229,7 +237,7 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
         const QString mapPath = SharedMapPath(options, map.Picture);
         const TRebuildResult result =
             console ? VerifyConsoleFiles(*options.Path(TilesForm), *options.Path(PaletteForm),
-                                         mapPath, picture, settings)
+                                         mapPath, picture, settings, blocks.Count())
                     : VerifyWrittenMap(*sheetPath, mapPath, picture, chips, layout);
         picture = QImage();
         if (!result.Ok()) {
@@ -250,6 +258,17 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
                           .arg(map.Picture)
                           .arg(sheet.ChipCount)
                           .arg(*options.Path(TilesForm), *options.Path(PaletteForm)));
+        else if (BlocksOn(settings))
+            PrintLine(QCoreApplication::translate(
+                          "Cli", "Verified: \"%1\", %2x%3 blocks, rebuilds \"%4\" with the block "
+                                 "table of %5 blocks and the %6 chips of the shared sheet \"%7\".")
+                          .arg(mapPath)
+                          .arg(map.Blocks.Columns)
+                          .arg(map.Blocks.Rows)
+                          .arg(map.Picture)
+                          .arg(blocks.Count())
+                          .arg(sheet.ChipCount)
+                          .arg(*sheetPath));
         else
             PrintLine(QCoreApplication::translate(
                           "Cli",
@@ -266,15 +285,17 @@ int WriteShared(const TCliOptions &options, const std::vector<TConvertedMap> &ma
 }
 
 // Writes the files of one picture, as the window's save commands do.
-int WriteSingle(const TCliOptions &options)
+int WriteSingle(const TCliOptions &options, const TBlockTable &blocks, const TBlockMap &blockMap)
 {
     // The same writers as the window's save commands, so the files are the same; all files of
     // the command are put in place together, or none.
     const TAppSettings &settings = options.Settings;
     const TSheetToWrite sheet = CurrentSheet();
     const TMapToWrite map = CurrentMap();
+    const TBlocksToWrite mapBlocks{blocks, blockMap};
     const TOutputSource source{sheet, map, settings,
-                               QFileInfo(options.Pictures.constFirst()).completeBaseName()};
+                               QFileInfo(options.Pictures.constFirst()).completeBaseName(),
+                               BlocksOn(settings) ? &mapBlocks : nullptr};
     TOutputBatch batch;
     QString error;
     bool staged = true;
@@ -293,16 +314,94 @@ int WriteSingle(const TCliOptions &options)
     if (options.Verify) {
         const TVerifyPaths paths = SinglePictureVerifyPaths(options);
         const TRebuildResult result =
-            ConsoleTilesOn(settings) ? VerifyConsoleFiles(paths.TilesPath, paths.PalettePath,
-                                                          paths.MapPath, SourceImage, settings)
-                                     : VerifySavedFiles(paths.SheetPath, paths.MapPath, SourceImage,
-                                                        map.FlipMode, sheet.ChipCount, settings);
+            ConsoleTilesOn(settings)
+                ? VerifyConsoleFiles(paths.TilesPath, paths.PalettePath, paths.MapPath, SourceImage,
+                                     settings, blocks.Count())
+                : VerifySavedFiles(paths.SheetPath, paths.MapPath, SourceImage, map.FlipMode,
+                                   sheet.ChipCount, settings, blocks.Count());
         if (!result.Ok()) {
             PrintError(result.Message);
             return ExitVerifyFailed;
         }
         if (!options.Quiet)
             PrintLine(result.Message);
+    }
+    return ExitSuccess;
+}
+
+// The files of the block table a command starts from, which no output may replace.
+QStringList BaseTableFiles(const TCliOptions &options)
+{
+    if (!options.BaseBlocks)
+        return {};
+    return {*options.BaseBlocks, BlockAttrPath(*options.BaseBlocks)};
+}
+
+// Reads --base-blocks into table, for the chips of the base sheet just loaded: its blocks keep
+// their numbers. ExitSuccess, or the exit code after the message.
+int LoadBaseBlocks(const TCliOptions &options, TBlockTable &table)
+{
+    const TAppSettings &settings = options.Settings;
+    const QString &path = *options.BaseBlocks;
+    TMapFileLayout layout;
+    layout.Order = settings.MapArrayOrder;
+    layout.EntryForm = settings.MapEntryForm;
+    layout.BlockWidth = settings.BlockWidth;
+    layout.BlockHeight = settings.BlockHeight;
+    // Written with the chips of the base sheet, so its entries are as wide as they needed.
+    layout.BlockEntryBytes = MapEntryBytes(settings, ChipCount);
+    layout.Palettes = ConsoleTilesOn(settings);
+    TMapArrayData read;
+    QString error;
+    if (!ReadBlockTableFile(path, layout, read, &error)) {
+        // A file that cannot be read (or no file at all) is a file error; one of the wrong form
+        // a usage error.
+        if (const QFileInfo info(path); !info.isFile() || !info.isReadable()) {
+            PrintError(error);
+            return ExitFileError;
+        }
+        return UsageError(error);
+    }
+    const auto unusable = [&](const QString &reason) {
+        return UsageError(
+            QCoreApplication::translate("Cli", "the base block table \"%1\" cannot be used: %2")
+                .arg(path, reason));
+    };
+    const size_t size = size_t(read.BlockWidth) * size_t(read.BlockHeight);
+    for (size_t i = 0; i < read.BlockChips.size(); ++i) {
+        const auto block = qsizetype(i / size);
+        const uint8_t orientation = read.BlockOrientations.empty() ? 0 : read.BlockOrientations[i];
+        if (!read.BlockStrayBits.empty() && read.BlockStrayBits[i] != 0)
+            return unusable(QCoreApplication::translate(
+                                "Cli", "block %1 has bits set that its entries never hold.")
+                                .arg(block));
+        if (read.BlockChips[i] >= uint32_t(ChipCount))
+            return unusable(QCoreApplication::translate(
+                                "Cli", "block %1 holds chip %2, but the base sheet \"%3\" holds "
+                                       "%4 chips.")
+                                .arg(block)
+                                .arg(read.BlockChips[i])
+                                .arg(options.BaseSheet.value_or(QString()))
+                                .arg(ChipCount));
+        const uint8_t allowed = settings.FlipMode == FlipAll      ? uint8_t(7)
+                                : settings.FlipMode == FlipMirror ? uint8_t(OrientH | OrientV)
+                                                                  : uint8_t(0);
+        if (orientation & ~allowed)
+            return unusable(QCoreApplication::translate(
+                                "Cli", "block %1 takes a chip mirrored or turned, which this "
+                                       "--flip does not allow.")
+                                .arg(block));
+    }
+    table = TBlockTable(settings.BlockWidth, settings.BlockHeight);
+    std::vector<TBlockCell> cells(size);
+    for (int32_t n = 0; n < read.BlockCount; ++n) {
+        for (size_t i = 0; i < size; ++i) {
+            const size_t at = size_t(n) * size + i;
+            cells[i] = {read.BlockChips[at],
+                        read.BlockOrientations.empty() ? uint8_t(0) : read.BlockOrientations[at],
+                        read.BlockPalettes.empty() ? uint8_t(0) : read.BlockPalettes[at]};
+        }
+        table.Append(cells);
     }
     return ExitSuccess;
 }
@@ -330,7 +429,8 @@ int Run(const QStringList &arguments)
     QStringList roles;
     const QStringList targets = CliOutputTargets(options, &roles);
     const QString refusal =
-        OutputTargetsError(targets, options.Pictures, options.BaseSheet.value_or(QString()), roles);
+        OutputTargetsError(targets, options.Pictures, options.BaseSheet.value_or(QString()), roles,
+                           BaseTableFiles(options));
     if (!refusal.isEmpty()) {
         PrintError(refusal);
         return ExitFileError;
@@ -352,6 +452,13 @@ int Run(const QStringList &arguments)
                 QCoreApplication::translate("Cli", "the base sheet \"%1\" cannot be used with "
                                                    "--blank: %2")
                     .arg(*options.BaseSheet, NoBlankChipReason(settings.BlankColour)));
+    }
+
+    // Blocks are numbered over all pictures in one table, after those of a base table.
+    TBlockTable blocks(settings.BlockWidth, settings.BlockHeight);
+    if (options.BaseBlocks) {
+        if (const int loaded = LoadBaseBlocks(options, blocks); loaded != ExitSuccess)
+            return loaded;
     }
 
     // A chip number an output cannot hold refuses the command where it is first needed.
@@ -390,6 +497,7 @@ int Run(const QStringList &arguments)
         host.EndProgress();
     };
     std::vector<TConvertedMap> maps;
+    TBlockMap singleBlocks;
     TBlankCells blankCells;
     int64_t cellsDone = 0;
     if (options.Several())
@@ -404,6 +512,20 @@ int Run(const QStringList &arguments)
         }
         showDecoded();
         SourceFileName = picturePath;
+        if (BlocksOn(settings)) {
+            // Refused before the conversion: the picture's grid is known from its size.
+            const QString refusal = BlockGridRefusal(
+                GridColumnsFor(SourceImage.width()), GridRowsFor(SourceImage.height()),
+                settings.BlockWidth, settings.BlockHeight, settings.BlankChip);
+            if (!refusal.isEmpty()) {
+                stopReading();
+                return UsageError(QCoreApplication::translate(
+                                      "Cli",
+                                      "\"%1\": %2 Give --blank RRGGBB, whose cells then fill the "
+                                      "blocks on the right and bottom, or another --meta.")
+                                      .arg(picturePath, refusal));
+            }
+        }
         if (options.Several())
             host.SetProgressSpan(cellsDone, totalCells);
 
@@ -459,10 +581,15 @@ int Run(const QStringList &arguments)
         }
         cellsDone += int64_t(GridColumns) * GridRows;
         blankCells.Note(settings);
+        TBlockMap blockMap;
+        if (BlocksOn(settings))
+            blockMap = CutIntoBlocks(CurrentMap(), blocks);
+        if (!options.Several())
+            singleBlocks = std::move(blockMap);
         if (options.Several()) {
             maps.push_back({picturePath, GridColumns, GridRows, std::move(MapArray),
                             std::move(MapAttr), MapFlipMode, MapBlankChip, MapConsoleTiles,
-                            std::move(MapPalette)});
+                            std::move(MapPalette), std::move(blockMap)});
             MapArray.clear();
             MapAttr.clear();
             MapPalette.clear();
@@ -496,11 +623,17 @@ int Run(const QStringList &arguments)
             PrintLine(QCoreApplication::translate("Cli", "Chips: %1 of %2 slots")
                           .arg(ChipCount)
                           .arg(SheetCapacity));
+            if (BlocksOn(settings))
+                PrintLine(QCoreApplication::translate("Cli", "Blocks: %1 of %2x%3 chips")
+                              .arg(blocks.Count())
+                              .arg(settings.BlockWidth)
+                              .arg(settings.BlockHeight));
         }
         return FinishOutput();
     }
 
-    const int written = options.Several() ? WriteShared(options, maps) : WriteSingle(options);
+    const int written = options.Several() ? WriteShared(options, maps, blocks)
+                                          : WriteSingle(options, blocks, singleBlocks);
     if (written != ExitSuccess)
         return written;
     for (const QString &warning : StaleAttributeWarnings(options))

@@ -43,6 +43,49 @@
         <source>the chip sheet laid out with its margin, spacing and extrusion would hold more than %1 pixels</source>
         <translation>余白・間隔・押し出しを付けたマップチップが %1 ピクセルを超えます</translation>
     </message>
+    <message>
+        <source>a block is 1 to %1 chips wide and high, not %2 x %3</source>
+        <translation>ブロックの幅と高さは 1 から %1 チップまでです（%2 × %3 ではありません）</translation>
+    </message>
+</context>
+<context>
+    <name>BlockTableFile</name>
+    <message>
+        <source>Cannot write the block table file &quot;%1&quot;: %2</source>
+        <translation>ブロック表のファイル &quot;%1&quot; を書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>Block table: &quot;%1&quot;</source>
+        <translation>ブロック表: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Block orientations: &quot;%1&quot;</source>
+        <translation>ブロックの属性配列: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>blocks cannot be written with %1 entries, which are two byte arrays; choose other entries.</source>
+        <translation>%1 の要素は 2 つのバイト配列なので、ブロックでは書き出せません。別の要素を選んでください。</translation>
+    </message>
+    <message>
+        <source>Convert with a blank chip, whose cells then fill the blocks on the right and bottom, or choose another block size.</source>
+        <translation>空白チップを使って変換する（右端と下端のブロックの足りないマスを空白のマスで埋めます）か、別のブロックの大きさを選んでください。</translation>
+    </message>
+    <message>
+        <source>block %1, %2 (column, row) of the map is block %3, but two-byte entries hold block numbers up to 65535 only; use larger blocks, or a map with fewer distinct blocks.</source>
+        <translation>マップのブロック %1, %2 (列, 行) はブロック %3 ですが、2 バイトの要素に入るブロック番号は 65535 までです。大きなブロックにするか、異なるブロックの少ないマップにしてください。</translation>
+    </message>
+    <message>
+        <source>Blocks: %1 of %2 x %3 chips</source>
+        <translation>ブロック: %1 個 (%2 × %3 チップ)</translation>
+    </message>
+    <message>
+        <source>Block table: metaTiles in the same file</source>
+        <translation>ブロック表: 同じファイルの metaTiles</translation>
+    </message>
+    <message>
+        <source>Block orientations: metaAttr in the same file</source>
+        <translation>ブロックの属性配列: 同じファイルの metaAttr</translation>
+    </message>
 </context>
 <context>
     <name>ChipSheetExport</name>
@@ -544,6 +587,66 @@
         <source>Verified: &quot;%1&quot;, %2x%3 cells, rebuilds &quot;%4&quot; in the hardware&apos;s colours with the %5 shared tiles &quot;%6&quot; and the palette &quot;%7&quot;.</source>
         <translation>検証済み: &quot;%1&quot; (%2x%3 セル) は共有タイル &quot;%6&quot; の %5 個のタイルとパレット &quot;%7&quot; で &quot;%4&quot; をハードウェアの色で組み立て直せます。</translation>
     </message>
+    <message>
+        <source>Cut the grid into blocks of W x H chips (metatiles), each distinct block kept once: the map array holds block numbers, and the block table goes with it (NAME.blk beside a binary map array, NAME.blkatt with flips; metaTiles after mapData in C source).</source>
+        <translation>マス目を W × H チップのブロック (メタタイル) に区切り、異なるブロックを 1 つずつ表に入れます。マップ配列はブロック番号になり、ブロック表を一緒に書き出します (バイナリのマップ配列の横に NAME.blk、反転があれば NAME.blkatt。C ソースでは mapData の後の metaTiles)。</translation>
+    </message>
+    <message>
+        <source>Start from this block table (a .blk file, or a map array in C source), written with the base sheet: its blocks keep their numbers, new blocks take the next ones.</source>
+        <translation>元のマップチップと一緒に書き出したこのブロック表 (.blk ファイル、または C ソースのマップ配列) から始めます。表のブロックは番号を保ち、新しいブロックには続きの番号が付きます。</translation>
+    </message>
+    <message>
+        <source>--meta wants WIDTHxHEIGHT in chips, such as 2x2, not &quot;%1&quot;.</source>
+        <translation>--meta には &quot;%1&quot; ではなく、2x2 のように 幅x高さ (チップ数) を指定してください。</translation>
+    </message>
+    <message>
+        <source>--meta: %1.</source>
+        <translation>--meta: %1。</translation>
+    </message>
+    <message>
+        <source>--meta cannot be used with --entry %1, whose entries are two byte arrays; choose another --entry.</source>
+        <translation>--meta は要素が 2 つのバイト配列になる --entry %1 とは一緒に使えません。別の --entry を選んでください。</translation>
+    </message>
+    <message>
+        <source>--base-blocks needs --meta with the size of its blocks.</source>
+        <translation>--base-blocks にはそのブロックの大きさを示す --meta が必要です。</translation>
+    </message>
+    <message>
+        <source>--base-blocks needs --base-sheet: the blocks are made of the chips of the sheet written with them.</source>
+        <translation>--base-blocks には --base-sheet が必要です。ブロックは一緒に書き出したマップチップのチップでできています。</translation>
+    </message>
+    <message>
+        <source>warning: &quot;%1&quot; is left from an earlier run with other blocks or flips; it does not belong to the map array &quot;%2&quot; just written. It was left as it was.</source>
+        <translation>警告: &quot;%1&quot; は別のブロックや反転で行った以前の実行の残りで、いま書き出したマップ配列 &quot;%2&quot; には対応しません。そのまま残しました。</translation>
+    </message>
+    <message>
+        <source>Verified: &quot;%1&quot;, %2x%3 blocks, rebuilds &quot;%4&quot; with the block table of %5 blocks and the %6 chips of the shared sheet &quot;%7&quot;.</source>
+        <translation>検証済み: &quot;%1&quot; (%2x%3 ブロック) は %5 個のブロックのブロック表と共有シート &quot;%7&quot; の %6 個のチップで &quot;%4&quot; を組み立て直せます。</translation>
+    </message>
+    <message>
+        <source>the base block table &quot;%1&quot; cannot be used: %2</source>
+        <translation>元のブロック表 &quot;%1&quot; は使えません: %2</translation>
+    </message>
+    <message>
+        <source>block %1 has bits set that its entries never hold.</source>
+        <translation>ブロック %1 の要素に、要素が持つことのないビットが立っています。</translation>
+    </message>
+    <message>
+        <source>block %1 holds chip %2, but the base sheet &quot;%3&quot; holds %4 chips.</source>
+        <translation>ブロック %1 はチップ %2 を使っていますが、元のマップチップ &quot;%3&quot; のチップは %4 個です。</translation>
+    </message>
+    <message>
+        <source>block %1 takes a chip mirrored or turned, which this --flip does not allow.</source>
+        <translation>ブロック %1 は反転または回転したチップを使っていますが、この --flip では使えません。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: %2 Give --blank RRGGBB, whose cells then fill the blocks on the right and bottom, or another --meta.</source>
+        <translation>&quot;%1&quot;: %2 --blank RRGGBB を指定する（右端と下端のブロックの足りないマスを空白のマスで埋めます）か、別の --meta を指定してください。</translation>
+    </message>
+    <message>
+        <source>Blocks: %1 of %2x%3 chips</source>
+        <translation>ブロック: %1 個 (%2x%3 チップ)</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleForms</name>
@@ -1038,6 +1141,62 @@
         <source>&quot;%1&quot; declares BYTE entries; %2 entries are WORD.</source>
         <translation>&quot;%1&quot; は BYTE の要素を宣言していますが、%2 の要素は WORD です。</translation>
     </message>
+    <message>
+        <source>the map size declares more entries than the file holds</source>
+        <translation>マップサイズがファイルに収まる数より多くの要素を宣言しています</translation>
+    </message>
+    <message>
+        <source>expected &quot;BYTE metaAttr[n][h][w]={&quot;</source>
+        <translation>&quot;BYTE metaAttr[n][h][w]={&quot; があるはずです</translation>
+    </message>
+    <message>
+        <source>expected &quot;BYTE metaTiles[n][h][w]={&quot; or &quot;WORD metaTiles[n][h][w]={&quot;</source>
+        <translation>&quot;BYTE metaTiles[n][h][w]={&quot; か &quot;WORD metaTiles[n][h][w]={&quot; があるはずです</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; declares blocks of %2 x %3 cells; expected %4 x %5.</source>
+        <translation>&quot;%1&quot; のブロックは %2 × %3 マスですが、%4 × %5 のはずです。</translation>
+    </message>
+    <message>
+        <source>metaAttr does not hold as many blocks as metaTiles</source>
+        <translation>metaAttr のブロック数が metaTiles と違います</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; declares %2 block cells; expected %3.</source>
+        <translation>&quot;%1&quot; のブロックのマスは %2 ですが、%3 のはずです。</translation>
+    </message>
+    <message>
+        <source>metaTiles declares more entries than the file holds</source>
+        <translation>metaTiles がファイルに収まる数より多くの要素を宣言しています</translation>
+    </message>
+    <message>
+        <source>expected &quot;{&quot; before a row of a block</source>
+        <translation>ブロックの行の前に &quot;{&quot; があるはずです</translation>
+    </message>
+    <message>
+        <source>more rows than the array declares, or no &quot;}&quot;</source>
+        <translation>配列の宣言より行が多いか、&quot;}&quot; がありません</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a binary block table: the width of its entries (1 or 2 bytes) must be given.</source>
+        <translation>&quot;%1&quot; はバイナリのブロック表です。要素の大きさ (1 か 2 バイト) を指定する必要があります。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds %2 bytes, which is no whole number of blocks of %3 x %4 entries of %5 bytes (%6 bytes a block).</source>
+        <translation>&quot;%1&quot; は %2 バイトで、%5 バイトの要素 %3 × %4 個のブロック (1 ブロック %6 バイト) の整数倍ではありません。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds %2 bytes; the orientations of %3 blocks of %4 x %5 cells take %6.</source>
+        <translation>&quot;%1&quot; は %2 バイトですが、%4 × %5 マスのブロック %3 個の向きは %6 バイトです。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: cell %2 of block %3 has the orientation %4; only bits 0 to 2 (H, V, D) are defined.</source>
+        <translation>&quot;%1&quot;: ブロック %3 のマス %2 の向きが %4 です。使えるのはビット 0 から 2 (H, V, D) だけです。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; declares BYTE block cells; %2 entries are WORD.</source>
+        <translation>&quot;%1&quot; のブロックのマスは BYTE ですが、%2 の要素は WORD です。</translation>
+    </message>
 </context>
 <context>
     <name>MapPicture</name>
@@ -1148,6 +1307,18 @@
         <source>Mismatch: cell (%1, %2) holds chip %3, but the chip sheet was written with %4 chips.</source>
         <translation>不一致: セル (%1, %2) はチップ %3 ですが、マップチップは %4 個のチップで書き出されています。</translation>
     </message>
+    <message>
+        <source>The map array holds %1 x %2 blocks of %3 x %4 cells; a grid of %5 x %6 cells needs %7 x %8.</source>
+        <translation>マップ配列は %3 × %4 マスのブロック %1 × %2 個ですが、%5 × %6 マスには %7 × %8 個が必要です。</translation>
+    </message>
+    <message>
+        <source>Mismatch: block %1, %2 (column, row) of the map has bits %3 set in its entry, which %4 entries written here never set.</source>
+        <translation>不一致: マップのブロック %1, %2 (列, 行) の要素にはビット %3 が立っていますが、ここで書き出す %4 の要素がこのビットを立てることはありません。</translation>
+    </message>
+    <message>
+        <source>Mismatch: block %1, %2 (column, row) of the map is block %3, but the block table holds %4 blocks.</source>
+        <translation>不一致: マップのブロック %1, %2 (列, 行) はブロック %3 ですが、ブロック表のブロックは %4 個です。</translation>
+    </message>
 </context>
 <context>
     <name>MapVerify</name>
@@ -1170,6 +1341,17 @@
     <message>
         <source>The chip sheet &quot;%1&quot; is %2 pixels wide; %3 chips of %4 pixels to a row, %5 pixels from the edges and %6 apart, make %7.</source>
         <translation>マップチップ &quot;%1&quot; の幅は %2 ピクセルですが、%4 ピクセルのチップを横に %3 個、端から %5 ピクセル、%6 ピクセル間隔で並べると %7 ピクセルになります。</translation>
+    </message>
+    <message>
+        <source>Verified: the chip sheet, the map of %1 x %2 blocks and the block table of %3 blocks rebuild all %4 x %5 pixels of the picture.</source>
+        <translation>検証済み: マップチップ、%1 × %2 ブロックのマップ、%3 個のブロックのブロック表で画像の %4 × %5 ピクセルをすべて組み立て直せます。</translation>
+    </message>
+</context>
+<context>
+    <name>MetaTiles</name>
+    <message>
+        <source>the grid of %1 x %2 chips is not a whole number of blocks of %3 x %4 chips.</source>
+        <translation>%1 × %2 チップのマス目は %3 × %4 チップのブロックで割り切れません。</translation>
     </message>
 </context>
 <context>
@@ -1225,6 +1407,14 @@
         <source>tiles</source>
         <translation>タイル</translation>
     </message>
+    <message>
+        <source>block table</source>
+        <translation>ブロック表</translation>
+    </message>
+    <message>
+        <source>block orientations</source>
+        <translation>ブロックの属性配列</translation>
+    </message>
 </context>
 <context>
     <name>OutputTargets</name>
@@ -1279,6 +1469,10 @@
     <message>
         <source>Cannot write %1 as %2 and %3 as %4: they are the same file, and each output needs a file of its own.</source>
         <translation>%1 に %2 を、%3 に %4 を書き込むことはできません: 同じファイルです。出力にはそれぞれ別のファイルが必要です。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: it is the block table this command starts from (%2); write the new table under another name.</source>
+        <translation>%1 には書き込めません: このコマンドが元にするブロック表 (%2) です。新しい表は別の名前で書き出してください。</translation>
     </message>
 </context>
 <context>
@@ -1473,6 +1667,10 @@
         <source>Chips close to the pinned cell...</source>
         <translation>固定したマスに近いチップ...</translation>
     </message>
+    <message>
+        <source>%1; block %2, used %3 times</source>
+        <translation>%1、ブロック %2 (%3 回使用)</translation>
+    </message>
 </context>
 <context>
     <name>SaveCommands</name>
@@ -1503,6 +1701,33 @@ Replace them?</source>
     <message>
         <source>The data was not saved: &quot;%1&quot; ends in %2, which names neither a picture nor a map array. Name it with .bmp, .jpg, .jpeg or .png (the map array is written beside it), with .bin, .c or .cpp (the map chips are written beside it), or without an extension (a binary map array).</source>
         <translation>データは保存されませんでした。「%1」の拡張子 %2 は、画像のものでもマップ配列のものでもありません。.bmp、.jpg、.jpeg、.png（マップ配列を横に書き出します）、.bin、.c、.cpp（マップチップを横に書き出します）のどれかで終えるか、拡張子なし（バイナリのマップ配列）にしてください。</translation>
+    </message>
+</context>
+<context>
+    <name>TBlockSizeGroup</name>
+    <message>
+        <source>Blocks (metatiles)</source>
+        <translation>ブロック（メタタイル）</translation>
+    </message>
+    <message>
+        <source>Group chips into blocks of</source>
+        <translation>チップをブロックにまとめる:</translation>
+    </message>
+    <message>
+        <source>Block width in chips</source>
+        <translation>ブロックの幅 (チップ数)</translation>
+    </message>
+    <message>
+        <source>Block height in chips</source>
+        <translation>ブロックの高さ (チップ数)</translation>
+    </message>
+    <message>
+        <source>chips</source>
+        <translation>チップ</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: %2.</source>
+        <translation>「%1」: %2。</translation>
     </message>
 </context>
 <context>

@@ -33,7 +33,7 @@ TRebuildResult CellDifference(int32_t c, int32_t r, uint32_t chip, const QString
 
 TRebuildResult VerifyConsoleFiles(const QString &tilesPath, const QString &palettePath,
                                   const QString &mapPath, const QImage &pictureImage,
-                                  const TAppSettings &settings)
+                                  const TAppSettings &settings, int32_t blockCount)
 {
     const TConsoleDepth depth = ConsoleDepthOf(settings);
     if (!depth.Hardware || !ConsoleSettingsRefusal(settings).Reason.isEmpty())
@@ -89,9 +89,25 @@ TRebuildResult VerifyConsoleFiles(const QString &tilesPath, const QString &palet
     layout.Order = settings.MapArrayOrder;
     layout.EntryForm = settings.MapEntryForm;
     layout.Palettes = true;
+    if (BlocksOn(settings)) {
+        // A map of block numbers, its table's cells the console's entries.
+        layout.BlockWidth = settings.BlockWidth;
+        layout.BlockHeight = settings.BlockHeight;
+        layout.BlockEntryBytes = 2;
+        layout.EntryBytes = MapEntryBytes(settings, blockCount);
+        layout.Columns = CellsCovering(columns, settings.BlockWidth);
+        layout.Rows = CellsCovering(rows, settings.BlockHeight);
+    }
     TMapArrayData map;
     if (!ReadMapArrayFile(mapPath, layout, map, &error))
         return TRebuildResult::Failure(TRebuildResult::Failed, error);
+    if (layout.Blocks()) {
+        TMapArrayData cells;
+        const TRebuildResult expanded = ExpandBlockMap(map, columns, rows, cells);
+        if (!expanded.Ok())
+            return expanded;
+        map = std::move(cells);
+    }
     if (map.Columns != columns || map.Rows != rows)
         return TRebuildResult::Failure(
             TRebuildResult::Failed,

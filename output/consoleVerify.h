@@ -15,8 +15,10 @@ namespace tessellor {
 // colour bits. Every bit counts: an entry's stray bit, a tile or sub-palette the files lack, and a
 // colour the palette file does not give are differences at their cell. Failed when a file cannot
 // be read or is not of the form written.
+// With blocks on (BlocksOn), the map array holds blockCount blocks' numbers and the cells come
+// from the block table beside it, and from nothing else.
 TRebuildResult VerifyConsoleFiles(const QString &tilesPath, const QString &palettePath,
                                   const QString &mapPath, const QImage &picture,
-                                  const TAppSettings &settings);
+                                  const TAppSettings &settings, int32_t blockCount = 0);
 
 } // namespace tessellor

@@ -1,6 +1,8 @@
 #include "output/mapArrayFile.h"
 
 #include "conversion/chipSheet.h"
+#include "output/blockTableFile.h"
+#include "output/cArrayText.h"
 #include "output/dialogFilters.h"
 #include "output/mapEntries.h"
 #include "output/outputBatch.h"
@@ -23,75 +25,6 @@ QString CannotWrite(const QString &path, const QString &reason)
 {
     return QCoreApplication::translate("MapArrayFile", "Cannot write the map array file \"%1\": %2")
         .arg(QFileInfo(path).absoluteFilePath(), reason);
-}
-
-// Collects the file in memory and hands it to the file in large blocks; the first failed write
-// sticks, and everything after it is dropped.
-class BlockWriter
-{
-public:
-    explicit BlockWriter(QIODevice &device)
-        : device(device)
-    {
-        buffer.reserve(BlockSize + 64);
-    }
-
-    void Append(const char *data, qsizetype size)
-    {
-        buffer.append(data, size);
-        if (buffer.size() >= BlockSize)
-            Flush();
-    }
-    void Append(const QByteArray &data) { Append(data.constData(), data.size()); }
-    void Append(char ch) { Append(&ch, 1); }
-
-    bool Flush()
-    {
-        if (ok && !buffer.isEmpty())
-            ok = WriteAll(device, buffer.constData(), buffer.size());
-        buffer.clear();
-        return ok;
-    }
-
-private:
-    static constexpr qsizetype BlockSize = 1 << 20;
-    QIODevice &device;
-    QByteArray buffer;
-    bool ok = true;
-};
-
-// "0x" and the index in upper-case hexadecimal, at least digits wide.
-void AppendHex(BlockWriter &out, uint32_t index, int digits)
-{
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    char text[2 + 8];
-    int length = 8;
-    while (length > digits && ((index >> ((length - 1) * 4)) & 0xF) == 0)
-        --length;
-    text[0] = '0';
-    text[1] = 'x';
-    for (int i = 0; i < length; ++i)
-        text[2 + i] = Hex[(index >> ((length - 1 - i) * 4)) & 0xF];
-    out.Append(text, 2 + length);
-}
-
-// Writes the C source lines of one array, entries given by value(outer, inner).
-template <typename Value>
-void AppendCArray(BlockWriter &out, const char *type, const char *name, int32_t outer,
-                  int32_t inner, int digits, Value value)
-{
-    out.Append(type + QByteArrayLiteral(" ") + name + "[" + QByteArray::number(outer) + "][" +
-               QByteArray::number(inner) + "]={\r\n");
-    for (int32_t o = 0; o < outer; ++o) {
-        out.Append("\t{", 2);
-        for (int32_t i = 0; i < inner; ++i) {
-            if (i > 0)
-                out.Append(',');
-            AppendHex(out, value(o, i), digits);
-        }
-        out.Append(o + 1 < outer ? "},\r\n" : "}\r\n", o + 1 < outer ? 4 : 3);
-    }
-    out.Append("};\r\n", 4);
 }
 
 bool Refuse(QString *error, const QString &path, const QString &reason)
@@ -129,33 +62,43 @@ struct TMapWalk
     }
 };
 
-// The map array's bytes, for a map MapArrayRefusal allows.
+// The map array's bytes, for a map MapArrayRefusal allows: its chips, or with blocks the block
+// numbers and, in C source, the block table after them.
 bool WriteAllowedMapArray(QIODevice &device, TMapArrayText text, const TMapToWrite &map,
-                          int32_t chipCount, const TAppSettings &settings, QString *reason)
+                          int32_t chipCount, const TAppSettings &settings,
+                          const TBlocksToWrite *blocks, QString *reason)
 {
     const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
-    const bool oneByte = MapEntryBytes(settings, chipCount) == 1;
-    const TMapWalk walk{map, settings.MapArrayOrder == MapOrderColumnsFirst};
+    // Block numbers are plain numbers in entries of the same width rule, on the block count, and
+    // the console's byte order.
+    static const std::vector<MapAttrRow> noOrientations;
+    const TMapToWrite written =
+        blocks ? TMapToWrite{blocks->Map.Numbers, noOrientations, blocks->Map.Columns,
+                             blocks->Map.Rows,    FlipNone,       false}
+               : map;
+    const TPackedEntry *packing = blocks ? nullptr : packed;
+    const bool oneByte = MapEntryBytes(settings, blocks ? blocks->Table.Count() : chipCount) == 1;
+    const TMapWalk walk{written, settings.MapArrayOrder == MapOrderColumnsFirst};
     const int32_t outer = walk.Outer();
     const int32_t inner = walk.Inner();
     // A packed entry carries the chip and its flags in the console's bits, and with console
     // tiles the cell's sub-palette.
     const bool palettes = map.ConsoleTiles;
     const auto value = [&](int32_t o, int32_t i) -> uint32_t {
-        return packed ? PackEntry(*packed, walk.Entry(o, i), uint8_t(walk.Attr(o, i)),
-                                  palettes ? walk.Palette(o, i) : 0u)
-                      : walk.Entry(o, i);
+        return packing ? PackEntry(*packing, walk.Entry(o, i), uint8_t(walk.Attr(o, i)),
+                                   palettes ? walk.Palette(o, i) : 0u)
+                       : walk.Entry(o, i);
     };
     // Two byte arrays: the entries' low bytes (tile numbers), then their high bytes (attributes).
-    const bool twoArrays = packed && packed->TwoArrays;
+    const bool twoArrays = packing && packing->TwoArrays;
     const auto low = [&](int32_t o, int32_t i) { return value(o, i) & 0xFFu; };
     const auto high = [&](int32_t o, int32_t i) { return value(o, i) >> 8; };
-    BlockWriter out(device);
+    ChunkWriter out(device);
     if (text == TMapArrayText::CSource) {
         const char *type = oneByte || twoArrays ? "BYTE" : "WORD";
         // Single-byte text with the Shift_JIS multiplication sign, CR LF after every line.
-        out.Append("//MAP SIZE " + QByteArray::number(map.Columns) + "\x81\x7E" +
-                   QByteArray::number(map.Rows) + "\r\n");
+        out.Append("//MAP SIZE " + QByteArray::number(written.Columns) + "\x81\x7E" +
+                   QByteArray::number(written.Rows) + "\r\n");
         if (twoArrays) {
             AppendCArray(out, type, "mapData", outer, inner, 2, low);
             AppendCArray(out, type, "mapAttr", outer, inner, 2, high);
@@ -165,6 +108,9 @@ bool WriteAllowedMapArray(QIODevice &device, TMapArrayText text, const TMapToWri
         if (MapArrayHasOrientations(map.FlipMode, settings))
             AppendCArray(out, "BYTE", "mapAttr", outer, inner, 2,
                          [&walk](int32_t o, int32_t i) { return walk.Attr(o, i); });
+        if (blocks)
+            AppendBlockTableSource(out, blocks->Table, chipCount, settings,
+                                   BlockTableHasOrientations(map.FlipMode, settings));
     } else if (twoArrays) {
         const auto appendAll = [&](const auto &part) {
             for (int32_t o = 0; o < outer; ++o) {
@@ -175,12 +121,13 @@ bool WriteAllowedMapArray(QIODevice &device, TMapArrayText text, const TMapToWri
         appendAll(low);
         appendAll(high);
     } else {
+        const bool bigEndian = packed && packed->BigEndian;
         for (int32_t o = 0; o < outer; ++o) {
             for (int32_t i = 0; i < inner; ++i) {
                 const uint32_t index = value(o, i);
                 if (oneByte) {
                     out.Append(char(index));
-                } else if (packed && packed->BigEndian) {
+                } else if (bigEndian) {
                     const char bytes[2] = {char((index >> 8) & 0xFF), char(index & 0xFF)};
                     out.Append(bytes, 2);
                 } else {
@@ -197,7 +144,8 @@ bool WriteAllowedMapArray(QIODevice &device, TMapArrayText text, const TMapToWri
 
 bool MapArrayHasOrientations(TFlipMode flipMode, const TAppSettings &settings)
 {
-    return flipMode != FlipNone && settings.MapEntryForm == MapEntryPlain;
+    // With blocks the orientations go with the block table's cells instead.
+    return flipMode != FlipNone && settings.MapEntryForm == MapEntryPlain && !BlocksOn(settings);
 }
 
 TMapArrayText MapArrayTextOf(const QString &path)
@@ -333,12 +281,14 @@ QString MapArrayRefusal(const TMapToWrite &map, int32_t chipCount, const TAppSet
 }
 
 bool WriteMapArray(QIODevice &device, TMapArrayText text, const TMapToWrite &map, int32_t chipCount,
-                   const TAppSettings &settings, QString *reason)
+                   const TAppSettings &settings, QString *reason, const TBlocksToWrite *blocks)
 {
-    const QString refusal = MapArrayRefusal(map, chipCount, settings);
+    QString refusal = MapArrayRefusal(map, chipCount, settings);
+    if (refusal.isEmpty() && blocks)
+        refusal = BlockNumbersRefusal(*blocks, settings);
     if (!refusal.isEmpty())
         return Fail(reason, refusal);
-    return WriteAllowedMapArray(device, text, map, chipCount, settings, reason);
+    return WriteAllowedMapArray(device, text, map, chipCount, settings, blocks, reason);
 }
 
 bool WriteMapAttr(QIODevice &device, const TMapToWrite &map, const TAppSettings &settings,
@@ -358,10 +308,13 @@ bool WriteMapAttr(QIODevice &device, const TMapToWrite &map, const TAppSettings 
 }
 
 bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWrite &map,
-                       int32_t chipCount, const TAppSettings &settings, QString *error)
+                       int32_t chipCount, const TAppSettings &settings, QString *error,
+                       const TBlocksToWrite *blocks)
 {
     // Everything that would make the file wrong is refused before the file is touched.
-    const QString refusal = MapArrayRefusal(map, chipCount, settings);
+    QString refusal = MapArrayRefusal(map, chipCount, settings);
+    if (refusal.isEmpty() && blocks)
+        refusal = BlockNumbersRefusal(*blocks, settings);
     if (!refusal.isEmpty())
         return Refuse(error, path, refusal);
 
@@ -370,14 +323,19 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWri
     const TMapArrayText text = MapArrayTextOf(path);
     QString reason;
     QFile *file = batch.Open(path, &reason);
-    if (!file || !WriteAllowedMapArray(*file, text, map, chipCount, settings, &reason))
+    if (!file || !WriteAllowedMapArray(*file, text, map, chipCount, settings, blocks, &reason))
         return Refuse(error, path, reason);
 
     const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
+    // With blocks the file is a map of blocks, its entries as wide as the block count needs.
+    const int32_t columns = blocks ? blocks->Map.Columns : map.Columns;
+    const int32_t rows = blocks ? blocks->Map.Rows : map.Rows;
+    const int32_t entries = blocks ? blocks->Table.Count() : chipCount;
     batch.Report << QStringLiteral("マップ配列出力結果")
                  << QStringLiteral("ファイル名：\"%1\"").arg(path)
-                 << QStringLiteral("出力サイズ：%1×%2").arg(map.Columns).arg(map.Rows)
-                 << (MapEntryBytes(settings, chipCount) == 1 || (packed && packed->TwoArrays)
+                 << QStringLiteral("出力サイズ：%1×%2").arg(columns).arg(rows)
+                 << (MapEntryBytes(settings, entries) == 1 ||
+                             (!blocks && packed && packed->TwoArrays)
                          ? QStringLiteral("フォーマット：BYTE")
                          : QStringLiteral("フォーマット：WORD"))
                  << (settings.MapArrayOrder == MapOrderColumnsFirst
@@ -390,6 +348,8 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWri
     else if (packed)
         batch.Report << QCoreApplication::translate("MapArrayFile", "Entries: %1")
                             .arg(QLatin1String(packed->Name));
+    if (blocks)
+        return StageBlockTableOf(batch, path, *blocks, chipCount, settings, map.FlipMode, error);
     if (!MapArrayHasOrientations(map.FlipMode, settings))
         return true;
     if (text == TMapArrayText::CSource) {
@@ -448,14 +408,30 @@ TOutputTargets MapArrayTargets(const QString &path, const TAppSettings &settings
         for (TOutputTarget &target : MapAttrForm.Targets(attr, settings, mapFlips))
             targets.push_back(std::move(target));
     }
+    const QString table = BlockTablePath(path, settings);
+    if (!table.isEmpty()) {
+        for (TOutputTarget &target : BlockTableForm.Targets(table, settings, mapFlips))
+            targets.push_back(std::move(target));
+    }
     return targets;
 }
 
 bool StageMapArrayOf(TOutputBatch &batch, const QString &path, const TOutputSource &source,
                      QString *error)
 {
-    return StageMapArrayFile(batch, path, source.Map, source.Sheet.ChipCount, source.Settings,
-                             error);
+    const TAppSettings &settings = source.Settings;
+    const int32_t chipCount = source.Sheet.ChipCount;
+    if (!BlocksOn(settings) || source.Blocks)
+        return StageMapArrayFile(batch, path, source.Map, chipCount, settings, error,
+                                 BlocksOn(settings) ? source.Blocks : nullptr);
+    // The window's map alone: its own blocks, numbered from the first.
+    const QString refusal = BlocksRefusal(source.Map, settings);
+    if (!refusal.isEmpty())
+        return Refuse(error, path, refusal);
+    TBlockTable table(settings.BlockWidth, settings.BlockHeight);
+    const TBlockMap blocks = CutIntoBlocks(source.Map, table);
+    const TBlocksToWrite toWrite{table, blocks};
+    return StageMapArrayFile(batch, path, source.Map, chipCount, settings, error, &toWrite);
 }
 
 bool StageMapArrayOfPicture(TOutputBatch &batch, const QString &path, const QString &,

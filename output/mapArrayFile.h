@@ -13,19 +13,21 @@ namespace tessellor {
 
 class TOutputBatch;
 struct TAppSettings;
+struct TBlocksToWrite;
 
 // Why map does not cover the grid of columns x rows (a stopped run, or another picture loaded
 // since): names the first cell it lacks. An empty text when it covers the grid. Nothing is
 // written from a map array that does not.
 QString MapGridGap(const std::vector<MapRow> &map, int32_t columns, int32_t rows);
 
-// With a map converted with flips (its FlipMode) and plain entries, the orientation of every cell
-// goes with the map array, one byte a cell in the same order (bit 0 H, bit 1 V, bit 2 D): beside a
-// binary file in a file of the same name ending in ".att", in C source as a second array mapAttr.
-// With a packed MapEntryForm the entries carry the chip and its mirror flags instead, and with
-// console tiles each cell's sub-palette; a chip number beyond the form's field or a turned cell is
-// refused before anything is written. gbc's entries are two byte arrays of the map's order, the
-// tile numbers and then the attributes (in C source BYTE mapData and BYTE mapAttr).
+// With a map converted with flips (its FlipMode), plain entries and no blocks, the orientation of
+// every cell goes with the map array, one byte a cell in the same order (bit 0 H, bit 1 V, bit 2
+// D): beside a binary file in a file of the same name ending in ".att", in C source as a second
+// array mapAttr. With a packed MapEntryForm the entries carry the chip and its mirror flags
+// instead, and with console tiles each cell's sub-palette; a chip number beyond the form's field or
+// a turned cell is refused before anything is written. gbc's entries are two byte arrays of the
+// map's order, the tile numbers and then the attributes (in C source BYTE mapData and BYTE
+// mapAttr).
 bool MapArrayHasOrientations(TFlipMode flipMode, const TAppSettings &settings);
 // The attribute file written beside the map array file mapPath, or an empty text for none.
 // withOrientations says whether the map goes with its orientations.
@@ -54,9 +56,13 @@ QString MapArrayRefusal(const TMapToWrite &map, int32_t chipCount, const TAppSet
 // The bytes of the map array file of map for chipCount chips under settings, written to device:
 // entries as wide as MapEntryBytes gives, in settings' form and order; C source with the mapAttr
 // array when the orientations go with it. False with the reason, and nothing written, when
-// MapArrayRefusal refuses the map; false with the device's reason when a write fails.
+// MapArrayRefusal refuses the map; false with the device's reason when a write fails. With blocks
+// (of map, under settings with BlocksOn) the entries are their block numbers instead, as wide as
+// MapEntryBytes gives for the block count (two bytes in a packed form's byte order), and C source
+// has the block table after mapData.
 bool WriteMapArray(QIODevice &device, TMapArrayText text, const TMapToWrite &map, int32_t chipCount,
-                   const TAppSettings &settings, QString *reason);
+                   const TAppSettings &settings, QString *reason,
+                   const TBlocksToWrite *blocks = nullptr);
 // The bytes of the ".att" file beside a binary map array: one byte a cell in the map array's
 // order. False with the device's reason when a write fails.
 bool WriteMapAttr(QIODevice &device, const TMapToWrite &map, const TAppSettings &settings,
@@ -66,9 +72,11 @@ bool WriteMapAttr(QIODevice &device, const TMapToWrite &map, const TAppSettings 
 // otherwise, written into batch with its five report lines in batch.Report, and its orientations
 // (StageMapAttr beside a binary file). False with an error naming the file and the reason (the
 // map lacks a cell of its grid, an index does not fit its entry, a write fails), and then nothing
-// is put in place. The caller checks the targets and commits.
+// is put in place. The caller checks the targets and commits. With blocks, the block numbers
+// (WriteMapArray) and the block table beside a binary file (StageBlockTableOf).
 bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWrite &map,
-                       int32_t chipCount, const TAppSettings &settings, QString *error);
+                       int32_t chipCount, const TAppSettings &settings, QString *error,
+                       const TBlocksToWrite *blocks = nullptr);
 // The ".att" file at attrPath for map under settings, with its report line.
 bool StageMapAttr(TOutputBatch &batch, const QString &attrPath, const TMapToWrite &map,
                   const TAppSettings &settings, QString *error);

@@ -1,10 +1,12 @@
 #include "output/mapArrayReader.h"
 
+#include "output/blockTableFile.h"
 #include "output/mapEntries.h"
 #include "settings/fileNames.h"
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -61,7 +63,7 @@ bool ReadBinary(const QString &path, const QByteArray &bytes, const TMapFileLayo
     map.Order = layout.Order;
     map.Indices.assign(size_t(cells), 0u);
     const TPackedEntry *packed = PackedEntryFor(layout.EntryForm);
-    const bool twoArrays = packed && packed->TwoArrays && map.EntryBytes == 2;
+    const bool twoArrays = packed && packed->TwoArrays && map.EntryBytes == 2 && !layout.Blocks();
     const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
     for (int32_t r = 0; r < map.Rows; ++r) {
         for (int32_t c = 0; c < map.Columns; ++c) {
@@ -203,6 +205,14 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
             "expected \"//MAP SIZE \", the columns, the sign 0x81 0x7E and the rows"));
     if (columns == 0 || rows == 0)
         return bad(QT_TRANSLATE_NOOP("MapArrayReader", "the map has no cells"));
+    // Every entry takes at least "0x00": a file that declares more than its bytes can hold is
+    // refused before room is made for them (a base block table is read with no grid to match).
+    const auto beyondTheFile = [&bytes](uint64_t entries) {
+        return entries > uint64_t(bytes.size()) / 4;
+    };
+    if (beyondTheFile(uint64_t(columns) * uint64_t(rows)))
+        return bad(QT_TRANSLATE_NOOP("MapArrayReader",
+                                     "the map size declares more entries than the file holds"));
 
     if (!in.NextLine(line))
         return Fail(error, in.Error());
@@ -261,7 +271,7 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
     }
     // Two byte arrays (gbc) declare BYTE entries, two bytes a cell in all.
     const TPackedEntry *packed = PackedEntryFor(layout.EntryForm);
-    const bool twoArrays = packed && packed->TwoArrays;
+    const bool twoArrays = packed && packed->TwoArrays && !layout.Blocks();
     const int32_t declared = twoArrays && layout.EntryBytes != 0 ? 1 : layout.EntryBytes;
     if (declared != 0 && declared != entryBytes)
         return Fail(error, QCoreApplication::translate("MapArrayReader",
@@ -332,7 +342,7 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
             return false;
         map.EntryBytes = 2;
     }
-    if (layout.Orientations) {
+    if (layout.Orientations && !layout.Blocks()) {
         // mapAttr: the same dimensions, one "0x%02X" byte a cell.
         if (!in.NextLine(line))
             return Fail(error, in.Error());
@@ -350,9 +360,261 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
                 7, [&](size_t cell, uint32_t value) { map.Orientations[cell] = uint8_t(value); }))
             return false;
     }
+    if (layout.Blocks()) {
+        // metaTiles[count][h][w]: a "\t{{e,e},{e,e}}," line for each block, then "};"; and
+        // metaAttr of the same dimensions with orientations.
+        int32_t count = 0;
+        const auto readTable = [&](const char *name, bool attr) {
+            if (!in.NextLine(line))
+                return Fail(error, in.Error());
+            int32_t bytes = 1, n = 0, h = 0, w = 0;
+            if (!attr && CSourceReader::Take(line, "WORD"))
+                bytes = 2;
+            else if (!CSourceReader::Take(line, "BYTE"))
+                bytes = 0;
+            if (bytes == 0 || !CSourceReader::Take(line, " ") || !CSourceReader::Take(line, name) ||
+                !CSourceReader::Take(line, "[") || !CSourceReader::TakeCount(line, n) ||
+                !CSourceReader::Take(line, "][") || !CSourceReader::TakeCount(line, h) ||
+                !CSourceReader::Take(line, "][") || !CSourceReader::TakeCount(line, w) ||
+                !CSourceReader::Take(line, "]={") || !line.isEmpty())
+                return bad(attr ? QT_TRANSLATE_NOOP("MapArrayReader",
+                                                    "expected \"BYTE metaAttr[n][h][w]={\"")
+                                : QT_TRANSLATE_NOOP("MapArrayReader",
+                                                    "expected \"BYTE metaTiles[n][h][w]={\" or "
+                                                    "\"WORD metaTiles[n][h][w]={\""));
+            if (h != layout.BlockHeight || w != layout.BlockWidth)
+                return Fail(error, QCoreApplication::translate(
+                                       "MapArrayReader",
+                                       "\"%1\" declares blocks of %2 x %3 cells; expected %4 x %5.")
+                                       .arg(path)
+                                       .arg(w)
+                                       .arg(h)
+                                       .arg(layout.BlockWidth)
+                                       .arg(layout.BlockHeight));
+            if (attr && n != count)
+                return bad(QT_TRANSLATE_NOOP("MapArrayReader",
+                                             "metaAttr does not hold as many blocks as metaTiles"));
+            if (!attr) {
+                if (layout.BlockEntryBytes != 0 && layout.BlockEntryBytes != bytes)
+                    return Fail(
+                        error,
+                        QCoreApplication::translate("MapArrayReader",
+                                                    "\"%1\" declares %2 block cells; expected %3.")
+                            .arg(path, QLatin1String(bytes == 1 ? "BYTE" : "WORD"),
+                                 QLatin1String(layout.BlockEntryBytes == 1 ? "BYTE" : "WORD")));
+                if (beyondTheFile(uint64_t(n) * uint64_t(w) * uint64_t(h)))
+                    return bad(QT_TRANSLATE_NOOP(
+                        "MapArrayReader", "metaTiles declares more entries than the file holds"));
+                count = n;
+                map.BlockEntryBytes = bytes;
+                map.BlockChips.assign(size_t(n) * size_t(w) * size_t(h), 0u);
+            } else {
+                map.BlockOrientations.assign(map.BlockChips.size(), 0);
+            }
+            const int digits = bytes * 2;
+            size_t at = 0;
+            for (int32_t b = 0; b < n; ++b) {
+                if (!in.NextLine(line))
+                    return Fail(error, in.Error());
+                if (!CSourceReader::Take(line, "\t{"))
+                    return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected a tab and \"{\""));
+                for (int32_t y = 0; y < h; ++y) {
+                    if ((y > 0 && !CSourceReader::Take(line, ",")) ||
+                        !CSourceReader::Take(line, "{"))
+                        return bad(QT_TRANSLATE_NOOP("MapArrayReader",
+                                                     "expected \"{\" before a row of a block"));
+                    for (int32_t x = 0; x < w; ++x) {
+                        uint32_t value = 0;
+                        if (x > 0 && !CSourceReader::Take(line, ","))
+                            return bad(QT_TRANSLATE_NOOP("MapArrayReader",
+                                                         "fewer entries than the array declares"));
+                        if (!CSourceReader::TakeEntry(line, digits, value) || (attr && value > 7))
+                            return bad(
+                                attr
+                                    ? QT_TRANSLATE_NOOP("MapArrayReader",
+                                                        "expected an orientation from 0x00 to 0x07")
+                                : bytes == 1
+                                    ? QT_TRANSLATE_NOOP("MapArrayReader",
+                                                        "expected an entry as 0x%02X writes it")
+                                    : QT_TRANSLATE_NOOP("MapArrayReader",
+                                                        "expected an entry as 0x%04X writes it"));
+                        if (attr)
+                            map.BlockOrientations[at++] = uint8_t(value);
+                        else
+                            map.BlockChips[at++] = value;
+                    }
+                    if (!CSourceReader::Take(line, "}"))
+                        return bad(QT_TRANSLATE_NOOP(
+                            "MapArrayReader", "more entries than the array declares, or no \"}\""));
+                }
+                if (!CSourceReader::Take(line, "}"))
+                    return bad(QT_TRANSLATE_NOOP("MapArrayReader",
+                                                 "more rows than the array declares, or no \"}\""));
+                if (b + 1 < n ? line != QByteArrayView(",") : !line.isEmpty())
+                    return bad(
+                        b + 1 < n
+                            ? QT_TRANSLATE_NOOP("MapArrayReader", "expected \",\" after \"}\"")
+                            : QT_TRANSLATE_NOOP("MapArrayReader", "text after the last \"}\""));
+            }
+            if (!in.NextLine(line))
+                return Fail(error, in.Error());
+            if (line != QByteArrayView("};"))
+                return bad(QT_TRANSLATE_NOOP("MapArrayReader", "expected \"};\""));
+            return true;
+        };
+        if (!readTable("metaTiles", false) || (layout.Orientations && !readTable("metaAttr", true)))
+            return false;
+        map.BlockWidth = layout.BlockWidth;
+        map.BlockHeight = layout.BlockHeight;
+        map.BlockCount = count;
+    }
     if (!in.AtEnd())
         return bad(QT_TRANSLATE_NOOP("MapArrayReader", "text after \"};\""));
     return true;
+}
+
+// A block table file: whole blocks of entries of layout's width, in layout's byte order.
+bool ReadBinaryTable(const QString &path, const QByteArray &bytes, const TMapFileLayout &layout,
+                     TMapArrayData &map, QString *error)
+{
+    if (layout.BlockEntryBytes != 1 && layout.BlockEntryBytes != 2)
+        return Fail(error, QCoreApplication::translate(
+                               "MapArrayReader", "\"%1\" is a binary block table: the width of its "
+                                                 "entries (1 or 2 bytes) must be given.")
+                               .arg(path));
+    const int64_t blockBytes =
+        int64_t(layout.BlockWidth) * layout.BlockHeight * layout.BlockEntryBytes;
+    if (bytes.size() % blockBytes != 0 || bytes.size() / blockBytes > INT32_MAX)
+        return Fail(error, QCoreApplication::translate(
+                               "MapArrayReader",
+                               "\"%1\" holds %2 bytes, which is no whole number of blocks of "
+                               "%3 x %4 entries of %5 bytes (%6 bytes a block).")
+                               .arg(path)
+                               .arg(bytes.size())
+                               .arg(layout.BlockWidth)
+                               .arg(layout.BlockHeight)
+                               .arg(layout.BlockEntryBytes)
+                               .arg(blockBytes));
+    const TPackedEntry *packed = PackedEntryFor(layout.EntryForm);
+    const bool bigEndian = packed && packed->BigEndian;
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+    const size_t cells = size_t(bytes.size()) / size_t(layout.BlockEntryBytes);
+    map.BlockWidth = layout.BlockWidth;
+    map.BlockHeight = layout.BlockHeight;
+    map.BlockCount = int32_t(bytes.size() / blockBytes);
+    map.BlockEntryBytes = layout.BlockEntryBytes;
+    map.BlockChips.assign(cells, 0u);
+    for (size_t i = 0; i < cells; ++i) {
+        if (layout.BlockEntryBytes == 1)
+            map.BlockChips[i] = data[i];
+        else
+            map.BlockChips[i] = bigEndian ? uint32_t(data[2 * i]) << 8 | data[2 * i + 1]
+                                          : data[2 * i] | uint32_t(data[2 * i + 1]) << 8;
+    }
+    return true;
+}
+
+// The orientations of a binary block table, one byte a cell.
+bool ReadBlockAttr(const QString &path, TMapArrayData &map, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(error, QCoreApplication::translate("MapArrayReader", "Cannot read \"%1\": %2")
+                               .arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (size_t(bytes.size()) != map.BlockChips.size())
+        return Fail(error, QCoreApplication::translate(
+                               "MapArrayReader", "\"%1\" holds %2 bytes; the orientations of %3 "
+                                                 "blocks of %4 x %5 cells take %6.")
+                               .arg(path)
+                               .arg(bytes.size())
+                               .arg(map.BlockCount)
+                               .arg(map.BlockWidth)
+                               .arg(map.BlockHeight)
+                               .arg(qsizetype(map.BlockChips.size())));
+    map.BlockOrientations.assign(map.BlockChips.size(), 0);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto value = uint8_t(bytes[i]);
+        if (value > 7)
+            return Fail(error, QCoreApplication::translate(
+                                   "MapArrayReader",
+                                   "\"%1\": cell %2 of block %3 has the orientation %4; only bits "
+                                   "0 to 2 (H, V, D) are defined.")
+                                   .arg(path)
+                                   .arg(i % (qsizetype(map.BlockWidth) * map.BlockHeight))
+                                   .arg(i / (qsizetype(map.BlockWidth) * map.BlockHeight))
+                                   .arg(value));
+        map.BlockOrientations[size_t(i)] = value;
+    }
+    return true;
+}
+
+// The table's entries taken apart as the map's are: a packed entry's chip and flags, and the
+// bits the writer never sets.
+bool FinishBlockTable(const QString &path, const TMapFileLayout &layout, TMapArrayData &map,
+                      QString *error)
+{
+    const TPackedEntry *packed = PackedEntryFor(layout.EntryForm);
+    const auto noteStray = [&map](size_t i, uint32_t stray) {
+        if (stray == 0)
+            return;
+        if (map.BlockStrayBits.empty())
+            map.BlockStrayBits.assign(map.BlockChips.size(), 0);
+        map.BlockStrayBits[i] = stray;
+    };
+    if (!packed) {
+        const uint32_t widest = map.BlockEntryBytes == 1 ? 0xFFu : 0xFFFFu;
+        for (size_t i = 0; i < map.BlockChips.size(); ++i)
+            noteStray(i, map.BlockChips[i] & ~widest);
+        return true;
+    }
+    if (map.BlockEntryBytes != 2)
+        return Fail(error, QCoreApplication::translate("MapArrayReader",
+                                                       "\"%1\" declares BYTE block cells; %2 "
+                                                       "entries are WORD.")
+                               .arg(path, QLatin1String(packed->Name)));
+    map.BlockOrientations.assign(map.BlockChips.size(), 0);
+    if (layout.Palettes)
+        map.BlockPalettes.assign(map.BlockChips.size(), 0);
+    for (size_t i = 0; i < map.BlockChips.size(); ++i) {
+        uint32_t chip = 0;
+        uint8_t orientation = 0;
+        noteStray(i, StrayEntryBits(*packed, map.BlockChips[i], layout.Palettes));
+        UnpackEntry(*packed, uint16_t(map.BlockChips[i]), chip, orientation);
+        if (layout.Palettes)
+            map.BlockPalettes[i] = uint8_t(EntryPalette(*packed, uint16_t(map.BlockChips[i])));
+        map.BlockChips[i] = chip;
+        map.BlockOrientations[i] = orientation;
+    }
+    return true;
+}
+
+bool ReadWholeFile(const QString &path, QByteArray &bytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(error, QCoreApplication::translate("MapArrayReader", "Cannot read \"%1\": %2")
+                               .arg(path, file.errorString()));
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Fail(error, QCoreApplication::translate("MapArrayReader", "Cannot read \"%1\": %2")
+                               .arg(path, file.errorString()));
+    return true;
+}
+
+// A binary block table at tablePath, with its orientations beside it when they go with it.
+bool ReadBinaryTableFile(const QString &tablePath, const TMapFileLayout &layout,
+                         bool orientationsIfPresent, TMapArrayData &map, QString *error)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(tablePath, bytes, error) ||
+        !ReadBinaryTable(tablePath, bytes, layout, map, error))
+        return false;
+    const QString attrPath = BlockAttrPath(tablePath);
+    const bool withOrientations =
+        PackedEntryFor(layout.EntryForm) == nullptr &&
+        (layout.Orientations || (orientationsIfPresent && QFileInfo::exists(attrPath)));
+    return !withOrientations || ReadBlockAttr(attrPath, map, error);
 }
 
 // The orientations of a binary map array, read from the ".att" file beside it.
@@ -417,8 +679,12 @@ bool ReadMapArrayFile(const QString &path, const TMapFileLayout &layout, TMapArr
     if (!ok)
         return false;
     const bool cSource = extension == QLatin1String(".c") || extension == QLatin1String(".cpp");
-    if (layout.Orientations && !cSource &&
+    if (layout.Orientations && !cSource && !layout.Blocks() &&
         !ReadAttrFile(ReplaceExtension(path, QStringLiteral(".att")), read, error))
+        return false;
+    if (layout.Blocks() && !cSource &&
+        !ReadBinaryTableFile(ReplaceExtension(path, QStringLiteral(".blk")), layout, false, read,
+                             error))
         return false;
     // Bits the writer never sets are kept for the comparison, which names the first such cell as
     // a difference; a C source can hold entries wider than it declares.
@@ -430,17 +696,18 @@ bool ReadMapArrayFile(const QString &path, const TMapFileLayout &layout, TMapArr
             read.StrayBits.assign(read.Indices.size(), 0);
         read.StrayBits[i] = stray;
     };
-    if (!packed) {
+    if (packed && read.EntryBytes != 2)
+        return Fail(error, QCoreApplication::translate("MapArrayReader",
+                                                       "\"%1\" declares BYTE entries; %2 entries "
+                                                       "are WORD.")
+                               .arg(path, QLatin1String(packed->Name)));
+    if (!packed || layout.Blocks()) {
+        // Block numbers are plain numbers in every form.
         const uint32_t widest = read.EntryBytes == 1 ? 0xFFu : 0xFFFFu;
         for (size_t i = 0; i < read.Indices.size(); ++i)
             noteStray(i, read.Indices[i] & ~widest);
     } else {
         // A packed entry holds the chip and its flags; they are taken apart here.
-        if (read.EntryBytes != 2)
-            return Fail(error, QCoreApplication::translate(
-                                   "MapArrayReader", "\"%1\" declares BYTE entries; %2 entries "
-                                                     "are WORD.")
-                                   .arg(path, QLatin1String(packed->Name)));
         read.EntryForm = layout.EntryForm;
         read.Orientations.assign(read.Indices.size(), 0);
         if (layout.Palettes)
@@ -456,7 +723,42 @@ bool ReadMapArrayFile(const QString &path, const TMapFileLayout &layout, TMapArr
             read.Orientations[i] = orientation;
         }
     }
+    if (layout.Blocks()) {
+        read.EntryForm = layout.EntryForm;
+        if (!FinishBlockTable(path, layout, read, error))
+            return false;
+    }
     map = std::move(read);
+    return true;
+}
+
+bool ReadBlockTableFile(const QString &path, const TMapFileLayout &layout, TMapArrayData &table,
+                        QString *error)
+{
+    if (error)
+        error->clear();
+    const QString extension = FileExtension(path);
+    if (extension == QLatin1String(".c") || extension == QLatin1String(".cpp")) {
+        // The whole file is read as it was written; its map's grid is its own.
+        TMapFileLayout whole = layout;
+        whole.Columns = 0;
+        whole.Rows = 0;
+        whole.EntryBytes = 0;
+        whole.BlockEntryBytes = 0;
+        // The table of a map converted with flips has its orientations after it.
+        QByteArray bytes;
+        if (!ReadWholeFile(path, bytes, error))
+            return false;
+        whole.Orientations = bytes.contains("\r\nBYTE metaAttr[");
+        return ReadMapArrayFile(path, whole, table, error);
+    }
+    TMapArrayData read;
+    if (!ReadBinaryTableFile(path, layout, true, read, error))
+        return false;
+    read.EntryForm = layout.EntryForm;
+    if (!FinishBlockTable(path, layout, read, error))
+        return false;
+    table = std::move(read);
     return true;
 }
 

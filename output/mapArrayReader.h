@@ -26,6 +26,16 @@ struct TMapFileLayout
     // A packed form's entries carry each cell's sub-palette (console tiles); else its palette
     // bits are bits the writer never sets.
     bool Palettes = false;
+
+    // Blocks: the map holds block numbers (plain, in EntryForm's byte order), and the table of
+    // blocks of BlockWidth x BlockHeight cells goes with it: NAME.blk beside a binary file, its
+    // entries BlockEntryBytes wide (0 in C source: from the file), or metaTiles after mapData.
+    // EntryForm and Orientations (NAME.blkatt, metaAttr) then belong to the table's cells.
+    int32_t BlockWidth = 0;
+    int32_t BlockHeight = 0;
+    int32_t BlockEntryBytes = 0;
+
+    bool Blocks() const { return BlockWidth > 0 && BlockHeight > 0; }
 };
 
 // A map array as read back from a file.
@@ -67,6 +77,18 @@ struct TMapArrayData
     {
         return Indices[size_t(r) * size_t(Columns) + size_t(c)];
     }
+
+    // With blocks, Indices are block numbers and these the table: block n's cells row by row from
+    // n * BlockWidth * BlockHeight on, their chips, orientations (empty: as they are) and stray
+    // bits (empty: none), as for the cells of a map of chips.
+    int32_t BlockWidth = 0;
+    int32_t BlockHeight = 0;
+    int32_t BlockCount = 0;
+    int32_t BlockEntryBytes = 0;
+    std::vector<uint32_t> BlockChips;
+    std::vector<uint8_t> BlockOrientations;
+    std::vector<uint8_t> BlockPalettes; // with console tiles (layout.Palettes), else empty
+    std::vector<uint32_t> BlockStrayBits;
 };
 
 // Reads a map array file in either form, chosen by its extension like the writer (".c", ".cpp":
@@ -74,5 +96,13 @@ struct TMapArrayData
 // writes it. False with the reason in error when the file cannot be read or does not fit layout.
 bool ReadMapArrayFile(const QString &path, const TMapFileLayout &layout, TMapArrayData &map,
                       QString *error = nullptr);
+
+// Reads a block table alone (such as a base table): a binary table file (NAME.blk, with
+// NAME.blkatt beside it when that exists, or when layout.Orientations asks for it), or a map
+// array file in C source whose metaTiles (and metaAttr) it takes. layout gives the block size,
+// the entry width of a binary table and the form; the map's grid is not checked. False with the
+// reason in error.
+bool ReadBlockTableFile(const QString &path, const TMapFileLayout &layout, TMapArrayData &table,
+                        QString *error = nullptr);
 
 } // namespace tessellor

@@ -194,6 +194,98 @@ TRebuildResult CompareRebuild(const QImage &sheetImage, const TMapArrayData &map
     return result;
 }
 
+TRebuildResult ExpandBlockMap(const TMapArrayData &blocks, int32_t columns, int32_t rows,
+                              TMapArrayData &chips)
+{
+    const int32_t width = blocks.BlockWidth;
+    const int32_t height = blocks.BlockHeight;
+    if (width <= 0 || height <= 0 || blocks.Columns != CellsCovering(columns, width) ||
+        blocks.Rows != CellsCovering(rows, height))
+        return TRebuildResult::Failure(
+            TRebuildResult::Failed,
+            QCoreApplication::translate("MapRebuild",
+                                        "The map array holds %1 x %2 blocks of %3 x %4 cells; a "
+                                        "grid of %5 x %6 cells needs %7 x %8.")
+                .arg(blocks.Columns)
+                .arg(blocks.Rows)
+                .arg(width)
+                .arg(height)
+                .arg(columns)
+                .arg(rows)
+                .arg(CellsCovering(columns, std::max(width, 1)))
+                .arg(CellsCovering(rows, std::max(height, 1))));
+    const size_t blockCells = size_t(width) * size_t(height);
+    chips = TMapArrayData();
+    chips.Columns = columns;
+    chips.Rows = rows;
+    chips.EntryBytes = blocks.BlockEntryBytes;
+    chips.Order = blocks.Order;
+    chips.EntryForm = blocks.EntryForm;
+    chips.Indices.assign(size_t(columns) * size_t(rows), 0u);
+    if (!blocks.BlockOrientations.empty())
+        chips.Orientations.assign(chips.Indices.size(), 0);
+    if (!blocks.BlockStrayBits.empty())
+        chips.StrayBits.assign(chips.Indices.size(), 0);
+    if (!blocks.BlockPalettes.empty())
+        chips.Palettes.assign(chips.Indices.size(), 0);
+    for (int32_t br = 0; br < blocks.Rows; ++br) {
+        for (int32_t bc = 0; bc < blocks.Columns; ++bc) {
+            const uint32_t n = blocks.At(bc, br);
+            if (blocks.StrayBitsAt(bc, br) != 0 || n >= uint32_t(std::max(blocks.BlockCount, 0))) {
+                TRebuildResult result;
+                result.Result = TRebuildResult::Differs;
+                result.Column = bc * width;
+                result.Row = br * height;
+                result.ChipIndex = n;
+                result.Message =
+                    blocks.StrayBitsAt(bc, br) != 0
+                        ? QCoreApplication::translate(
+                              "MapRebuild", "Mismatch: block %1, %2 (column, row) of the map has "
+                                            "bits %3 set in its entry, which %4 entries written "
+                                            "here never set.")
+                              .arg(bc)
+                              .arg(br)
+                              .arg(QLatin1String("0x") +
+                                   QString::number(blocks.StrayBitsAt(bc, br), 16)
+                                       .toUpper()
+                                       .rightJustified(4, QLatin1Char('0')))
+                              .arg(blocks.EntryBytes == 1 ? QStringLiteral("BYTE")
+                                                          : QStringLiteral("WORD"))
+                        : QCoreApplication::translate("MapRebuild",
+                                                      "Mismatch: block %1, %2 (column, row) of "
+                                                      "the map is block %3, but the block table "
+                                                      "holds %4 blocks.")
+                              .arg(bc)
+                              .arg(br)
+                              .arg(n)
+                              .arg(blocks.BlockCount);
+                return result;
+            }
+            for (int32_t y = 0; y < height; ++y) {
+                const int32_t r = br * height + y;
+                for (int32_t x = 0; x < width && r < rows; ++x) {
+                    const int32_t c = bc * width + x;
+                    if (c >= columns)
+                        break;
+                    const size_t from =
+                        size_t(n) * blockCells + size_t(y) * size_t(width) + size_t(x);
+                    const size_t to = size_t(r) * size_t(columns) + size_t(c);
+                    chips.Indices[to] = blocks.BlockChips[from];
+                    if (!chips.Orientations.empty())
+                        chips.Orientations[to] = blocks.BlockOrientations[from];
+                    if (!chips.StrayBits.empty())
+                        chips.StrayBits[to] = blocks.BlockStrayBits[from];
+                    if (!chips.Palettes.empty())
+                        chips.Palettes[to] = blocks.BlockPalettes[from];
+                }
+            }
+        }
+    }
+    TRebuildResult result;
+    result.Result = TRebuildResult::Identical;
+    return result;
+}
+
 QImage RebuildMapPicture(const QImage &sheetImage, const TMapArrayData &map,
                          const TChipLayout &chips)
 {

@@ -73,6 +73,14 @@ struct TRebuildResult
 TRebuildResult CompareRebuild(const QImage &sheet, const TMapArrayData &map,
                               const TChipLayout &chips, const QImage &picture);
 
+// The map of chips that blocks, a map of block numbers with its table (blocks.BlockCount > 0 or
+// blocks.BlockWidth > 0), makes on a grid of columns x rows: each cell the cell of its block, with
+// its orientation and stray bits. Identical when it could; Differs naming the first block of the
+// map (cells row by row) whose entry has bits the writer never sets or whose number the table
+// lacks; Failed when the map of blocks does not cover the grid.
+TRebuildResult ExpandBlockMap(const TMapArrayData &blocks, int32_t columns, int32_t rows,
+                              TMapArrayData &chips);
+
 // The map picture the chips make, Columns * ChipWidth by Rows * ChipHeight; the parts of a chip
 // whose slot lies beyond the sheet stay silver.
 QImage RebuildMapPicture(const QImage &sheet, const TMapArrayData &map, const TChipLayout &chips);

@@ -2,6 +2,7 @@
 
 #include "conversion/chipSheet.h"
 #include "conversion/mapPicture.h"
+#include "output/blockTableFile.h"
 #include "output/mapArrayFile.h"
 #include "output/mapEntries.h"
 #include "settings/appSettings.h"
@@ -82,20 +83,43 @@ TRebuildResult VerifyWrittenMap(const QString &sheetPath, const QString &mapPath
     }
 
     TMapFileLayout expected = layout;
+    int32_t columns = 0, rows = 0;
     if (chips.ChipWidth > 0 && chips.ChipHeight > 0) {
+        columns = CellsCovering(picture.width(), chips.ChipWidth);
+        rows = CellsCovering(picture.height(), chips.ChipHeight);
+        // A map of blocks has a cell for each block.
         if (expected.Columns == 0)
-            expected.Columns = CellsCovering(picture.width(), chips.ChipWidth);
+            expected.Columns =
+                expected.Blocks() ? CellsCovering(columns, expected.BlockWidth) : columns;
         if (expected.Rows == 0)
-            expected.Rows = CellsCovering(picture.height(), chips.ChipHeight);
+            expected.Rows = expected.Blocks() ? CellsCovering(rows, expected.BlockHeight) : rows;
     }
     TMapArrayData map;
     if (!ReadMapArrayFile(mapPath, expected, map, &error))
         return TRebuildResult::Failure(TRebuildResult::Failed, error);
-    return CompareRebuild(sheet, map, chips, picture);
+    if (!expected.Blocks())
+        return CompareRebuild(sheet, map, chips, picture);
+    // The chips of each cell as its block in the table says, and nothing else.
+    TMapArrayData cells;
+    const TRebuildResult expanded = ExpandBlockMap(map, columns, rows, cells);
+    if (!expanded.Ok())
+        return expanded;
+    TRebuildResult result = CompareRebuild(sheet, cells, chips, picture);
+    if (result.Ok())
+        result.Message = QCoreApplication::translate(
+                             "MapVerify", "Verified: the chip sheet, the map of %1 x %2 blocks "
+                                          "and the block table of %3 blocks rebuild all %4 x %5 "
+                                          "pixels of the picture.")
+                             .arg(map.Columns)
+                             .arg(map.Rows)
+                             .arg(map.BlockCount)
+                             .arg(picture.width())
+                             .arg(picture.height());
+    return result;
 }
 
 TMapFileLayout SavedMapFileLayout(TFlipMode flipMode, int32_t chipCount,
-                                  const TAppSettings &settings)
+                                  const TAppSettings &settings, int32_t blockCount)
 {
     TMapFileLayout layout;
     layout.EntryBytes = MapEntryBytes(settings, chipCount);
@@ -103,6 +127,13 @@ TMapFileLayout SavedMapFileLayout(TFlipMode flipMode, int32_t chipCount,
     layout.EntryForm = settings.MapEntryForm;
     layout.Orientations = MapArrayHasOrientations(flipMode, settings);
     layout.Palettes = ConsoleTilesOn(settings);
+    if (BlocksOn(settings)) {
+        layout.EntryBytes = MapEntryBytes(settings, blockCount);
+        layout.BlockWidth = settings.BlockWidth;
+        layout.BlockHeight = settings.BlockHeight;
+        layout.BlockEntryBytes = MapEntryBytes(settings, chipCount);
+        layout.Orientations = BlockTableHasOrientations(flipMode, settings);
+    }
     return layout;
 }
 
@@ -115,10 +146,10 @@ TChipLayout WrittenChipLayout(int32_t chipCount, const TAppSettings &settings)
 
 TRebuildResult VerifySavedFiles(const QString &sheetPath, const QString &mapPath,
                                 const QImage &picture, TFlipMode flipMode, int32_t chipCount,
-                                const TAppSettings &settings)
+                                const TAppSettings &settings, int32_t blockCount)
 {
     return VerifyWrittenMap(sheetPath, mapPath, picture, WrittenChipLayout(chipCount, settings),
-                            SavedMapFileLayout(flipMode, chipCount, settings));
+                            SavedMapFileLayout(flipMode, chipCount, settings, blockCount));
 }
 
 } // namespace tessellor

@@ -16,9 +16,9 @@ QStringList TargetPaths(const TOutputTargets &targets)
 
 std::span<const TOutputForm *const> OutputForms()
 {
-    static const TOutputForm *const forms[] = {&AllDataForm, &ChipSheetForm, &MapArrayForm,
-                                               &MapAttrForm, &TiledMapForm,  &TiledJsonForm,
-                                               &TilesForm,   &PaletteForm};
+    static const TOutputForm *const forms[] = {&AllDataForm,   &ChipSheetForm,  &MapArrayForm,
+                                               &MapAttrForm,   &BlockTableForm, &TiledMapForm,
+                                               &TiledJsonForm, &TilesForm,      &PaletteForm};
     return forms;
 }
 

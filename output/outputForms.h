@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/chipSheet.h"
+#include "conversion/metaTiles.h"
 #include "settings/appSettings.h"
 
 #include <QString>
@@ -21,6 +22,9 @@ struct TOutputSource
     TMapToWrite Map;
     TAppSettings Settings;
     QString MapName; // the map picture's name without folder and extension (Tiled's layer)
+    // With blocks on: the map's blocks in a table shared by several maps or started from a base
+    // table. nullptr: the map array's writer cuts the map into blocks of its own.
+    const TBlocksToWrite *Blocks = nullptr;
 };
 
 // One file an output writes, and what it is, for the question before replacing and for the
@@ -121,14 +125,15 @@ std::vector<const TOutputForm *> FormsSharingOption(const TOutputForm &form);
 const TOutputForm &FormForName(const TOutputForm &form, const QString &path);
 
 // The forms of the window's commands and the command-line tool's options.
-extern const TOutputForm AllDataForm;   // the chip sheet and the map array under one name
-extern const TOutputForm ChipSheetForm; // the chip sheet picture
-extern const TOutputForm MapArrayForm;  // the map array file, with its orientations
-extern const TOutputForm MapAttrForm;   // the orientations beside a binary map array
-extern const TOutputForm TiledMapForm;  // a Tiled map with its tileset and sheet
-extern const TOutputForm TiledJsonForm; // a Tiled JSON map, its tileset embedded or beside it
-extern const TOutputForm TilesForm;     // the console tiles
-extern const TOutputForm PaletteForm;   // their sub-palettes
+extern const TOutputForm AllDataForm;    // the chip sheet and the map array under one name
+extern const TOutputForm ChipSheetForm;  // the chip sheet picture
+extern const TOutputForm MapArrayForm;   // the map array file, with its orientations
+extern const TOutputForm MapAttrForm;    // the orientations beside a binary map array
+extern const TOutputForm BlockTableForm; // the block table beside a binary map array of blocks
+extern const TOutputForm TiledMapForm;   // a Tiled map with its tileset and sheet
+extern const TOutputForm TiledJsonForm;  // a Tiled JSON map, its tileset embedded or beside it
+extern const TOutputForm TilesForm;      // the console tiles
+extern const TOutputForm PaletteForm;    // their sub-palettes
 
 // One save of form (the row of FormForName) under path from source: checks its targets
 // (OutputTargetsError, against the map picture at pictureFile), stages every file into one batch

@@ -110,24 +110,28 @@ QString OutputTargetsError(const QStringList &targets, const QString &picturePat
 }
 
 QString OutputTargetsError(const QStringList &targets, const QStringList &picturePaths,
-                           const QString &baseSheetPath, const QStringList &roles)
+                           const QString &baseSheetPath, const QStringList &roles,
+                           const QStringList &baseTablePaths)
 {
+    enum TInputKind { Picture, BaseSheet, BaseTable };
     struct TInput
     {
         TFileIdentity Identity;
         QString Path;
-        bool BaseSheet;
+        TInputKind Kind;
     };
     std::vector<TInput> inputs;
-    const auto note = [&inputs](const QString &path, bool baseSheet) {
+    const auto note = [&inputs](const QString &path, TInputKind kind) {
         struct stat status;
         if (!path.isEmpty() && ::stat(FileNameBytes(path).constData(), &status) == 0)
             inputs.push_back(
-                {TFileIdentity{true, status.st_dev, status.st_ino, QString()}, path, baseSheet});
+                {TFileIdentity{true, status.st_dev, status.st_ino, QString()}, path, kind});
     };
     for (const QString &path : picturePaths)
-        note(path, false);
-    note(baseSheetPath, true);
+        note(path, Picture);
+    note(baseSheetPath, BaseSheet);
+    for (const QString &path : baseTablePaths)
+        note(path, BaseTable);
 
     std::vector<TFileIdentity> seen;
     for (qsizetype i = 0; i < targets.size(); ++i) {
@@ -137,11 +141,16 @@ QString OutputTargetsError(const QStringList &targets, const QStringList &pictur
             return refusal;
         for (const TInput &input : inputs) {
             if (*identity == input.Identity)
-                return (input.BaseSheet
+                return (input.Kind == BaseSheet
                             ? QCoreApplication::translate(
                                   "OutputTargets",
                                   "Cannot write %1: it is the chip sheet this command starts "
                                   "from (%2); write the new sheet under another name.")
+                        : input.Kind == BaseTable
+                            ? QCoreApplication::translate(
+                                  "OutputTargets",
+                                  "Cannot write %1: it is the block table this command starts "
+                                  "from (%2); write the new table under another name.")
                             : QCoreApplication::translate(
                                   "OutputTargets",
                                   "Cannot write %1: it is the map picture being converted (%2)."))

@@ -19,8 +19,10 @@ QString OutputTargetsError(const QStringList &targets, const QString &picturePat
 // The same for a command that reads several map pictures and, when baseSheetPath is not empty, a
 // chip sheet to start from: no output may be any of them. roles, when given, says what each
 // target is (such as "the chip sheet (--sheet)"), so that two outputs on one file are named by what
-// they are as well as by their paths.
+// they are as well as by their paths. Nor may an output be one of baseTablePaths, the files of a
+// block table the command starts from.
 QString OutputTargetsError(const QStringList &targets, const QStringList &picturePaths,
-                           const QString &baseSheetPath, const QStringList &roles = {});
+                           const QString &baseSheetPath, const QStringList &roles = {},
+                           const QStringList &baseTablePaths = {});
 
 } // namespace tessellor

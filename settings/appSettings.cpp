@@ -32,6 +32,8 @@ TAppSettings DefaultAppSettings()
     s.SubPalettes = 0;
     s.ColourZeroGiven = false;
     s.ColourZero = 0;
+    s.BlockWidth = 0;
+    s.BlockHeight = 0;
     return s;
 }
 
@@ -63,6 +65,17 @@ QString GeometryError(int64_t chipWidth, int64_t chipHeight, int64_t chipsAcross
         return QCoreApplication::translate("AppSettings",
                                            "the chip sheet would hold more than %1 pixels")
             .arg(MaxSheetPixels);
+    return {};
+}
+
+QString BlockSizeError(int64_t width, int64_t height)
+{
+    if (width < 1 || height < 1 || width > MaxBlockSide || height > MaxBlockSide)
+        return QCoreApplication::translate("AppSettings",
+                                           "a block is 1 to %1 chips wide and high, not %2 x %3")
+            .arg(MaxBlockSide)
+            .arg(width)
+            .arg(height);
     return {};
 }
 

@@ -70,6 +70,10 @@ struct TAppSettings
     int32_t SubPalettes;  // sub-palettes at most; 0: as many as the hardware has at that depth
     bool ColourZeroGiven; // colour 0 of every sub-palette is ColourZero; else the blank colour
     uint32_t ColourZero;  // with a blank chip, else the picture's top-left pixel (0xRRGGBB)
+    // Metatiles: the grid cut into blocks of BlockWidth x BlockHeight chips, the map array holding
+    // block numbers beside a table of the blocks; 0 x 0 writes chips as they are.
+    int32_t BlockWidth;
+    int32_t BlockHeight;
 
     bool operator==(const TAppSettings &) const = default;
 };
@@ -141,6 +145,18 @@ TSheetLayout SheetLayout(const TAppSettings &settings);
 // within the limits above. An empty text when allowed, else why not (English, for the CLI and
 // errors).
 QString SheetLayoutError(const TAppSettings &settings);
+
+// Whether the map is written as blocks of chips (BlockWidth x BlockHeight).
+inline bool BlocksOn(const TAppSettings &settings)
+{
+    return settings.BlockWidth > 0 && settings.BlockHeight > 0;
+}
+
+// Largest side of a block, in chips.
+inline constexpr int32_t MaxBlockSide = 256;
+// Why blocks of width x height chips cannot be used (a side below 1 or above MaxBlockSide), or an
+// empty text.
+QString BlockSizeError(int64_t width, int64_t height);
 
 // A colour such as BlankColour as the program shows it: RRGGBB, upper case, without the "#".
 QString BlankColourText(uint32_t rgb);

@@ -1,6 +1,7 @@
 #include "settings/settingWindow.h"
 
 #include "settings/appSettings.h"
+#include "settings/blockSizeGroup.h"
 #include "settings/consoleGroup.h"
 #include "settings/engineLayoutGroup.h"
 
@@ -136,7 +137,11 @@ TSettingForm::TSettingForm(QWidget *parent)
     matchingRow->addWidget(ConsoleGroup);
     setTabOrder(ui->Edit1, ConsoleGroup->FirstControl());
     // Below the design's groups, left of the OK button, whose row has the room: a row of its own
-    // would make the dialog too high for a 1000-pixel screen at 200 %.
+    // would make the dialog too high for a 1000-pixel screen at 200 %. The blocks' group stands
+    // in that row too, right of the engines' group (inserted first, so after it in the tab order).
+    blockSize = new TBlockSizeGroup(this);
+    ui->ButtonLayout->insertWidget(0, blockSize);
+    setTabOrder(ConsoleGroup->LastControl(), blockSize->FirstControl());
     EngineLayoutGroup = new TEngineLayoutGroup(this);
     ui->ButtonLayout->insertWidget(0, EngineLayoutGroup);
     ui->ButtonLayout->setAlignment(ui->Button1, Qt::AlignBottom);
@@ -166,6 +171,7 @@ void TSettingForm::FormShow()
     ui->Edit1->setText(BlankColourText(AppSettings.BlankColour));
     ConsoleGroup->LoadSettings(AppSettings);
     EngineLayoutGroup->Load(AppSettings);
+    blockSize->Load(AppSettings);
 }
 
 bool TSettingForm::LabeledEdit1KeyPress(const QKeyEvent *event) const
@@ -264,6 +270,10 @@ void TSettingForm::Button1Click()
     QString refusal;
     QWidget *field = nullptr;
     if (!EngineLayoutGroup->Save(next, &refusal, &field)) {
+        RefuseValue(field, refusal);
+        return;
+    }
+    if (!blockSize->Save(next, &field, &refusal)) {
         RefuseValue(field, refusal);
         return;
     }

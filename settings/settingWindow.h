@@ -18,6 +18,7 @@ namespace tessellor {
 
 class TEngineLayoutGroup;
 class TConsoleGroup;
+class TBlockSizeGroup;
 
 // The settings dialog: shows AppSettings each time it opens and writes all ten values back only
 // through its OK button (Button1). There is no default or cancel button, so Escape and Enter do
@@ -55,6 +56,7 @@ private:
     // RadioButton1..4: MapOutputKind picks entry 0 or 1, MapArrayOrder entry 2 or 3.
     std::array<QRadioButton *, 4> RadioButtonTable{};
     TEngineLayoutGroup *EngineLayoutGroup = nullptr; // the groups added below the design's
+    TBlockSizeGroup *blockSize = nullptr;            // the groups added below the design's
 };
 
 extern TSettingForm *SettingForm;

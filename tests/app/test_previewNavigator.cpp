@@ -365,6 +365,47 @@ private slots:
                               .arg(2)));
     }
 
+    // With blocks on, a cell also names its block, numbered as a save numbers them, and how many
+    // blocks of the map are that block; where the grid is not whole blocks (no blank chip to fill
+    // them) nothing is added.
+    void blockInStatus()
+    {
+        AppSettings.BlockWidth = 2;
+        AppSettings.BlockHeight = 2;
+        QImage picture(48, 16, QImage::Format_RGB32); // 6 x 2 cells, 3 blocks
+        picture.fill(qRgb(0, 0, 90));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 40; x < 48; ++x)
+                picture.setPixel(x, y, qRgb(200, 0, 0));
+        Prepare(picture, 8, 8, QSize(480, 160));
+        QCOMPARE(ChipCount, 2);
+        const auto cellText = [](int c, int r, int chip) {
+            return QCoreApplication::translate("PreviewNavigator", "Cell (%1, %2): chip %3")
+                .arg(c)
+                .arg(r)
+                .arg(chip);
+        };
+        const auto pinned = [](const QString &text) {
+            return QCoreApplication::translate("PreviewNavigator", "%1 (pinned)").arg(text);
+        };
+        const auto withBlock = [](const QString &text, int block, int uses) {
+            return QCoreApplication::translate("PreviewNavigator", "%1; block %2, used %3 times")
+                .arg(text)
+                .arg(block)
+                .arg(uses);
+        };
+        const TViewMap m = navigator->ViewMap(0);
+        // Cell (2, 1): its block equals the first.
+        navigator->Pin(navigator->CellAt(Centre(m, 20, 12)));
+        QCOMPARE(panel->text(), pinned(withBlock(cellText(2, 1, 0), 0, 2)));
+        // Cell (4, 0): the third block, a new one.
+        navigator->Pin(navigator->CellAt(Centre(m, 36, 4)));
+        QCOMPARE(panel->text(), pinned(withBlock(cellText(4, 0, 0), 1, 1)));
+        AppSettings.BlockWidth = 4;
+        navigator->Pin(navigator->CellAt(Centre(m, 44, 4))); // cell (5, 0)
+        QCOMPARE(panel->text(), pinned(cellText(5, 0, 1)));
+    }
+
     // A pin belongs to the results it was made on: a new conversion drops it.
     void pinDroppedByNewConversion()
     {

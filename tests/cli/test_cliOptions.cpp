@@ -84,6 +84,12 @@ private slots:
             << "8 slots";
         QTest::newRow("one of several pictures of another type")
             << QStringList{"a.png", "b.gif"} << "b.gif";
+        QTest::newRow("--meta not a size") << QStringList{"--meta", "2by2", "a.png"} << "\"2by2\"";
+        QTest::newRow("--meta side beyond 256")
+            << QStringList{"--meta", "1x300", "a.png"} << "not 1 x 300";
+        QTest::newRow("--base-blocks empty")
+            << QStringList{"--meta", "2x2", "--base-sheet", "s.png", "--base-blocks", "", "a.png"}
+            << "--base-blocks wants a file name";
         QTest::newRow("--jobs 0") << QStringList{"--jobs", "0", "a.png"} << "from 1 to 256";
         QTest::newRow("--jobs not a number")
             << QStringList{"--jobs", "all", "a.png", "b.png"} << "\"all\"";
@@ -242,6 +248,44 @@ private slots:
         QCOMPARE(verify.MapPath, QStringLiteral("out/all.c"));
         QCOMPARE(CliOutputTargets(options), QStringList({"out/all.png", "out/all.c", "t/stage.png",
                                                          "t/stage.tsx", "t/stage.tmx"}));
+    }
+
+    // With blocks, the block table (and its orientations with flips) goes beside every binary map
+    // array instead of the map array's own orientations, and is checked with the other files.
+    void blockTablesAreTargets_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("targets");
+        QTest::newRow("one picture, flips")
+            << QStringList{"-o",  "out/all.png", "--map",  "m.bin",    "--meta",
+                           "2x3", "--flip",      "mirror", "stage.png"}
+            << QStringList{"out/all.png", "out/all.bin", "out/all.blk", "out/all.blkatt",
+                           "m.bin",       "m.blk",       "m.blkatt"};
+        QTest::newRow("one picture, C source")
+            << QStringList{"--map", "m.c", "--meta", "2x2", "--flip", "all", "stage.png"}
+            << QStringList{"m.c"};
+        QTest::newRow("packed entries carry the flips")
+            << QStringList{"--map",  "m.bin",   "--meta", "1x2",      "--flip",
+                           "mirror", "--entry", "md",     "stage.png"}
+            << QStringList{"m.bin", "m.blk"};
+        QTest::newRow("several pictures")
+            << QStringList{"--sheet", "DIR/s.png", "--map", "DIR/maps",
+                           "--meta",  "4x4",       "a.png", "b.png"}
+            << QStringList{"DIR/s.png", "DIR/maps/a.bin", "DIR/maps/a.blk", "DIR/maps/b.bin",
+                           "DIR/maps/b.blk"};
+    }
+    void blockTablesAreTargets()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, targets);
+        TCliOptions options;
+        QString error;
+        QVERIFY2(ParseCliOptions(Arguments(arguments, dir->path()), &options, &error),
+                 qPrintable(error));
+        QVERIFY(options.Settings.BlockWidth > 0 && options.Settings.BlockHeight > 0);
+        for (QString &target : targets)
+            target.replace(QLatin1String("DIR"), dir->path());
+        QCOMPARE(CliOutputTargets(options), targets);
     }
 
 private:

@@ -51,6 +51,7 @@ private slots:
     void namesAndOrder_data();
     void namesAndOrder();
     void allOrNothing();
+    void blockTableGoesWithTheMapArray();
     void refusesTheLoadedPicture();
     void syncsBeforeRenames_data();
     void syncsBeforeRenames();
@@ -196,6 +197,34 @@ void TestSaveAllData::allOrNothing()
     QVERIFY2(error.contains(blocked) && error.contains(QStringLiteral("folder")),
              qPrintable(error));
     QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("d.png"))));
+}
+
+// With blocks on, the map array holds block numbers and the block table goes beside it, in the
+// report too; a grid that is not whole blocks is refused before anything is written.
+void TestSaveAllData::blockTableGoesWithTheMapArray()
+{
+    AppSettings.BlockWidth = 1;
+    AppSettings.BlockHeight = 2;
+    // The blocks of the columns: (0 0) (1 3) (2 1).
+    QString error;
+    OutputReport.clear();
+    QVERIFY2(SaveAllData(dir->filePath("map.png"), &error), qPrintable(error));
+    QCOMPARE(ReadAll(dir->filePath("map.bin")), QByteArray::fromHex("000102"));
+    QCOMPARE(ReadAll(dir->filePath("map.blk")), QByteArray::fromHex("000001030201"));
+    QVERIFY(!QFile::exists(dir->filePath("map.blkatt")));
+    QStringList map = MapBlock(dir->filePath("map.bin"));
+    map[2] = QStringLiteral("出力サイズ：3×1");
+    const QStringList blocks{QStringLiteral("Blocks: 3 of 1 x 2 chips"),
+                             QStringLiteral("Block table: \"%1\"").arg(dir->filePath("map.blk"))};
+    QCOMPARE(OutputReport, PictureBlock(dir->filePath("map.png")) + map + blocks);
+
+    AppSettings.BlockWidth = 2;
+    OutputReport.clear();
+    QVERIFY(!SaveAllData(dir->filePath("other.png"), &error));
+    QVERIFY2(error.contains("the grid of 3 x 2 chips is not a whole number of blocks of 2 x 2"),
+             qPrintable(error));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"map.bin", "map.blk", "map.png"}));
 }
 
 void TestSaveAllData::refusesTheLoadedPicture()

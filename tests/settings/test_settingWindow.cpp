@@ -124,6 +124,8 @@ private slots:
                        0,
                        0,
                        false,
+                       0,
+                       0,
                        0};
         form->show();
         QCOMPARE(box(1)->text(), QStringLiteral("1"));
@@ -204,20 +206,22 @@ private slots:
         // Tab enters each radio pair at its checked button; the console group's controls other
         // than the console itself stand disabled until one is chosen.
         QTest::newRow("defaults") << QStringList() << QString()
-                                  << QStringList{"LabeledEdit1", "LabeledEdit2", "LabeledEdit3",
-                                                 "LabeledEdit4", "CheckBox1",    "CheckBox2",
-                                                 "RadioButton1", "RadioButton3", "Button1",
-                                                 "CheckBox3",    "ComboBox1",    "ComboBox2",
-                                                 "CheckBox4",    "Edit1",        "ConsoleFormBox",
-                                                 "MarginBox",    "SpacingBox",   "ExtrusionBox",
+                                  << QStringList{"LabeledEdit1",  "LabeledEdit2",  "LabeledEdit3",
+                                                 "LabeledEdit4",  "CheckBox1",     "CheckBox2",
+                                                 "RadioButton1",  "RadioButton3",  "Button1",
+                                                 "CheckBox3",     "ComboBox1",     "ComboBox2",
+                                                 "CheckBox4",     "Edit1",         "ConsoleFormBox",
+                                                 "MarginBox",     "SpacingBox",    "ExtrusionBox",
+                                                 "BlockCheckBox", "BlockWidthBox", "BlockHeightBox",
                                                  "LabeledEdit1"};
         QTest::newRow("second buttons")
             << QStringList{"RadioButton2", "RadioButton4"} << QString()
-            << QStringList{"LabeledEdit1", "LabeledEdit2", "LabeledEdit3",   "LabeledEdit4",
-                           "CheckBox1",    "CheckBox2",    "RadioButton2",   "RadioButton4",
-                           "Button1",      "CheckBox3",    "ComboBox1",      "ComboBox2",
-                           "CheckBox4",    "Edit1",        "ConsoleFormBox", "MarginBox",
-                           "SpacingBox",   "ExtrusionBox", "LabeledEdit1"};
+            << QStringList{"LabeledEdit1",   "LabeledEdit2", "LabeledEdit3",   "LabeledEdit4",
+                           "CheckBox1",      "CheckBox2",    "RadioButton2",   "RadioButton4",
+                           "Button1",        "CheckBox3",    "ComboBox1",      "ComboBox2",
+                           "CheckBox4",      "Edit1",        "ConsoleFormBox", "MarginBox",
+                           "SpacingBox",     "ExtrusionBox", "BlockCheckBox",  "BlockWidthBox",
+                           "BlockHeightBox", "LabeledEdit1"};
         QTest::newRow("a console chosen")
             << QStringList() << "gba"
             << QStringList{"LabeledEdit1",   "LabeledEdit2",    "LabeledEdit3",   "LabeledEdit4",
@@ -225,7 +229,8 @@ private slots:
                            "Button1",        "CheckBox3",       "ComboBox1",      "ComboBox2",
                            "CheckBox4",      "Edit1",           "ConsoleFormBox", "TileBitsBox",
                            "SubPalettesBox", "ColourZeroCheck", "ColourZeroEdit", "MarginBox",
-                           "SpacingBox",     "ExtrusionBox",    "LabeledEdit1"};
+                           "SpacingBox",     "ExtrusionBox",    "BlockCheckBox",  "BlockWidthBox",
+                           "BlockHeightBox", "LabeledEdit1"};
     }
     void tabMovesFocusInOrder()
     {
@@ -412,9 +417,46 @@ private slots:
                                        0,
                                        0,
                                        false,
+                                       0,
+                                       0,
                                        0};
         QVERIFY(AppSettings == expected);
         QVERIFY(!form->isVisible());
+    }
+
+    // The blocks' group, beside the engines' group: off by default (0 x 0), its size committed with
+    // the rest, and shown again as it was committed.
+    void blockSizeGroup()
+    {
+        auto *on = control<QCheckBox>("BlockCheckBox");
+        auto *width = control<QSpinBox>("BlockWidthBox");
+        auto *height = control<QSpinBox>("BlockHeightBox");
+        QVERIFY(!on->isChecked());
+        QCOMPARE(width->value(), 2);
+        QCOMPARE(height->value(), 2);
+        QCOMPARE(width->maximum(), MaxBlockSide);
+        control<QPushButton>("Button1")->click();
+        QCOMPARE(AppSettings.BlockWidth, 0);
+        QCOMPARE(AppSettings.BlockHeight, 0);
+
+        form->show();
+        on->setChecked(true);
+        width->setValue(4);
+        height->setValue(1);
+        control<QPushButton>("Button1")->click();
+        QCOMPARE(AppSettings.BlockWidth, 4);
+        QCOMPARE(AppSettings.BlockHeight, 1);
+        AppSettings.BlockWidth = 3;
+        AppSettings.BlockHeight = 5;
+        form->FormShow();
+        QVERIFY(on->isChecked());
+        QCOMPARE(width->value(), 3);
+        QCOMPARE(height->value(), 5);
+        // Off keeps the size shown for the next time, and writes none.
+        on->setChecked(false);
+        control<QPushButton>("Button1")->click();
+        QCOMPARE(AppSettings.BlockWidth, 0);
+        QCOMPARE(width->value(), 3);
     }
 
     // The added group: the flip mode and the blank chip, shown and committed with the rest.
