@@ -549,6 +549,29 @@ bool ReadBlockAttr(const QString &path, TMapArrayData &map, QString *error)
     return true;
 }
 
+// Packed entries taken apart in place: entries keep the chips, orientations (and, with palettes,
+// the sub-palettes) are filled beside them, and noteStray(i, bits) hears of every bit the form
+// never sets.
+template <typename NoteStray>
+void UnpackEntries(const TPackedEntry &packed, bool palettes, std::vector<uint32_t> &entries,
+                   std::vector<uint8_t> &orientations, std::vector<uint8_t> &subPalettes,
+                   const NoteStray &noteStray)
+{
+    orientations.assign(entries.size(), 0);
+    if (palettes)
+        subPalettes.assign(entries.size(), 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        uint32_t chip = 0;
+        uint8_t orientation = 0;
+        noteStray(i, StrayEntryBits(packed, entries[i], palettes));
+        UnpackEntry(packed, uint16_t(entries[i]), chip, orientation);
+        if (palettes)
+            subPalettes[i] = uint8_t(EntryPalette(packed, uint16_t(entries[i])));
+        entries[i] = chip;
+        orientations[i] = orientation;
+    }
+}
+
 // The table's entries taken apart as the map's are: a packed entry's chip and flags, and the
 // bits the writer never sets.
 bool FinishBlockTable(const QString &path, const TMapFileLayout &layout, TMapArrayData &map,
@@ -573,19 +596,8 @@ bool FinishBlockTable(const QString &path, const TMapFileLayout &layout, TMapArr
                                                        "\"%1\" declares BYTE block cells; %2 "
                                                        "entries are WORD.")
                                .arg(path, QLatin1String(packed->Name)));
-    map.BlockOrientations.assign(map.BlockChips.size(), 0);
-    if (layout.Palettes)
-        map.BlockPalettes.assign(map.BlockChips.size(), 0);
-    for (size_t i = 0; i < map.BlockChips.size(); ++i) {
-        uint32_t chip = 0;
-        uint8_t orientation = 0;
-        noteStray(i, StrayEntryBits(*packed, map.BlockChips[i], layout.Palettes));
-        UnpackEntry(*packed, uint16_t(map.BlockChips[i]), chip, orientation);
-        if (layout.Palettes)
-            map.BlockPalettes[i] = uint8_t(EntryPalette(*packed, uint16_t(map.BlockChips[i])));
-        map.BlockChips[i] = chip;
-        map.BlockOrientations[i] = orientation;
-    }
+    UnpackEntries(*packed, layout.Palettes, map.BlockChips, map.BlockOrientations,
+                  map.BlockPalettes, noteStray);
     return true;
 }
 
@@ -709,19 +721,8 @@ bool ReadMapArrayFile(const QString &path, const TMapFileLayout &layout, TMapArr
     } else {
         // A packed entry holds the chip and its flags; they are taken apart here.
         read.EntryForm = layout.EntryForm;
-        read.Orientations.assign(read.Indices.size(), 0);
-        if (layout.Palettes)
-            read.Palettes.assign(read.Indices.size(), 0);
-        for (size_t i = 0; i < read.Indices.size(); ++i) {
-            uint32_t chip = 0;
-            uint8_t orientation = 0;
-            noteStray(i, StrayEntryBits(*packed, read.Indices[i], layout.Palettes));
-            UnpackEntry(*packed, uint16_t(read.Indices[i]), chip, orientation);
-            if (layout.Palettes)
-                read.Palettes[i] = uint8_t(EntryPalette(*packed, uint16_t(read.Indices[i])));
-            read.Indices[i] = chip;
-            read.Orientations[i] = orientation;
-        }
+        UnpackEntries(*packed, layout.Palettes, read.Indices, read.Orientations, read.Palettes,
+                      noteStray);
     }
     if (layout.Blocks()) {
         read.EntryForm = layout.EntryForm;
