@@ -14,6 +14,7 @@
 #   start_window_manager          # openbox, for a test of windows in their frames
 #   load_map "$wid" "$E2E_TMP/map.png"   # File > load through the open dialog, until it shows
 #   set_chip_size "$wid" 2 2      # chip width and height through Settings > preferences
+#   save_all_data "$wid" "$E2E_TMP/gui/map.png"  # the tool button, its dialog and its report
 #   hold_app; key ...; release_app # input that waits until the program takes it, all at once
 #   wait_for_idle                 # until the program uses no processor time (a run has ended)
 #   wait_for_exit                 # sets APP_STATUS to the program's exit status
@@ -383,6 +384,30 @@ load_map() {
         "$timeout"
     focus_window "$main"
     key Escape
+}
+
+# Save all data through its tool button, the second one of the tool bar just below the menu bar
+# (it has no menu item): clicked until its dialog opens, as it is disabled while a conversion runs.
+# Types the name, then closes the report the save shows, keeping a screenshot of it (report.png).
+#   save_all_data MAIN PATH
+save_all_data() {
+    local main=$1 path=$2 report
+    wait_until "$E2E_TIMEOUT" "the save all data dialog" click_save_all_until_open "$main"
+    focus_window "$(wait_for_window '^データ保存$')"
+    type_path "$path"
+    key Return
+    report=$(wait_for_window '^出力結果$')
+    focus_window "$report"
+    screenshot "$E2E_TMP/report.png"
+    key Return
+    wait_for_no_window '^出力結果$'
+}
+
+click_save_all_until_open() {
+    xdotool search --onlyvisible --name '^データ保存$' >/dev/null 2>&1 && return 0
+    window_geometry "$1"
+    xdotool mousemove $((WINDOW_X + 38)) $((WINDOW_Y + 38)) click 1
+    window_appears '^データ保存$'
 }
 
 # Opens Settings > preferences from the main window and types the chip size: the dialog opens in

@@ -44,26 +44,7 @@ key Escape
 open_menu alt+e
 key Return
 
-# Save all data: the tool button second from the left, pressed until its dialog opens (it is
-# disabled while the conversion runs).
-TOOL_X=38
-TOOL_Y=38
-save_all_dialog_open() {
-    xdotool search --onlyvisible --name '^データ保存$' >/dev/null 2>&1 && return 0
-    window_geometry "$main"
-    xdotool mousemove $((WINDOW_X + TOOL_X)) $((WINDOW_Y + TOOL_Y)) click 1
-    window_appears '^データ保存$'
-}
-wait_until "$E2E_TIMEOUT" "the save all data dialog" save_all_dialog_open
-focus_window "$(wait_for_window '^データ保存$')"
-type_path "$E2E_TMP/gui/map.png"
-key Return
-
-report=$(wait_for_window '^出力結果$')
-focus_window "$report"
-screenshot "$E2E_TMP/report.png"
-key Return
-wait_for_no_window '^出力結果$'
+save_all_data "$main" "$E2E_TMP/gui/map.png"
 
 focus_window "$main"
 open_menu alt+f
