@@ -19,10 +19,10 @@
 namespace {
 
 // Bytes written as hexadecimal pairs, blanks between groups, "00*28" for 28 zero bytes.
-QByteArray Bytes(const QString &spec)
+QByteArray Bytes(const QString &hex)
 {
     QByteArray bytes;
-    for (const QString &group : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &group : hex.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const qsizetype star = group.indexOf(QLatin1Char('*'));
         const QByteArray unit =
             QByteArray::fromHex(group.left(star < 0 ? group.size() : star).toLatin1());
