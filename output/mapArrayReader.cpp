@@ -325,8 +325,8 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
     if (!readBody(entryBytes * 2, entryProblem, UINT32_MAX,
                   [&](size_t cell, uint32_t value) { map.Indices[cell] = value; }))
         return false;
-    if (twoArrays && entryBytes == 1) {
-        // The attributes: mapAttr of mapData's dimensions, the high byte of every entry.
+    // The head of mapAttr, which has mapData's dimensions.
+    const auto readAttrHeader = [&]() {
         if (!in.NextLine(line))
             return Fail(error, in.Error());
         int32_t attrOuter = 0, attrInner = 0;
@@ -337,6 +337,12 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
             return bad(QT_TRANSLATE_NOOP("MapArrayReader",
                                          "expected \"BYTE mapAttr[a][b]={\" with mapData's "
                                          "dimensions"));
+        return true;
+    };
+    if (twoArrays && entryBytes == 1) {
+        // The attributes: mapAttr of mapData's dimensions, the high byte of every entry.
+        if (!readAttrHeader())
+            return false;
         if (!readBody(2, entryProblem, UINT32_MAX,
                       [&](size_t cell, uint32_t value) { map.Indices[cell] |= value << 8; }))
             return false;
@@ -344,16 +350,8 @@ bool ReadCSource(const QString &path, const QByteArray &bytes, const TMapFileLay
     }
     if (layout.Orientations && !layout.Blocks()) {
         // mapAttr: the same dimensions, one "0x%02X" byte a cell.
-        if (!in.NextLine(line))
-            return Fail(error, in.Error());
-        int32_t attrOuter = 0, attrInner = 0;
-        if (!CSourceReader::Take(line, "BYTE mapAttr[") ||
-            !CSourceReader::TakeCount(line, attrOuter) || !CSourceReader::Take(line, "][") ||
-            !CSourceReader::TakeCount(line, attrInner) || !CSourceReader::Take(line, "]={") ||
-            !line.isEmpty() || attrOuter != outer || attrInner != inner)
-            return bad(QT_TRANSLATE_NOOP("MapArrayReader",
-                                         "expected \"BYTE mapAttr[a][b]={\" with mapData's "
-                                         "dimensions"));
+        if (!readAttrHeader())
+            return false;
         map.Orientations.assign(size_t(columns) * size_t(rows), 0);
         if (!readBody(
                 2, QT_TRANSLATE_NOOP("MapArrayReader", "expected an orientation from 0x00 to 0x07"),
