@@ -1,6 +1,7 @@
 #include "about/versionWindow.h"
 
 #include "about/fileVersionInfo.h"
+#include "about/iconResources.h"
 #include "about/supportLinks.h"
 #include "settings/uiFont.h"
 
@@ -11,13 +12,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-
-// The icons live in the static window library, whose resource initialiser the linker would
-// otherwise drop; the about box may be made before the main window has loaded them.
-static void InitIconResources()
-{
-    Q_INIT_RESOURCE(icons);
-}
 
 namespace tessellor {
 
@@ -52,7 +46,7 @@ TVersionForm::TVersionForm(const QString &exePath, QWidget *parent)
     ui->Label1->setFont(title);
 
     // The same picture as the application icon, at 64 x 64.
-    InitIconResources();
+    LoadIconResources();
     ui->Image1->setPixmap(QPixmap(QStringLiteral(":/icons/tessellor-64.png")));
 
     for (QLabel *link : {ui->Label7, ui->Label8}) {

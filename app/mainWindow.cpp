@@ -1,5 +1,6 @@
 #include "app/mainWindow.h"
 
+#include "about/iconResources.h"
 #include "app/chipSheetLoad.h"
 #include "app/errorBox.h"
 #include "app/mainControls.h"
@@ -40,13 +41,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-
-// The icons are compiled into the static window library, whose resource initialiser the linker
-// would otherwise drop.
-static void InitIconResources()
-{
-    Q_INIT_RESOURCE(icons);
-}
 
 namespace tessellor {
 
@@ -169,7 +163,7 @@ TMainForm::TMainForm(QWidget *parent)
     , ui(std::make_unique<Ui::TMainForm>())
     , d(std::make_unique<Private>(*this, static_cast<TLoadScreen &>(*this), this))
 {
-    InitIconResources();
+    LoadIconResources();
     MainForm = this;
     ui->setupUi(this);
     setFont(ChooseUiFont());

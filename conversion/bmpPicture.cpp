@@ -1,5 +1,6 @@
 #include "conversion/bmpPicture.h"
 
+#include "conversion/littleEndian.h"
 #include "conversion/loadControl.h"
 
 #include <QCoreApplication>
@@ -11,16 +12,6 @@
 namespace tessellor {
 
 namespace {
-
-uint32_t Le16(const uchar *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-}
-
-uint32_t Le32(const uchar *p)
-{
-    return Le16(p) | Le16(p + 2) << 16;
-}
 
 QString Damaged()
 {

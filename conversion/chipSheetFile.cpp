@@ -17,11 +17,6 @@ namespace tessellor {
 
 namespace {
 
-QString Quoted(const QString &path)
-{
-    return QLatin1Char('"') + AbsoluteFileName(path) + QLatin1Char('"');
-}
-
 SheetLoadResult Refuse(QString *error, const QString &text, SheetLoadResult result)
 {
     if (error)
@@ -41,7 +36,7 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
                           "The chip sheet %1 is a JPEG: its compression changes the colours of "
                           "the chips, so they would no longer match the map. Use the sheet "
                           "written as PNG or BMP.")
-                          .arg(Quoted(path)),
+                          .arg(QuotedFileName(path)),
                       SheetLoadResult::Unusable);
     QString geometry = GeometryError(AppSettings);
     if (geometry.isEmpty())
@@ -59,13 +54,13 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
             error,
             QCoreApplication::translate(
                 "ChipSheetFile", "The chip sheet %1 is not named as a picture (.bmp or .png).")
-                .arg(Quoted(path)),
+                .arg(QuotedFileName(path)),
             SheetLoadResult::Unusable);
     case LoadResult::Failed:
         return Refuse(
             error,
             QCoreApplication::translate("ChipSheetFile", "Cannot read the chip sheet %1: %2")
-                .arg(Quoted(path), reason),
+                .arg(QuotedFileName(path), reason),
             SheetLoadResult::Failed);
     }
 
@@ -90,7 +85,7 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
                           "The chip sheet %1 is %2 pixels wide, but %3 chips of %4 pixels to a "
                           "row%6 make %5: give the chip size, slots and layout it was written "
                           "with.")
-                          .arg(Quoted(path))
+                          .arg(QuotedFileName(path))
                           .arg(picture.width())
                           .arg(AppSettings.ChipsAcross)
                           .arg(AppSettings.ChipWidth)
@@ -104,7 +99,7 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
                           "The chip sheet %1 is %2 pixels high, taller than the %3 pixels of %4 "
                           "rows of %5-pixel chips%6: give the chip size, slots and layout it was "
                           "written with.")
-                          .arg(Quoted(path))
+                          .arg(QuotedFileName(path))
                           .arg(picture.height())
                           .arg(height)
                           .arg(AppSettings.ChipsDown)
@@ -125,7 +120,7 @@ SheetLoadResult ReadChipSheetPicture(const QString &path, QImage *sheet, QString
                               "The chip sheet %1 is %2 pixels high, which is no whole number of "
                               "rows of %3-pixel chips%4: give the chip size, slots and layout it "
                               "was written with.")
-                              .arg(Quoted(path))
+                              .arg(QuotedFileName(path))
                               .arg(picture.height())
                               .arg(AppSettings.ChipHeight)
                               .arg(layoutText),
@@ -216,7 +211,7 @@ SheetLoadResult LoadChipSheet(const QString &path, int32_t count, QString *error
             error,
             QCoreApplication::translate("ChipSheetFile",
                                         "The chip sheet %1 has %2 slots; it cannot hold %3 chips.")
-                .arg(Quoted(path))
+                .arg(QuotedFileName(path))
                 .arg(capacity)
                 .arg(count),
             SheetLoadResult::Unusable);

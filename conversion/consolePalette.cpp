@@ -35,7 +35,6 @@ int32_t TConsolePalette::Merged() const
 
 namespace {
 
-constexpr int TileSide = 8;
 constexpr uint32_t FreeColour = 0xFFFFFFFFu;
 
 uint64_t SetHash(const std::vector<uint32_t> &set)

@@ -4,6 +4,7 @@
 
 #include "conversion/bmpPicture.h"
 #include "conversion/pictureFile.h"
+#include "conversion/systemReason.h"
 #include "settings/fileNames.h"
 
 #include <QBuffer>
@@ -196,11 +197,6 @@ private:
     const QByteArray &bytes;
     TLoadControl *control;
 };
-
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
-}
 
 QString NotRegularReason(mode_t mode)
 {

@@ -1,5 +1,7 @@
 #include "conversion/pictureFile.h"
 
+#include "conversion/littleEndian.h"
+
 #include <QCoreApplication>
 #include <QIODevice>
 
@@ -18,16 +20,6 @@ QString TooShort(int64_t fileSize, const TPictureHeader &header, const char *for
         .arg(header.Width)
         .arg(header.Height)
         .arg(QLatin1String(format));
-}
-
-uint32_t Le16(const uchar *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-}
-
-uint32_t Le32(const uchar *p)
-{
-    return Le16(p) | Le16(p + 2) << 16;
 }
 
 uint32_t Be16(const uchar *p)

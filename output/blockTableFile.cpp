@@ -1,6 +1,7 @@
 #include "output/blockTableFile.h"
 
 #include "output/cArrayText.h"
+#include "output/fail.h"
 #include "output/mapArrayFile.h"
 #include "output/mapEntries.h"
 #include "output/outputBatch.h"
@@ -15,14 +16,7 @@ namespace tessellor {
 
 namespace {
 
-bool Fail(QString *reason, const QString &text)
-{
-    if (reason)
-        *reason = text;
-    return false;
-}
-
-bool Refuse(QString *error, const QString &path, const QString &reason)
+bool RefuseTable(QString *error, const QString &path, const QString &reason)
 {
     return Fail(error, QCoreApplication::translate("BlockTableFile",
                                                    "Cannot write the block table file \"%1\": %2")
@@ -42,7 +36,7 @@ bool StageBlockFiles(TOutputBatch &batch, const QString &tablePath, const TBlock
     QString reason;
     QFile *file = batch.Open(tablePath, &reason);
     if (!file || !WriteBlockTable(*file, table, chipCount, settings, &reason))
-        return Refuse(error, tablePath, reason);
+        return RefuseTable(error, tablePath, reason);
     batch.Report
         << QCoreApplication::translate("BlockTableFile", "Block table: \"%1\"").arg(tablePath);
     if (!BlockTableHasOrientations(mapFlips, settings))
@@ -50,7 +44,7 @@ bool StageBlockFiles(TOutputBatch &batch, const QString &tablePath, const TBlock
     const QString attrPath = BlockAttrPath(tablePath);
     QFile *attrFile = batch.Open(attrPath, &reason);
     if (!attrFile || !WriteBlockAttr(*attrFile, table, &reason))
-        return Refuse(error, attrPath, reason);
+        return RefuseTable(error, attrPath, reason);
     batch.Report << QCoreApplication::translate("BlockTableFile", "Block orientations: \"%1\"")
                         .arg(attrPath);
     return true;
@@ -211,7 +205,7 @@ bool StageBlockTableForm(TOutputBatch &batch, const QString &tablePath, const TO
                                settings, source.Map.FlipMode, error);
     const QString refusal = BlocksRefusal(source.Map, settings);
     if (!refusal.isEmpty())
-        return Refuse(error, tablePath, refusal);
+        return RefuseTable(error, tablePath, refusal);
     TBlockTable table(settings.BlockWidth, settings.BlockHeight);
     CutIntoBlocks(source.Map, table);
     return StageBlockFiles(batch, tablePath, table, source.Sheet.ChipCount, settings,

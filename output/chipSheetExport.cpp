@@ -59,7 +59,7 @@ QString NothingToWrite()
                                        "there are no chips to write; convert the map first.");
 }
 
-QString CannotWrite(const QString &path, const QString &reason)
+QString CannotWriteSheet(const QString &path, const QString &reason)
 {
     return QCoreApplication::translate("ChipSheetExport",
                                        "Cannot write the chip sheet picture \"%1\": %2")
@@ -183,7 +183,7 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, const TSheetToWrit
     QFile *file = reason.isEmpty() ? batch.Open(path, &reason) : nullptr;
     if (!file || !WriteChipSheet(*file, ImageFormatOf(extension), sheet, settings, &reason)) {
         if (error)
-            *error = CannotWrite(path, reason);
+            *error = CannotWriteSheet(path, reason);
         return false;
     }
 

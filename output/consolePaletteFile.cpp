@@ -2,6 +2,7 @@
 
 #include "conversion/chipSheet.h"
 #include "conversion/consolePalette.h"
+#include "output/fail.h"
 #include "output/outputBatch.h"
 #include "output/outputForms.h"
 #include "settings/fileNames.h"
@@ -26,14 +27,7 @@ uint32_t FromChannels(uint32_t r, uint32_t g, uint32_t b, int32_t bits)
     return (r << up) << 16 | (g << up) << 8 | (b << up);
 }
 
-bool Fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-QString CannotWrite(const QString &path, const QString &reason)
+QString CannotWritePalette(const QString &path, const QString &reason)
 {
     return QCoreApplication::translate("ConsolePaletteFile", "Cannot write the palette \"%1\": %2")
         .arg(QFileInfo(path).absoluteFilePath(), reason);
@@ -269,7 +263,7 @@ bool StagePalette(TOutputBatch &batch, const QString &path, const TConsolePalett
     if (!file ||
         !WritePalette(*file, kind, *palette, QFileInfo(path).completeBaseName(), &reason)) {
         if (error)
-            *error = CannotWrite(path, reason);
+            *error = CannotWritePalette(path, reason);
         return false;
     }
     const QString form = kind == TPaletteFileKind::Gimp

@@ -14,24 +14,22 @@ namespace tessellor {
 
 namespace {
 
-constexpr int Side = 8;
-
 // Bit plane k of row y: bit 7 the left pixel.
 uint8_t Plane(const uint8_t *pixels, int y, int k)
 {
     uint8_t byte = 0;
-    for (int x = 0; x < Side; ++x)
-        byte = uint8_t(byte | ((pixels[y * Side + x] >> k) & 1) << (7 - x));
+    for (int x = 0; x < TileSide; ++x)
+        byte = uint8_t(byte | ((pixels[y * TileSide + x] >> k) & 1) << (7 - x));
     return byte;
 }
 
 void AddPlane(uint8_t *pixels, int y, int k, uchar byte)
 {
-    for (int x = 0; x < Side; ++x)
-        pixels[y * Side + x] = uint8_t(pixels[y * Side + x] | ((byte >> (7 - x)) & 1) << k);
+    for (int x = 0; x < TileSide; ++x)
+        pixels[y * TileSide + x] = uint8_t(pixels[y * TileSide + x] | ((byte >> (7 - x)) & 1) << k);
 }
 
-QString CannotWrite(const QString &path, const QString &reason)
+QString CannotWriteTiles(const QString &path, const QString &reason)
 {
     return QCoreApplication::translate("ConsoleTiles", "Cannot write the tiles \"%1\": %2")
         .arg(QFileInfo(path).absoluteFilePath(), reason);
@@ -61,7 +59,7 @@ void EncodeTile(const TConsoleHardware &hardware, int32_t bits, const uint8_t *p
             out[i] = char((pixels[2 * i] & 15) << 4 | (pixels[2 * i + 1] & 15));
         return;
     case MapEntrySms:
-        for (int y = 0; y < Side; ++y) {
+        for (int y = 0; y < TileSide; ++y) {
             for (int k = 0; k < 4; ++k)
                 out[y * 4 + k] = char(Plane(pixels, y, k));
         }
@@ -69,7 +67,7 @@ void EncodeTile(const TConsoleHardware &hardware, int32_t bits, const uint8_t *p
     default:
         // snes and gbc: plane pairs, each pair's rows 0 to 7 before the next pair.
         for (int pair = 0; pair < bits / 2; ++pair) {
-            for (int y = 0; y < Side; ++y) {
+            for (int y = 0; y < TileSide; ++y) {
                 out[pair * 16 + y * 2] = char(Plane(pixels, y, 2 * pair));
                 out[pair * 16 + y * 2 + 1] = char(Plane(pixels, y, 2 * pair + 1));
             }
@@ -99,14 +97,14 @@ void DecodeTile(const TConsoleHardware &hardware, int32_t bits, const uchar *byt
         }
         return;
     case MapEntrySms:
-        for (int y = 0; y < Side; ++y) {
+        for (int y = 0; y < TileSide; ++y) {
             for (int k = 0; k < 4; ++k)
                 AddPlane(pixels, y, k, bytes[y * 4 + k]);
         }
         return;
     default:
         for (int pair = 0; pair < bits / 2; ++pair) {
-            for (int y = 0; y < Side; ++y) {
+            for (int y = 0; y < TileSide; ++y) {
                 AddPlane(pixels, y, 2 * pair, bytes[pair * 16 + y * 2]);
                 AddPlane(pixels, y, 2 * pair + 1, bytes[pair * 16 + y * 2 + 1]);
             }
@@ -171,12 +169,12 @@ bool WriteTiles(QIODevice &device, const TSheetToWrite &sheet, const TAppSetting
     QByteArray bytes(qsizetype(sheet.ChipCount) * size, Qt::Uninitialized);
     uint8_t pixels[TilePixels];
     for (int32_t k = 0; k < sheet.ChipCount; ++k) {
-        const TSlotOrigin at = SlotOrigin(uint32_t(k), settings.ChipsAcross, Side, Side);
-        for (int y = 0; y < Side; ++y) {
-            for (int x = 0; x < Side; ++x) {
+        const TSlotOrigin at = SlotOrigin(uint32_t(k), settings.ChipsAcross, TileSide, TileSide);
+        for (int y = 0; y < TileSide; ++y) {
+            for (int x = 0; x < TileSide; ++x) {
                 // Silver where the cell lay beyond its picture: no entry, so colour 0.
                 const uint32_t v = ReadPixel(tiles, int(at.X + x), int(at.Y + y));
-                pixels[y * Side + x] = (v & 0xFFFF00u) == 0 ? uint8_t(v) : 0;
+                pixels[y * TileSide + x] = (v & 0xFFFF00u) == 0 ? uint8_t(v) : 0;
             }
         }
         EncodeTile(*depth.Hardware, depth.Bits, pixels, bytes.data() + qsizetype(k) * size);
@@ -194,7 +192,7 @@ bool StageTiles(TOutputBatch &batch, const QString &path, const TSheetToWrite &s
     QFile *file = reason.isEmpty() ? batch.Open(path, &reason) : nullptr;
     if (!file || !WriteTiles(*file, sheet, settings, &reason)) {
         if (error)
-            *error = CannotWrite(path, reason);
+            *error = CannotWriteTiles(path, reason);
         return false;
     }
     const TConsoleDepth depth = ConsoleDepthOf(settings);

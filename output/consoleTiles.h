@@ -16,7 +16,7 @@ class TOutputBatch;
 struct TSheetToWrite;
 
 // Pixels of a tile, row by row from the top, each row from the left: entries of its sub-palette.
-inline constexpr int TilePixels = 64;
+inline constexpr int TilePixels = TileSide * TileSide;
 
 // The bytes of one 8 x 8 tile of bits a pixel as hardware's video chip stores it:
 // - gba: 4 bits a pixel, 4 bytes a row, the low nibble the left pixel; 8 bits: a byte a pixel.

@@ -16,8 +16,6 @@ namespace tessellor {
 
 namespace {
 
-constexpr int Side = 8;
-
 TRebuildResult CellDifference(int32_t c, int32_t r, uint32_t chip, const QString &message)
 {
     TRebuildResult result;
@@ -81,7 +79,7 @@ TRebuildResult VerifyConsoleFiles(const QString &tilesPath, const QString &palet
                                ? pictureImage
                                : pictureImage.convertToFormat(QImage::Format_RGB32);
     const int32_t width = picture.width(), height = picture.height();
-    const int32_t columns = CellsCovering(width, Side), rows = CellsCovering(height, Side);
+    const int32_t columns = CellsCovering(width, TileSide), rows = CellsCovering(height, TileSide);
     TMapFileLayout layout;
     layout.Columns = columns;
     layout.Rows = rows;
@@ -163,11 +161,11 @@ TRebuildResult VerifyConsoleFiles(const QString &tilesPath, const QString &palet
                         .arg(palettes));
             DecodeTile(hardware, depth.Bits, tileData + qsizetype(k) * tileSize, tile);
             const uint8_t o = map.OrientationAt(c, r);
-            for (int32_t y = r * Side; y < std::min(r * Side + Side, height); ++y) {
-                for (int32_t x = c * Side; x < std::min(c * Side + Side, width); ++x) {
+            for (int32_t y = r * TileSide; y < std::min(r * TileSide + TileSide, height); ++y) {
+                for (int32_t x = c * TileSide; x < std::min(c * TileSide + TileSide, width); ++x) {
                     const TChipPoint from =
-                        OrientedSource(o, x - c * Side, y - r * Side, Side, Side);
-                    const uint8_t entry = tile[from.Y * Side + from.X];
+                        OrientedSource(o, x - c * TileSide, y - r * TileSide, TileSide, TileSide);
+                    const uint8_t entry = tile[from.Y * TileSide + from.X];
                     const uint32_t shown =
                         entry == 0 ? colours[0] : colours[size_t(s) * depth.Entries + entry];
                     const uint32_t drawn = ReadPixel(picture, x, y);

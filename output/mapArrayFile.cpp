@@ -4,6 +4,7 @@
 #include "output/blockTableFile.h"
 #include "output/cArrayText.h"
 #include "output/dialogFilters.h"
+#include "output/fail.h"
 #include "output/mapEntries.h"
 #include "output/outputBatch.h"
 #include "output/outputForms.h"
@@ -21,23 +22,16 @@ namespace tessellor {
 
 namespace {
 
-QString CannotWrite(const QString &path, const QString &reason)
+QString CannotWriteMapArray(const QString &path, const QString &reason)
 {
     return QCoreApplication::translate("MapArrayFile", "Cannot write the map array file \"%1\": %2")
         .arg(QFileInfo(path).absoluteFilePath(), reason);
 }
 
-bool Refuse(QString *error, const QString &path, const QString &reason)
+bool RefuseMapArray(QString *error, const QString &path, const QString &reason)
 {
     if (error)
-        *error = CannotWrite(path, reason);
-    return false;
-}
-
-bool Fail(QString *reason, const QString &text)
-{
-    if (reason)
-        *reason = text;
+        *error = CannotWriteMapArray(path, reason);
     return false;
 }
 
@@ -316,7 +310,7 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWri
     if (refusal.isEmpty() && blocks)
         refusal = BlockNumbersRefusal(*blocks, settings);
     if (!refusal.isEmpty())
-        return Refuse(error, path, refusal);
+        return RefuseMapArray(error, path, refusal);
 
     // Written beside the target and renamed over it only when complete, so a failure keeps the
     // old file and never leaves half a map.
@@ -324,7 +318,7 @@ bool StageMapArrayFile(TOutputBatch &batch, const QString &path, const TMapToWri
     QString reason;
     QFile *file = batch.Open(path, &reason);
     if (!file || !WriteAllowedMapArray(*file, text, map, chipCount, settings, blocks, &reason))
-        return Refuse(error, path, reason);
+        return RefuseMapArray(error, path, reason);
 
     const TPackedEntry *packed = PackedEntryFor(settings.MapEntryForm);
     // With blocks the file is a map of blocks, its entries as wide as the block count needs.
@@ -366,7 +360,7 @@ bool StageMapAttr(TOutputBatch &batch, const QString &attrPath, const TMapToWrit
     QString reason;
     QFile *attrFile = batch.Open(attrPath, &reason);
     if (!attrFile || !WriteMapAttr(*attrFile, map, settings, &reason))
-        return Refuse(error, attrPath, reason);
+        return RefuseMapArray(error, attrPath, reason);
     batch.Report
         << QCoreApplication::translate("MapArrayFile", "Orientations: \"%1\"").arg(attrPath);
     return true;
@@ -427,7 +421,7 @@ bool StageMapArrayOf(TOutputBatch &batch, const QString &path, const TOutputSour
     // The window's map alone: its own blocks, numbered from the first.
     const QString refusal = BlocksRefusal(source.Map, settings);
     if (!refusal.isEmpty())
-        return Refuse(error, path, refusal);
+        return RefuseMapArray(error, path, refusal);
     TBlockTable table(settings.BlockWidth, settings.BlockHeight);
     const TBlockMap blocks = CutIntoBlocks(source.Map, table);
     const TBlocksToWrite toWrite{table, blocks};

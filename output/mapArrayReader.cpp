@@ -1,6 +1,7 @@
 #include "output/mapArrayReader.h"
 
 #include "output/blockTableFile.h"
+#include "output/fail.h"
 #include "output/mapEntries.h"
 #include "settings/fileNames.h"
 
@@ -17,13 +18,6 @@
 namespace tessellor {
 
 namespace {
-
-bool Fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 // Entry number of cell (c, r) in a file's entry order.
 size_t EntryNumber(int32_t c, int32_t r, int32_t columns, int32_t rows, int32_t order)

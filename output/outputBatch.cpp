@@ -1,5 +1,6 @@
 #include "output/outputBatch.h"
 
+#include "conversion/systemReason.h"
 #include "output/outputTargets.h"
 
 #include <QCoreApplication>
@@ -38,11 +39,6 @@ struct TOutputBatch::TStagedFile
 };
 
 namespace {
-
-QString SystemReason(int reason)
-{
-    return QString::fromLocal8Bit(std::strerror(reason)) + QLatin1Char('.');
-}
 
 template <typename Files> QString QuotedList(const Files &files, size_t from, size_t to)
 {

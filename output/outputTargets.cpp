@@ -18,11 +18,6 @@ namespace tessellor {
 
 namespace {
 
-QString Quoted(const QString &path)
-{
-    return QLatin1Char('"') + AbsoluteFileName(path) + QLatin1Char('"');
-}
-
 // What identifies the file a path leads to: device and inode when it exists, else the resolved
 // folder and the name (two names for one file that does not exist yet).
 struct TFileIdentity
@@ -61,7 +56,7 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
         *refusal = QCoreApplication::translate("OutputTargets",
                                                "Cannot write %1: its name is not valid UTF-8; "
                                                "choose a name in UTF-8 for the files written.")
-                       .arg(Quoted(path));
+                       .arg(QuotedFileName(path));
         return std::nullopt;
     }
     TFileIdentity identity;
@@ -72,7 +67,7 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
             *refusal =
                 QCoreApplication::translate(
                     "OutputTargets", "Cannot write %1: it is %2; only regular files are replaced.")
-                    .arg(Quoted(path), KindOf(status.st_mode));
+                    .arg(QuotedFileName(path), KindOf(status.st_mode));
             return std::nullopt;
         }
         identity.Exists = true;
@@ -83,7 +78,7 @@ std::optional<TFileIdentity> Identify(const QString &path, QString *refusal)
     if (errno != ENOENT) {
         // A name too long, a file in place of a folder: the writer would fail the same way.
         *refusal = QCoreApplication::translate("OutputTargets", "Cannot write %1: %2.")
-                       .arg(Quoted(path), QString::fromLocal8Bit(std::strerror(errno)));
+                       .arg(QuotedFileName(path), QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
     }
     const QFileInfo info(followed);
@@ -154,7 +149,7 @@ QString OutputTargetsError(const QStringList &targets, const QStringList &pictur
                             : QCoreApplication::translate(
                                   "OutputTargets",
                                   "Cannot write %1: it is the map picture being converted (%2)."))
-                    .arg(Quoted(targets[i]), Quoted(input.Path));
+                    .arg(QuotedFileName(targets[i]), QuotedFileName(input.Path));
         }
         for (size_t j = 0; j < seen.size(); ++j) {
             if (!(seen[j] == *identity))
@@ -165,16 +160,17 @@ QString OutputTargetsError(const QStringList &targets, const QStringList &pictur
                            "OutputTargets",
                            "Cannot write %1 and %2: they are the same file, and each output needs "
                            "a file of its own.")
-                    .arg(Quoted(first), Quoted(targets[i]));
+                    .arg(QuotedFileName(first), QuotedFileName(targets[i]));
             if (AbsoluteFileName(first) == AbsoluteFileName(targets[i]))
                 return QCoreApplication::translate(
                            "OutputTargets", "Cannot write %1 both as %2 and as %3: each output "
                                             "needs a file of its own.")
-                    .arg(Quoted(first), roles[qsizetype(j)], roles[i]);
+                    .arg(QuotedFileName(first), roles[qsizetype(j)], roles[i]);
             return QCoreApplication::translate(
                        "OutputTargets", "Cannot write %1 as %2 and %3 as %4: they are the same "
                                         "file, and each output needs a file of its own.")
-                .arg(Quoted(first), roles[qsizetype(j)], Quoted(targets[i]), roles[i]);
+                .arg(QuotedFileName(first), roles[qsizetype(j)], QuotedFileName(targets[i]),
+                     roles[i]);
         }
         seen.push_back(*identity);
     }

@@ -5,6 +5,7 @@
 #include "conversion/sheetLayout.h"
 #include "output/chipSheetExport.h"
 #include "output/dialogFilters.h"
+#include "output/fail.h"
 #include "output/mapArrayFile.h"
 #include "output/outputBatch.h"
 #include "output/outputForms.h"
@@ -32,13 +33,6 @@ const QString TmxFormatVersion = QStringLiteral("1.8");
 // Tiled keeps flip and rotation flags in the top four bits of a tile id.
 constexpr uint32_t FirstFlaggedGid = 0x10000000u;
 
-bool Fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 // A .tmj name is the Tiled JSON map's (TiledJsonForm).
 QString MustEndInTmx()
 {
@@ -46,7 +40,7 @@ QString MustEndInTmx()
                                        "the name must end in .tmx (or .tmj for a Tiled JSON map).");
 }
 
-QString Quoted(const QString &path)
+QString InQuotes(const QString &path)
 {
     return QLatin1Char('"') + path + QLatin1Char('"');
 }
@@ -302,7 +296,7 @@ void AppendTiledReport(TOutputBatch &batch, const QStringList &paths, int32_t co
     const QString nameLine = QString::fromUtf8("ファイル名：");
     batch.Report.append(QString::fromUtf8("Tiledマップ出力結果"));
     for (const QString &path : paths)
-        batch.Report.append(nameLine + Quoted(path));
+        batch.Report.append(nameLine + InQuotes(path));
     batch.Report.append(ReportLine("出力サイズ：%1×%2", columns, rows));
     batch.Report.append(ReportLine("チップサイズ：%1×%2", settings.ChipWidth, settings.ChipHeight));
     batch.Report.append(QStringLiteral("\n"));

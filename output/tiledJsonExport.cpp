@@ -2,6 +2,7 @@
 
 #include "conversion/chipSheet.h"
 #include "output/chipSheetExport.h"
+#include "output/fail.h"
 #include "output/outputBatch.h"
 #include "output/outputForms.h"
 #include "output/tiledExport.h"
@@ -24,13 +25,6 @@ namespace {
 // that format, so that no Tiled since warns of a file from a newer one.
 constexpr const char *JsonFormatVersion = "1.8";
 constexpr const char *JsonTiledVersion = "1.8.0";
-
-bool Fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 QString MustEndInTmj()
 {

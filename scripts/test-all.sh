@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test:
-#   build/      the release build: unit, widget, command-line and end-to-end tests, and the tests
-#               marked MEMCHECK once more under valgrind memcheck (a slice of their random
-#               rounds);
-#   build-asan/ the library, tessellor-cli and the tests without widgets, built with
-#               AddressSanitizer and UndefinedBehaviorSanitizer. It is built with make, CMake's
-#               default generator, and build/ with Ninja, so that CI proves both build.
-# Tests run two at a time, as the build does, end-to-end tests included (each has an X server of its
-# own). The sanitizer tree builds, at a lower priority, while the release tests run: much of their
-# time is spent waiting for windows and programs, with a processor to spare.
+# Installs what is missing, builds and runs every test in build/: unit, widget, command-line and
+# end-to-end tests, and the tests marked MEMCHECK once more under valgrind memcheck. It builds with
+# make, CMake's default generator (the developers' trees use Ninja), so that CI proves it builds
+# every target; each directory's sources are compiled as a few combined files (a unity build),
+# which halves the library's build time.
+#
+# The end-to-end tests need only the two programs and spend most of their time waiting for windows:
+# they run while the tests and benchmarks build, the other tests after.
+#
+# scripts/test-sanitizers.sh builds and runs the tests once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer (and ThreadSanitizer on request); run it after changing code that
+# reads files.
 # Stops at the first stage that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,24 +23,24 @@ stage() {
 }
 
 stage scripts/install-deps.sh
-stage cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-stage cmake -S . -B build-asan -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELLOR_SANITIZE=ON
-stage cmake --build build -j2
+stage cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON
+stage cmake --build build -j2 --target tessellor tessellor-cli
 
-asan_log=build-asan/build.log
-# A process group of its own (job control on), so that it can be stopped whole should the release
-# tests fail.
+e2e_log=build/e2e.log
+# A process group of its own (job control on), so that it can be stopped whole should the build
+# fail.
 set -m
-stage nice -n 10 cmake --build build-asan -j2 >"$asan_log" 2>&1 &
-asan_build=$!
+stage ctest --test-dir build -L e2e -j2 --output-on-failure >"$e2e_log" 2>&1 &
+e2e=$!
 set +m
-trap 'kill -- -$asan_build 2>/dev/null || true' EXIT
-stage ctest --test-dir build -j2 --output-on-failure
-if ! wait $asan_build; then
-    cat "$asan_log"
-    echo "The sanitizer build failed." >&2
+trap 'kill -- -$e2e 2>/dev/null || true' EXIT
+stage cmake --build build -j2
+e2e_status=0
+wait $e2e || e2e_status=$?
+trap - EXIT
+cat "$e2e_log"
+if [ "$e2e_status" -ne 0 ]; then
+    echo "End-to-end tests failed." >&2
     exit 1
 fi
-trap - EXIT
-tail -n 1 "$asan_log"
-stage ctest --test-dir build-asan -j2 --output-on-failure
+stage ctest --test-dir build -LE e2e -j2 --output-on-failure

@@ -8,6 +8,9 @@
 
 namespace tessellor {
 
+// A console tile is 8 x 8 pixels on every machine here.
+inline constexpr int TileSide = 8;
+
 // What a console's video chip stores for the background of its tile map entry form: the depths its
 // tiles may have, its sub-palettes and the bits of each colour channel.
 struct TConsoleHardware

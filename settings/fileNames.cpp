@@ -131,6 +131,11 @@ QString AbsoluteFileName(const QString &path)
     return QDir::cleanPath(FileNameFromBytes(QByteArray(folder)) + QLatin1Char('/') + path);
 }
 
+QString QuotedFileName(const QString &path)
+{
+    return QLatin1Char('"') + AbsoluteFileName(path) + QLatin1Char('"');
+}
+
 QString FileNameOnDisk(const QString &name)
 {
     struct stat status;

@@ -38,6 +38,9 @@ QByteArray FileNameBytes(const QString &name);
 // absoluteFilePath would, but keeping the bytes FileNameFromBytes escaped: messages name files.
 QString AbsoluteFileName(const QString &path);
 
+// AbsoluteFileName(path) in double quotes, as messages name a file.
+QString QuotedFileName(const QString &path);
+
 // The name a file really has, for a name that Qt's decoding gave (a dialog's, a folder listing's):
 // where bytes that are not UTF-8 became U+FFFD and the name leads nowhere, the one entry of each
 // folder that decodes to it, kept byte for byte as FileNameFromBytes does. Any other name, or one
