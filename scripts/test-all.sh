@@ -23,8 +23,7 @@ stage() {
 }
 
 stage scripts/install-deps.sh
-stage cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
-      -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
+stage cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON
 stage cmake --build build -j2 --target tessellor tessellor-cli
 
 e2e_log=build/e2e.log
