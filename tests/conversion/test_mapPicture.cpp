@@ -1,6 +1,5 @@
 #include "conversion/mapPicture.h"
 
-#include "memcheck.h"
 #include "pictureBytes.h"
 
 #include <QBuffer>
@@ -622,10 +621,8 @@ void TestMapPicture::cancelledWhileDecoding_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("data");
-    // Big enough that its decode takes far longer than the watcher below needs to see it begin
-    // (valgrind slows both alike, and encoding the big one there took most of its run).
-    const int side = UnderMemcheck() ? 500 : 2000;
-    QImage noise(side, side, QImage::Format_RGB32);
+    // Big enough that its decode takes far longer than the watcher below needs to see it begin.
+    QImage noise(2000, 2000, QImage::Format_RGB32);
     quint32 seed = 1;
     for (int y = 0; y < noise.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(noise.scanLine(y));
