@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test in build/: unit, widget, command-line and
-# end-to-end tests, and the tests marked MEMCHECK once more under valgrind memcheck. It builds with
-# make, CMake's default generator (the developers' trees use Ninja), so that CI proves it builds
-# every target; each directory's sources are compiled as a few combined files (a unity build),
-# which halves the library's build time.
+# end-to-end tests, and the tests marked MEMCHECK once more under valgrind memcheck. A fresh clone
+# (as CI has) builds with make, CMake's default generator, so that CI proves it builds every target;
+# an existing build/ keeps its generator. Each folder's sources are compiled as a few combined files
+# (a unity build), which takes less than half the processor time of file by file.
 #
 # The end-to-end tests need only the two programs and spend most of their time waiting for windows:
 # they run while the tests and benchmarks build, the other tests after.
 #
-# scripts/test-sanitizers.sh builds and runs the tests once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer (and ThreadSanitizer on request); run it after changing code that
-# reads files.
+# scripts/test-sanitizers.sh builds and runs the tests without widgets once more with
+# AddressSanitizer and UndefinedBehaviorSanitizer; run it after changing code that reads files.
 # Stops at the first stage that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
