@@ -319,16 +319,20 @@ window_appears() {
     done
 }
 
-# Waits until the program started by start_app has used next to no processor time for three
-# looks in a row, 0.2 s apart: a run or a load has ended, or a modal box holds it.
-wait_for_idle() {
-    local what=${1:-the program to fall idle} timeout=${2:-$E2E_TIMEOUT} deadline last= now quiet=0
+# Looks at the program started by start_app every 0.2 s: 0 once it has used next to no processor
+# time for three looks in a row (a run or a load has ended, or a modal box holds it); 1 as soon as
+# the command given after the timeout (if any) fails; 2 after timeout seconds; 3 if it has ended.
+idle_looks() {
+    local timeout=$1 deadline last= now quiet=0
+    shift
     deadline=$((SECONDS + timeout))
     while [ "$quiet" -lt 3 ]; do
-        [ "$SECONDS" -le "$deadline" ] || e2e_fail "timed out after ${timeout}s waiting for $what"
+        if [ $# -gt 0 ] && ! "$@"; then
+            return 1
+        fi
+        [ "$SECONDS" -le "$deadline" ] || return 2
         # utime + stime, in clock ticks; one tick of a timer or a repaint still counts as idle.
-        now=$(awk '{print $14 + $15}' "/proc/$APP_PID/stat" 2>/dev/null) ||
-            e2e_fail "the program ended while waiting for $what"
+        now=$(awk '{print $14 + $15}' "/proc/$APP_PID/stat" 2>/dev/null) || return 3
         if [ -n "$last" ] && [ $((now - last)) -le 1 ]; then
             quiet=$((quiet + 1))
         else
@@ -337,6 +341,16 @@ wait_for_idle() {
         last=$now
         sleep 0.2
     done
+}
+
+# Waits until the program has fallen idle (idle_looks).
+wait_for_idle() {
+    local what=${1:-the program to fall idle} timeout=${2:-$E2E_TIMEOUT} status=0
+    idle_looks "$timeout" || status=$?
+    case $status in
+        2) e2e_fail "timed out after ${timeout}s waiting for $what" ;;
+        3) e2e_fail "the program ended while waiting for $what" ;;
+    esac
 }
 
 # Waits until two pictures of a region taken one right after the other are the same: what is
@@ -368,6 +382,37 @@ panel0_of() {
 # the first key after a dialog closes can go astray. With "asks", the window first asks whether to
 # drop the unsaved map array of the picture before, and the answer is yes.
 #   load_map MAIN PATH [TIMEOUT [asks]]
+# Opens path through the open dialog ("開く", already on its way): types the name and presses
+# Return. On a loaded machine the folder listing can arrive between the name and the Return, and
+# its completion pop-up then takes the Return: when the dialog is still open once the program has
+# fallen idle, the name box gets the focus again (alt+n, "ファイル名(&N)"), its text is replaced
+# and Return is pressed again.
+open_file() {
+    local path=$1 dialog try status
+    dialog=$(wait_for_window '^開く$')
+    focus_window "$dialog"
+    type_path "$path"
+    key Return
+    for try in 1 2; do
+        status=0
+        idle_looks "$E2E_TIMEOUT" open_dialog_shown || status=$?
+        [ "$status" -ne 1 ] || return 0 # closed
+        # Still open with the program idle; a timeout or an ended program: the wait below says.
+        [ "$status" -eq 0 ] && open_dialog_shown || break
+        echo "[e2e $(date +%T)] the open dialog is still open: giving it the name again" >&2
+        screenshot "$E2E_TMP/open-dialog-still-open-$try.png" 2>/dev/null || true
+        focus_window "$dialog"
+        key alt+n ctrl+a
+        type_path "$path"
+        key Return
+    done
+    wait_for_no_window '^開く$'
+}
+
+open_dialog_shown() {
+    xdotool search --onlyvisible --name '^開く$' >/dev/null 2>&1
+}
+
 load_map() {
     local main=$1 path=$2 timeout=${3:-$E2E_TIMEOUT} asks=${4:-} pane
     pane=$(left_pane_of "$main")
@@ -375,10 +420,7 @@ load_map() {
     region_shot "$pane" "$E2E_TMP/left-before.png"
     open_menu alt+f
     key Return
-    focus_window "$(wait_for_window '^開く$')"
-    type_path "$path"
-    key Return
-    wait_for_no_window '^開く$'
+    open_file "$path"
     [ "$asks" != asks ] || answer_yes "$main"
     wait_for_change "$pane" "$E2E_TMP/left-before.png" "$(basename "$path") in the left preview" \
         "$timeout"
