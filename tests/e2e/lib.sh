@@ -13,6 +13,7 @@
 #   answer_yes "$wid"             # Yes to the program's question box (quit without saving ...)
 #   start_window_manager          # openbox, for a test of windows in their frames
 #   load_map "$wid" "$E2E_TMP/map.png"   # File > load through the open dialog, until it shows
+#   open_file "$E2E_TMP/map.png"  # the name into the open dialog, again if it stays open
 #   set_chip_size "$wid" 2 2      # chip width and height through Settings > preferences
 #   save_all_data "$wid" "$E2E_TMP/gui/map.png"  # the tool button, its dialog and its report
 #   hold_app; key ...; release_app # input that waits until the program takes it, all at once
@@ -376,12 +377,6 @@ panel0_of() {
     echo "94x13+$((WINDOW_X + 2))+$((WINDOW_Y + WINDOW_HEIGHT - 16))"
 }
 
-# Loads a map picture through File > load (the open dialog) into the main window and waits until
-# the left preview shows it: the picture loads in the background, and a start given before it is
-# there would stop the load instead. Ends with Escape in the main window: without a window manager
-# the first key after a dialog closes can go astray. With "asks", the window first asks whether to
-# drop the unsaved map array of the picture before, and the answer is yes.
-#   load_map MAIN PATH [TIMEOUT [asks]]
 # Opens path through the open dialog ("開く", already on its way): types the name and presses
 # Return. On a loaded machine the folder listing can arrive between the name and the Return, and
 # its completion pop-up then takes the Return: when the dialog is still open once the program has
@@ -413,6 +408,12 @@ open_dialog_shown() {
     xdotool search --onlyvisible --name '^開く$' >/dev/null 2>&1
 }
 
+# Loads a map picture through File > load (the open dialog) into the main window and waits until
+# the left preview shows it: the picture loads in the background, and a start given before it is
+# there would stop the load instead. Ends with Escape in the main window: without a window manager
+# the first key after a dialog closes can go astray. With "asks", the window first asks whether to
+# drop the unsaved map array of the picture before, and the answer is yes.
+#   load_map MAIN PATH [TIMEOUT [asks]]
 load_map() {
     local main=$1 path=$2 timeout=${3:-$E2E_TIMEOUT} asks=${4:-} pane
     pane=$(left_pane_of "$main")

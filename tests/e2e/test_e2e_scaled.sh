@@ -69,10 +69,7 @@ key Return
 dialog=$(wait_for_window '^開く$')
 wait_until "$E2E_TIMEOUT" "the open dialog whole on the screen" whole_on_screen "$dialog"
 e2e_log "open dialog: ${WINDOW_WIDTH}x${WINDOW_HEIGHT}+${WINDOW_X}+${WINDOW_Y}"
-focus_window "$dialog"
-type_path "$E2E_TMP/map.png"
-key Return
-wait_for_no_window '^開く$'
+open_file "$E2E_TMP/map.png"
 
 # The load ends in "未変換" in panel 0.
 region_shot "$panel0" "$E2E_TMP/panel0-start.png"

@@ -50,11 +50,7 @@ shows_chips_right() {
 # File (Alt+F), its first item: load map picture; then the full path and Return in Qt's dialog.
 open_menu alt+f
 key Return
-dialog=$(wait_for_window '^開く$')
-focus_window "$dialog"
-type_path "$E2E_TMP/map.png"
-key Return
-wait_for_no_window '^開く$'
+open_file "$E2E_TMP/map.png"
 wait_until "$E2E_TIMEOUT" "the map in the left preview" shows_map_left
 cp "$E2E_TMP/shot.png" "$E2E_TMP/loaded.png"
 chips_before=$(map_colours_in "$right_pane")
