@@ -30,9 +30,7 @@ QString CannotWriteMapArray(const QString &path, const QString &reason)
 
 bool RefuseMapArray(QString *error, const QString &path, const QString &reason)
 {
-    if (error)
-        *error = CannotWriteMapArray(path, reason);
-    return false;
+    return Fail(error, CannotWriteMapArray(path, reason));
 }
 
 // Reads the map in the order of the file: outer index o, inner index i.
