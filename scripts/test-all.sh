@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test in build/: unit, widget, command-line and
 # end-to-end tests, and the tests marked MEMCHECK once more under valgrind memcheck. A fresh clone
-# (as CI has) builds with make, CMake's default generator, so that CI proves it builds every target;
+# (as CI has) builds with make, CMake's default generator, so that CI proves it builds every target
+# (the benchmarks aside);
 # an existing build/ keeps its generator. Each folder's sources are compiled as a few combined files
 # (a unity build), which takes less than half the processor time of file by file.
 #
 # The end-to-end tests need only the two programs and spend most of their time waiting for windows:
-# they run while the tests and benchmarks build, the other tests after.
+# they run while the tests build, the other tests after.
 #
 # scripts/test-sanitizers.sh builds and runs the tests without widgets once more with
 # AddressSanitizer and UndefinedBehaviorSanitizer; run it after changing code that reads files.
@@ -22,7 +23,8 @@ stage() {
 }
 
 stage scripts/install-deps.sh
-stage cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON
+# The benchmarks are not built here: about 25 processor-seconds that test nothing.
+stage cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON -DTESSELLOR_BENCH=OFF
 stage cmake --build build -j2 --target tessellor tessellor-cli
 
 e2e_log=build/e2e.log
