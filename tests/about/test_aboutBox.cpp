@@ -3,6 +3,7 @@
 #include "about/versionWindow.h"
 #include "app/mainWindow.h"
 #include "settings/translations.h"
+#include "testMain.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -296,5 +297,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAboutBox)
+TESSELLOR_TEST_MAIN(TestAboutBox)
 #include "test_aboutBox.moc"

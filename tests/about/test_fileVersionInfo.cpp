@@ -1,4 +1,5 @@
 #include "about/fileVersionInfo.h"
+#include "testMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -340,5 +341,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileVersionInfo)
+TESSELLOR_TEST_GUILESS_MAIN(TestFileVersionInfo)
 #include "test_fileVersionInfo.moc"

@@ -3,6 +3,7 @@
 #include "app/mainControls.h"
 #include "app/mainWindow.h"
 #include "conversion/chipSheet.h"
+#include "testMain.h"
 #include "windowFixture.h"
 
 #include <QAction>
@@ -97,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChipSheetLoad)
+TESSELLOR_TEST_MAIN(TestChipSheetLoad)
 #include "test_chipSheetLoad.moc"

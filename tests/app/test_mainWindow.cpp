@@ -7,6 +7,7 @@
 #include "conversion/quietHost.h"
 #include "output/dialogFilters.h"
 #include "settings/appSettings.h"
+#include "testMain.h"
 #include "windowFixture.h"
 
 #include <QAction>
@@ -585,5 +586,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+TESSELLOR_TEST_MAIN(TestMainWindow)
 #include "test_mainWindow.moc"

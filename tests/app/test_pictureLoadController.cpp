@@ -9,6 +9,7 @@
 #include "conversion/conversionRun.h"
 #include "conversion/mapPicture.h"
 #include "settings/fileNames.h"
+#include "testMain.h"
 #include "windowFixture.h"
 
 #include <QAction>
@@ -499,5 +500,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPictureLoadController)
+TESSELLOR_TEST_MAIN(TestPictureLoadController)
 #include "test_pictureLoadController.moc"

@@ -2,6 +2,8 @@
 // cancel that stops every decode of the drop.
 #include "app/pictureLoader.h"
 #include "conversion/mapPicture.h"
+#include "testMain.h"
+#include "testPictures.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -12,17 +14,6 @@
 #include <future>
 
 using namespace tessellor;
-
-namespace {
-
-QImage Filled(int width, int height, QRgb colour)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
-
-} // namespace
 
 class TestPictureLoader : public QObject
 {
@@ -108,5 +99,5 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
-QTEST_MAIN(TestPictureLoader)
+TESSELLOR_TEST_MAIN(TestPictureLoader)
 #include "test_pictureLoader.moc"

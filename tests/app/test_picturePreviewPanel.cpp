@@ -2,6 +2,7 @@
 #include "app/picturePreviewPanel.h"
 #include "conversion/mapPicture.h"
 #include "settings/appSettings.h"
+#include "testMain.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -443,5 +444,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPicturePreviewPanel)
+TESSELLOR_TEST_MAIN(TestPicturePreviewPanel)
 #include "test_picturePreviewPanel.moc"

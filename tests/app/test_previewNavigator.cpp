@@ -4,6 +4,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/conversionRun.h"
 #include "settings/appSettings.h"
+#include "testMain.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,8 +19,6 @@
 #include <set>
 
 using namespace tessellor;
-
-Q_DECLARE_METATYPE(QSize)
 
 namespace {
 
@@ -620,5 +619,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreviewNavigator)
+TESSELLOR_TEST_MAIN(TestPreviewNavigator)
 #include "test_previewNavigator.moc"

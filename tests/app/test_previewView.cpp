@@ -1,14 +1,13 @@
 // The previews' view arithmetic on plain values: zoom about a point, pan within the picture, the
 // view of a sheet's used rows, and which pixel, cell or slot lies under a control pixel.
 #include "app/previewView.h"
+#include "testMain.h"
 
 #include <QTest>
 
 #include <cmath>
 
 using namespace tessellor;
-
-Q_DECLARE_METATYPE(QSize)
 
 namespace {
 
@@ -192,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreviewView)
+TESSELLOR_TEST_MAIN(TestPreviewView)
 #include "test_previewView.moc"

@@ -8,6 +8,7 @@
 #include "output/saveAllData.h"
 #include "settings/appSettings.h"
 #include "settings/uiFont.h"
+#include "testMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,5 +76,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestResultWindow)
+TESSELLOR_TEST_MAIN(TestResultWindow)
 #include "test_resultWindow.moc"

@@ -3,6 +3,7 @@
 #include "app/mainWindow.h"
 #include "conversion/chipSheet.h"
 #include "settings/appSettings.h"
+#include "testMain.h"
 #include "windowFixture.h"
 
 #include <QMessageBox>
@@ -102,5 +103,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRunNotes)
+TESSELLOR_TEST_MAIN(TestRunNotes)
 #include "test_runNotes.moc"

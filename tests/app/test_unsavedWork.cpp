@@ -6,6 +6,7 @@
 #include "app/unsavedWork.h"
 #include "conversion/chipSheet.h"
 #include "settings/appSettings.h"
+#include "testMain.h"
 #include "windowFixture.h"
 
 #include <QAction>
@@ -305,5 +306,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUnsavedWork)
+TESSELLOR_TEST_MAIN(TestUnsavedWork)
 #include "test_unsavedWork.moc"

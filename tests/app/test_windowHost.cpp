@@ -2,6 +2,7 @@
 #include "app/windowHost.h"
 #include "conversion/chipSheet.h"
 #include "settings/appSettings.h"
+#include "testMain.h"
 #include "testPictures.h"
 
 #include <QElapsedTimer>
@@ -142,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowHost)
+TESSELLOR_TEST_MAIN(TestWindowHost)
 #include "test_windowHost.moc"

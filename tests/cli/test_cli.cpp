@@ -7,6 +7,7 @@
 #include "output/saveAllData.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "testMain.h"
 #include "windowSaves.h"
 
 #include <QDir>
@@ -655,7 +656,7 @@ void TestCli::laidOutBaseSheet()
     QVERIFY(!QFileInfo::exists(plain));
 }
 
-QTEST_MAIN(TestCli)
+TESSELLOR_TEST_MAIN(TestCli)
 #include "test_cli.moc"
 
 void TestCli::tiledAndVerify_data()

@@ -7,6 +7,7 @@
 #include "referenceBlocks.h"
 #include "referenceScan.h"
 #include "testFiles.h"
+#include "testMain.h"
 #include "tiledRender.h"
 
 #include <QDir>
@@ -710,5 +711,5 @@ void TestCliBlocks::desertMapOfTiled()
     QCOMPARE(ReadAll(Path("desert.blk")).size(), qsizetype(squares.size()) * 4);
 }
 
-QTEST_GUILESS_MAIN(TestCliBlocks)
+TESSELLOR_TEST_GUILESS_MAIN(TestCliBlocks)
 #include "test_cliBlocks.moc"

@@ -1,6 +1,7 @@
 #include "cliRun.h"
 #include "pictureBytes.h"
 #include "testFiles.h"
+#include "testMain.h"
 
 #include <QDir>
 #include <QImage>
@@ -499,5 +500,5 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
-QTEST_GUILESS_MAIN(TestCliConsole)
+TESSELLOR_TEST_GUILESS_MAIN(TestCliConsole)
 #include "test_cliConsole.moc"

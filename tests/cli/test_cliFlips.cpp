@@ -2,6 +2,7 @@
 #include "conversion/chipOrientation.h"
 #include "referenceScan.h"
 #include "testFiles.h"
+#include "testMain.h"
 #include "testPictures.h"
 
 #include <QDir>
@@ -345,5 +346,5 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
-QTEST_GUILESS_MAIN(TestCliFlips)
+TESSELLOR_TEST_GUILESS_MAIN(TestCliFlips)
 #include "test_cliFlips.moc"

@@ -1,5 +1,6 @@
 #include "cli/cliOptions.h"
 #include "output/outputForms.h"
+#include "testMain.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -292,5 +293,5 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
-QTEST_GUILESS_MAIN(TestCliOptions)
+TESSELLOR_TEST_GUILESS_MAIN(TestCliOptions)
 #include "test_cliOptions.moc"

@@ -6,6 +6,7 @@
 #include "referenceScan.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "testMain.h"
 #include "tiledRender.h"
 
 #include <QDir>
@@ -720,5 +721,5 @@ void TestCliShared::stoppedWhileDecodingWritesNothing()
     QVERIFY(QDir(Path("tiled")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
-QTEST_GUILESS_MAIN(TestCliShared)
+TESSELLOR_TEST_GUILESS_MAIN(TestCliShared)
 #include "test_cliShared.moc"

@@ -1,4 +1,5 @@
 #include "conversion/blockHash.h"
+#include "testMain.h"
 
 #include <QImage>
 #include <QRandomGenerator>
@@ -84,5 +85,5 @@ void TestBlockHash::agreesWithScalar()
     }
 }
 
-QTEST_MAIN(TestBlockHash)
+TESSELLOR_TEST_MAIN(TestBlockHash)
 #include "test_blockHash.moc"

@@ -5,6 +5,7 @@
 #include "recordingHost.h"
 #include "referenceScan.h"
 #include "settings/appSettings.h"
+#include "testMain.h"
 #include "testPictures.h"
 
 #include <QRandomGenerator>
@@ -225,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChipFlips)
+TESSELLOR_TEST_GUILESS_MAIN(TestChipFlips)
 #include "test_chipFlips.moc"

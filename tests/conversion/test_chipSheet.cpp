@@ -1,5 +1,6 @@
 #include "conversion/chipSheet.h"
 #include "settings/appSettings.h"
+#include "testMain.h"
 
 #include <QTest>
 
@@ -195,5 +196,5 @@ private:
     }
 };
 
-QTEST_APPLESS_MAIN(TestChipSheet)
+TESSELLOR_TEST_APPLESS_MAIN(TestChipSheet)
 #include "test_chipSheet.moc"

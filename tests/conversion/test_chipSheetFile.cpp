@@ -3,6 +3,7 @@
 #include "conversion/conversionRun.h"
 #include "recordingHost.h"
 #include "settings/appSettings.h"
+#include "testMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -278,5 +279,5 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
-QTEST_GUILESS_MAIN(TestChipSheetFile)
+TESSELLOR_TEST_GUILESS_MAIN(TestChipSheetFile)
 #include "test_chipSheetFile.moc"

@@ -7,6 +7,7 @@
 #include "referenceScan.h"
 #include "settings/appSettings.h"
 #include "settings/consoleForms.h"
+#include "testMain.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -365,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConsolePalette)
+TESSELLOR_TEST_GUILESS_MAIN(TestConsolePalette)
 #include "test_consolePalette.moc"

@@ -4,6 +4,7 @@
 #include "recordingHost.h"
 #include "referenceScan.h"
 #include "settings/appSettings.h"
+#include "testMain.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -394,5 +395,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestConversionRun)
+TESSELLOR_TEST_APPLESS_MAIN(TestConversionRun)
 #include "test_conversionRun.moc"

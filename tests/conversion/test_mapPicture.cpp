@@ -1,4 +1,5 @@
 #include "conversion/mapPicture.h"
+#include "testMain.h"
 
 #include "pictureBytes.h"
 
@@ -30,15 +31,6 @@ QImage Gradient(int width, int height)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x + y) * 5 % 256));
     return image;
-}
-
-QByteArray Encoded(const QImage &image, const char *format, int quality = -1)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, quality);
-    return data;
 }
 
 // An 8-bit BMP of width x height with RLE8 pixel data as given; palette entry i is (i, 2i, 3i).
@@ -699,5 +691,5 @@ void TestMapPicture::readsAtOnceKeepStandardError()
     QCOMPARE(now.st_ino, own.st_ino);
 }
 
-QTEST_MAIN(TestMapPicture)
+TESSELLOR_TEST_MAIN(TestMapPicture)
 #include "test_mapPicture.moc"

@@ -4,6 +4,7 @@
 #include "conversion/nearMiss.h"
 #include "conversion/quietHost.h"
 #include "settings/appSettings.h"
+#include "testMain.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -200,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNearMiss)
+TESSELLOR_TEST_GUILESS_MAIN(TestNearMiss)
 #include "test_nearMiss.moc"

@@ -1,4 +1,5 @@
 #include "conversion/palettePacking.h"
+#include "testMain.h"
 
 #include "memcheck.h"
 
@@ -201,5 +202,5 @@ void TestPalettePacking::hiddenPackingsAreFound()
     }
 }
 
-QTEST_APPLESS_MAIN(TestPalettePacking)
+TESSELLOR_TEST_APPLESS_MAIN(TestPalettePacking)
 #include "test_palettePacking.moc"

@@ -2,7 +2,9 @@
 // pictures, results and messages as reading the files one after another, in bounded memory.
 #include "conversion/mapPicture.h"
 #include "conversion/pictureQueue.h"
+#include "testMain.h"
 
+#include "pictureBytes.h"
 #include "testFiles.h"
 
 #include <QBuffer>
@@ -26,15 +28,6 @@ QImage Gradient(int width, int height, int seed)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb((x * 7 + seed) % 256, (y * 13) % 256, (x + y + seed) % 256));
     return image;
-}
-
-QByteArray Encoded(const QImage &image, const char *format)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return data;
 }
 
 struct TRead
@@ -232,5 +225,5 @@ void TestPictureQueue::cancelStopsEveryLoad()
     QCOMPARE(queue.TakeNext(picture, &error), LoadResult::Failed);
 }
 
-QTEST_GUILESS_MAIN(TestPictureQueue)
+TESSELLOR_TEST_GUILESS_MAIN(TestPictureQueue)
 #include "test_pictureQueue.moc"

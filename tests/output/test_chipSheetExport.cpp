@@ -4,6 +4,7 @@
 #include "output/outputReport.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "testMain.h"
 #include "windowSaves.h"
 
 #include <QBuffer>
@@ -328,5 +329,5 @@ void TestChipSheetExport::failingDevice()
     QVERIFY(store.isEmpty());
 }
 
-QTEST_MAIN(TestChipSheetExport)
+TESSELLOR_TEST_MAIN(TestChipSheetExport)
 #include "test_chipSheetExport.moc"

@@ -11,6 +11,7 @@
 #include "settings/appSettings.h"
 #include "settings/consoleForms.h"
 #include "testFiles.h"
+#include "testMain.h"
 #include "testPictures.h"
 #include "windowSaves.h"
 
@@ -350,5 +351,5 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
-QTEST_GUILESS_MAIN(TestConsoleOutput)
+TESSELLOR_TEST_GUILESS_MAIN(TestConsoleOutput)
 #include "test_consoleOutput.moc"

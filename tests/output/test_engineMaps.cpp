@@ -4,6 +4,7 @@
 #include "memcheck.h"
 #include "referenceScan.h"
 #include "testFiles.h"
+#include "testMain.h"
 #include "testPictures.h"
 #include "tiledRender.h"
 #include "windowSaves.h"
@@ -414,5 +415,5 @@ void TestEngineMaps::tiledShowsEveryLayoutAndForm()
              WithoutVersions(ReadJson(path("tmx/tiled.tsj"))));
 }
 
-QTEST_GUILESS_MAIN(TestEngineMaps)
+TESSELLOR_TEST_GUILESS_MAIN(TestEngineMaps)
 #include "test_engineMaps.moc"

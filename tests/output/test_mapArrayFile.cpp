@@ -6,6 +6,7 @@
 #include "output/outputReport.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "testMain.h"
 #include "windowSaves.h"
 
 #include <QBuffer>
@@ -517,5 +518,5 @@ void TestMapArrayFile::failingDevice()
     QVERIFY(store.isEmpty());
 }
 
-QTEST_MAIN(TestMapArrayFile)
+TESSELLOR_TEST_MAIN(TestMapArrayFile)
 #include "test_mapArrayFile.moc"

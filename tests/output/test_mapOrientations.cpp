@@ -10,6 +10,7 @@
 #include "output/tiledExport.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "testMain.h"
 #include "testPictures.h"
 #include "tiledRender.h"
 #include "windowSaves.h"
@@ -435,5 +436,5 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
-QTEST_GUILESS_MAIN(TestMapOrientations)
+TESSELLOR_TEST_GUILESS_MAIN(TestMapOrientations)
 #include "test_mapOrientations.moc"

@@ -1,5 +1,6 @@
 #include "conversion/chipSheet.h"
 #include "output/mapVerify.h"
+#include "testMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,7 +30,7 @@ const QByteArray ExampleRowsByte =
            "2",
            "BYTE mapData[2][3]={", "\t{0x00,0x01,0x02},", "\t{0x00,0x03,0x01}", "};"});
 
-TMapFileLayout Layout(int columns, int rows, int entryBytes, int order)
+TMapFileLayout FileLayout(int columns, int rows, int entryBytes, int order)
 {
     TMapFileLayout layout;
     layout.Columns = columns;
@@ -39,7 +40,7 @@ TMapFileLayout Layout(int columns, int rows, int entryBytes, int order)
     return layout;
 }
 
-const TMapFileLayout Undeclared = Layout(0, 0, 0, -1);
+const TMapFileLayout Undeclared = FileLayout(0, 0, 0, -1);
 
 // Chips of 2 x 2 pixels, 2 to a sheet row, on a 4 x 4 sheet whose every pixel differs.
 const TChipLayout SmallChips{2, 2, 2};
@@ -127,14 +128,14 @@ void TestMapRebuild::readsEveryForm_data()
     QTest::addColumn<QList<uint>>("indices");
 
     QTest::newRow("binary, rows first, bytes")
-        << "m.bin" << QByteArray("\x00\x01\x02\x00\x03\x01", 6) << Layout(3, 2, 1, 0) << 3 << 2 << 1
-        << 0 << ExampleIndices;
+        << "m.bin" << QByteArray("\x00\x01\x02\x00\x03\x01", 6) << FileLayout(3, 2, 1, 0) << 3 << 2
+        << 1 << 0 << ExampleIndices;
     QTest::newRow("binary, columns first, bytes, other extension")
-        << "m.dat" << QByteArray("\x00\x00\x01\x03\x02\x01", 6) << Layout(3, 2, 1, 1) << 3 << 2 << 1
-        << 1 << ExampleIndices;
+        << "m.dat" << QByteArray("\x00\x00\x01\x03\x02\x01", 6) << FileLayout(3, 2, 1, 1) << 3 << 2
+        << 1 << 1 << ExampleIndices;
     QTest::newRow("binary, columns first, words little-endian, no extension")
         << "m" << QByteArray("\x00\x00\x00\x00\x01\x00\x03\x01\x02\x00\x01\x00", 12)
-        << Layout(3, 2, 2, 1) << 3 << 2 << 2 << 1 << QList<uint>{0, 1, 2, 0, 259, 1};
+        << FileLayout(3, 2, 2, 1) << 3 << 2 << 2 << 1 << QList<uint>{0, 1, 2, 0, 259, 1};
     QTest::newRow("C, rows first, bytes, all from the file")
         << "m.c" << ExampleRowsByte << Undeclared << 3 << 2 << 1 << 0 << ExampleIndices;
     QTest::newRow("C++, columns first, words, a five-digit index, all given")
@@ -143,13 +144,13 @@ void TestMapRebuild::readsEveryForm_data()
                   "2",
                   "WORD mapData[3][2]={", "\t{0x0000,0x0000},", "\t{0x0001,0x10003},",
                   "\t{0x0002,0x0001}", "};"})
-        << Layout(3, 2, 2, 1) << 3 << 2 << 2 << 1 << QList<uint>{0, 1, 2, 0, 0x10003, 1};
+        << FileLayout(3, 2, 2, 1) << 3 << 2 << 2 << 1 << QList<uint>{0, 1, 2, 0, 0x10003, 1};
     QTest::newRow("C, square, columns first as given")
         << "m.c"
         << Lines({"//MAP SIZE 2\x81\x7E"
                   "2",
                   "BYTE mapData[2][2]={", "\t{0x00,0x01},", "\t{0x02,0x03}", "};"})
-        << Layout(0, 0, 0, 1) << 2 << 2 << 1 << 1 << QList<uint>{0, 2, 1, 3};
+        << FileLayout(0, 0, 0, 1) << 2 << 2 << 1 << 1 << QList<uint>{0, 2, 1, 3};
     QTest::newRow("C, one column")
         << "m.c"
         << Lines({"//MAP SIZE 1\x81\x7E"
@@ -193,9 +194,9 @@ void TestMapRebuild::rejectsWhatTheWriterNeverWrites_data()
     };
 
     QTest::newRow("binary one byte short")
-        << "m.bin" << QByteArray(5, '\0') << Layout(3, 2, 1, 0) << "holds 5 bytes";
+        << "m.bin" << QByteArray(5, '\0') << FileLayout(3, 2, 1, 0) << "holds 5 bytes";
     QTest::newRow("binary of words read as bytes")
-        << "m.bin" << QByteArray(12, '\0') << Layout(3, 2, 1, 0) << "holds 12 bytes";
+        << "m.bin" << QByteArray(12, '\0') << FileLayout(3, 2, 1, 0) << "holds 12 bytes";
     QTest::newRow("binary without its layout")
         << "m.bin" << QByteArray(6, '\0') << Undeclared << "must be given";
     QTest::newRow("LF line ends") << "m.c" << QByteArray(ExampleRowsByte).replace("\r\n", "\n")
@@ -225,19 +226,20 @@ void TestMapRebuild::rejectsWhatTheWriterNeverWrites_data()
     QTest::newRow("array not the map's size")
         << "m.c" << QByteArray(ExampleRowsByte).replace("[2][3]", "[2][4]") << Undeclared
         << "line 2:";
-    QTest::newRow("map of another grid")
-        << "m.c" << ExampleRowsByte << Layout(3, 3, 1, 0) << "holds a 3 x 2 map; expected 3 x 3";
+    QTest::newRow("map of another grid") << "m.c" << ExampleRowsByte << FileLayout(3, 3, 1, 0)
+                                         << "holds a 3 x 2 map; expected 3 x 3";
     QTest::newRow("entry type not the expected")
-        << "m.c" << ExampleRowsByte << Layout(3, 2, 2, 0) << "declares BYTE entries; expected WORD";
+        << "m.c" << ExampleRowsByte << FileLayout(3, 2, 2, 0)
+        << "declares BYTE entries; expected WORD";
     QTest::newRow("order not the expected")
-        << "m.c" << ExampleRowsByte << Layout(3, 2, 1, 1) << "not the order [横][縦]";
+        << "m.c" << ExampleRowsByte << FileLayout(3, 2, 1, 1) << "not the order [横][縦]";
     QTest::newRow("square without an order")
         << "m.c"
         << Lines({"//MAP SIZE 2\x81\x7E"
                   "2",
                   "BYTE mapData[2][2]={", "\t{0x00,0x01},", "\t{0x02,0x03}", "};"})
         << Undeclared << "square";
-    QTest::newRow("no such file") << "" << QByteArray() << Layout(3, 2, 1, 0) << "Cannot read";
+    QTest::newRow("no such file") << "" << QByteArray() << FileLayout(3, 2, 1, 0) << "Cannot read";
 }
 
 void TestMapRebuild::rejectsWhatTheWriterNeverWrites()
@@ -404,10 +406,10 @@ void TestMapRebuild::verifiesWrittenFiles()
     const QString mapPath = Write(QStringLiteral("m.c"), ExampleRowsByte);
 
     const TRebuildResult outcome =
-        VerifyWrittenMap(sheetPath, mapPath, ExamplePicture(), SmallChips, Layout(0, 0, 1, 0));
+        VerifyWrittenMap(sheetPath, mapPath, ExamplePicture(), SmallChips, FileLayout(0, 0, 1, 0));
     QCOMPARE(int(outcome.Result), result);
     QVERIFY2(outcome.Message.contains(message), qPrintable(outcome.Message));
 }
 
-QTEST_GUILESS_MAIN(TestMapRebuild)
+TESSELLOR_TEST_GUILESS_MAIN(TestMapRebuild)
 #include "test_mapRebuild.moc"

@@ -1,6 +1,7 @@
 #include "output/outputBatch.h"
 #include "output/outputTargets.h"
 #include "testFiles.h"
+#include "testMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,5 +156,5 @@ void TestOutputTargets::batchNamesReplacedAndKept()
     QVERIFY(!QFileInfo::exists(third));
 }
 
-QTEST_MAIN(TestOutputTargets)
+TESSELLOR_TEST_MAIN(TestOutputTargets)
 #include "test_outputTargets.moc"

@@ -1,3 +1,4 @@
+#include "testMain.h"
 #include "testPictures.h"
 #include "windowSaves.h"
 
@@ -292,5 +293,5 @@ void TestRoundTrip::goldenCasesRoundTrip()
     QVERIFY2(golden.Ok(), qPrintable(golden.Message));
 }
 
-QTEST_GUILESS_MAIN(TestRoundTrip)
+TESSELLOR_TEST_GUILESS_MAIN(TestRoundTrip)
 #include "test_roundtrip.moc"

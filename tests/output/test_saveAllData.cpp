@@ -6,6 +6,7 @@
 #include "output/saveAllData.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "testMain.h"
 #include "windowSaves.h"
 
 #include <QDir>
@@ -398,5 +399,5 @@ void TestSaveAllData::stopSignalWaitsForTheLastRename()
     nothingSplit();
 }
 
-QTEST_MAIN(TestSaveAllData)
+TESSELLOR_TEST_MAIN(TestSaveAllData)
 #include "test_saveAllData.moc"

@@ -8,6 +8,7 @@
 #include "output/resultWindow.h"
 #include "settings/appSettings.h"
 #include "testFiles.h"
+#include "testMain.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -957,5 +958,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestSaveCommands)
+TESSELLOR_TEST_MAIN(TestSaveCommands)
 #include "test_saveCommands.moc"

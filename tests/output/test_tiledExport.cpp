@@ -1,5 +1,6 @@
 #include "memcheck.h"
 #include "testFiles.h"
+#include "testMain.h"
 #include "testPictures.h"
 #include "tiledRender.h"
 #include "windowSaves.h"
@@ -240,7 +241,7 @@ void TestTiledExport::writesMapTilesetAndSheet()
     QCOMPARE(OutputReport, report);
 }
 
-enum class Spoil {
+enum class Refusal {
     NothingConverted,
     BiggerPicture,
     ShortRow,
@@ -252,60 +253,60 @@ enum class Spoil {
 
 void TestTiledExport::refusesWhatTiledCannotShow_data()
 {
-    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<Refusal>("spoil");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("nothing converted") << Spoil::NothingConverted << "m.tmx"
+    QTest::newRow("nothing converted") << Refusal::NothingConverted << "m.tmx"
                                        << "nothing has been";
-    QTest::newRow("bigger picture loaded since") << Spoil::BiggerPicture << "m.tmx"
+    QTest::newRow("bigger picture loaded since") << Refusal::BiggerPicture << "m.tmx"
                                                  << "lacks cell";
-    QTest::newRow("short map row") << Spoil::ShortRow << "m.tmx"
+    QTest::newRow("short map row") << Refusal::ShortRow << "m.tmx"
                                    << "lacks cell (2, 1)";
-    QTest::newRow("index beyond the chips") << Spoil::StaleIndex << "m.tmx"
+    QTest::newRow("index beyond the chips") << Refusal::StaleIndex << "m.tmx"
                                             << "holds chip";
-    QTest::newRow("run went on past a full sheet") << Spoil::PastFullSheet << "m.tmx"
+    QTest::newRow("run went on past a full sheet") << Refusal::PastFullSheet << "m.tmx"
                                                    << "holds only 2";
-    QTest::newRow("chip size changed since") << Spoil::ChipSizeChanged << "m.tmx"
+    QTest::newRow("chip size changed since") << Refusal::ChipSizeChanged << "m.tmx"
                                              << "changed";
-    QTest::newRow("a picture's name") << Spoil::NotTmxName << "m.png"
+    QTest::newRow("a picture's name") << Refusal::NotTmxName << "m.png"
                                       << "must end in .tmx";
-    QTest::newRow("no extension") << Spoil::NotTmxName << "m"
+    QTest::newRow("no extension") << Refusal::NotTmxName << "m"
                                   << "must end in .tmx";
 }
 
 void TestTiledExport::refusesWhatTiledCannotShow()
 {
-    QFETCH(Spoil, spoil);
+    QFETCH(Refusal, spoil);
     QFETCH(QString, fileName);
     QFETCH(QString, reason);
 
-    if (spoil == Spoil::PastFullSheet) {
+    if (spoil == Refusal::PastFullSheet) {
         SetGeometry(8, 8, 2, 1);
         AppSettings.CheckChipOverflow = false;
     }
     QVERIFY(ConvertPicture(PatternPicture(40, 24, 8, 8, 9)));
     switch (spoil) {
-    case Spoil::NothingConverted:
+    case Refusal::NothingConverted:
         ResetChipSheet();
         MapArray.clear();
         break;
-    case Spoil::BiggerPicture:
+    case Refusal::BiggerPicture:
         SourceImage = PatternPicture(48, 24, 8, 8, 9);
         break;
-    case Spoil::ShortRow:
+    case Refusal::ShortRow:
         MapArray[1].resize(2);
         break;
-    case Spoil::StaleIndex:
+    case Refusal::StaleIndex:
         MapArray[2][4] = uint32_t(ChipCount);
         break;
-    case Spoil::PastFullSheet:
+    case Refusal::PastFullSheet:
         QVERIFY(ChipCount > 2);
         break;
-    case Spoil::ChipSizeChanged:
+    case Refusal::ChipSizeChanged:
         AppSettings.ChipWidth = 4;
         break;
-    case Spoil::NotTmxName:
+    case Refusal::NotTmxName:
         break;
     }
     OutputReport = QStringList{QStringLiteral("earlier block")};
@@ -508,5 +509,5 @@ void TestTiledExport::failingDevice()
     QVERIFY(store.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestTiledExport)
+TESSELLOR_TEST_GUILESS_MAIN(TestTiledExport)
 #include "test_tiledExport.moc"

@@ -1,6 +1,8 @@
+#include "boxReader.h"
 #include "settings/appSettings.h"
 #include "settings/engineLayoutGroup.h"
 #include "settings/settingWindow.h"
+#include "testMain.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -12,35 +14,6 @@
 #include <QtTest>
 
 using namespace tessellor;
-
-namespace {
-
-// Closes the next message box with OK, from inside its own event loop, and keeps its text.
-class BoxReader
-{
-public:
-    BoxReader()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            timer.stop();
-            shown = true;
-            text = box->text();
-            box->accept();
-        });
-        timer.start(5);
-    }
-
-    bool shown = false;
-    QString text;
-
-private:
-    QTimer timer;
-};
-
-} // namespace
 
 // The settings dialog's group "エンジン向け": the written sheet's margin, spacing and extrusion.
 class TestEngineLayoutGroup : public QObject
@@ -143,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEngineLayoutGroup)
+TESSELLOR_TEST_MAIN(TestEngineLayoutGroup)
 #include "test_engineLayoutGroup.moc"

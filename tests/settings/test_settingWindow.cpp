@@ -1,6 +1,8 @@
 #include "app/mainWindow.h"
+#include "boxReader.h"
 #include "settings/appSettings.h"
 #include "settings/settingWindow.h"
+#include "testMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,32 +30,6 @@ void TypeText(QWidget *widget, const QString &text)
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
-
-// Closes the next message box with OK, from inside its own event loop, and keeps its text.
-// Stops looking when it goes out of scope.
-class BoxReader
-{
-public:
-    BoxReader()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            timer.stop();
-            shown = true;
-            text = box->text();
-            box->accept();
-        });
-        timer.start(5);
-    }
-
-    bool shown = false;
-    QString text;
-
-private:
-    QTimer timer;
-};
 
 } // namespace
 
@@ -812,5 +788,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingWindow)
+TESSELLOR_TEST_MAIN(TestSettingWindow)
 #include "test_settingWindow.moc"

@@ -1,4 +1,5 @@
 #include "settings/translations.h"
+#include "testMain.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -71,5 +72,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTranslations)
+TESSELLOR_TEST_MAIN(TestTranslations)
 #include "test_translations.moc"

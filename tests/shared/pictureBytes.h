@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QRgb>
 #include <QtEndian>
@@ -8,6 +10,16 @@
 
 // Picture files built byte by byte, for the cases encoders never write but readers must decode
 // exactly: short colour tables, 16-bit channels, alpha fields, 16-bit PNGs with a key colour.
+
+// What Qt's writer of format makes of image (quality as QImage::save takes it).
+inline QByteArray Encoded(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return data;
+}
 
 // A BMP built byte by byte. Rows are given top row first as the values each pixel stores (an
 // index, or a 16/24/32-bit value); they are packed and stored bottom-up unless topDown.

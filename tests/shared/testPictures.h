@@ -8,6 +8,14 @@
 #include <QString>
 #include <QStringList>
 
+// One colour throughout.
+inline QImage Filled(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
 // Loads picture into SourceImage and converts it the way the start command does.
 inline bool ConvertPicture(const QImage &picture)
 {

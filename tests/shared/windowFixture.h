@@ -5,6 +5,7 @@
 
 #include "app/mainControls.h"
 #include "app/mainWindow.h"
+#include "testPictures.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,13 +33,6 @@ inline QImage DistinctCells(int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb((x / 8) * 16 % 256, (y / 8) * 16 % 256, 100));
-    return image;
-}
-
-inline QImage Filled(int width, int height, QRgb colour)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
     return image;
 }
 
