@@ -1,10 +1,10 @@
 #pragma once
 
 // The tests of a folder are one program, compiled and linked once for them all; its first argument
-// names the test to run, the rest go to Qt Test as usual (`tests_app test_mainWindow -v2`). A test
-// ends with one of the macros below where a Qt Test ends with QTEST_MAIN and its kin; each runs its
-// test class in the application Qt's macro of the same name makes, and the test's name is its
-// file's.
+// names the test to run, the rest go to Qt Test as usual (`tests_app_widgets test_mainWindow -v2`).
+// A test ends with one of the macros below where a Qt Test ends with QTEST_MAIN and its kin; each
+// runs its test class in the application Qt's macro of the same name makes, and the test's name is
+// its file's.
 
 #include <QTest>
 
