@@ -2,7 +2,6 @@
 #include "app/picturePreviewPanel.h"
 #include "conversion/mapPicture.h"
 #include "settings/appSettings.h"
-#include "testMain.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,6 +18,7 @@
 #include <QTimer>
 
 #include "pictureBytes.h"
+#include "testMain.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

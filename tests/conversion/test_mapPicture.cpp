@@ -1,7 +1,7 @@
 #include "conversion/mapPicture.h"
-#include "testMain.h"
 
 #include "pictureBytes.h"
+#include "testMain.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "conversion/palettePacking.h"
-#include "testMain.h"
 
 #include "memcheck.h"
+#include "testMain.h"
 
 #include <QTest>
 

@@ -2,10 +2,10 @@
 // pictures, results and messages as reading the files one after another, in bounded memory.
 #include "conversion/mapPicture.h"
 #include "conversion/pictureQueue.h"
-#include "testMain.h"
 
 #include "pictureBytes.h"
 #include "testFiles.h"
+#include "testMain.h"
 
 #include <QBuffer>
 #include <QDir>
