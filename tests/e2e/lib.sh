@@ -6,6 +6,7 @@
 #   start_xvfb
 #   start_app "$1"                # the tessellor binary; sets APP_PID
 #   wid=$(wait_for_window '^Tessellor$')
+#   focus_dialog '^データ保存$'    # a dialog made active before anything is typed into it
 #   open_menu alt+f               # waits for the popup to show
 #   key Return                    # one xdotool key name per argument
 #   type_path "$E2E_TMP/map.png"
@@ -183,6 +184,18 @@ focus_window() {
     x=$((X + 5)) y=$((Y + 5))
     xdotool mousemove "$x" "$y"
     sleep "$E2E_KEY_PAUSE" # Qt activates the window on its own FocusIn, a moment later
+}
+
+# Waits for a dialog (title pattern), gives it the focus and waits until the program has fallen
+# idle, so that Qt has made it the active window before anything is typed into it: a loaded machine
+# can take longer than focus_window's pause, and a file dialog that is not yet active puts the bare
+# name of the file a typed path selects into its name box (losing the folder). Prints its id.
+focus_dialog() {
+    local pattern=$1 id
+    id=$(wait_for_window "$pattern")
+    focus_window "$id"
+    wait_for_idle "the window \"$pattern\" to take the focus"
+    echo "$id"
 }
 
 # Presses keys one after the other (xdotool names: alt+f, Return, Up, ctrl+s ...).
@@ -379,13 +392,13 @@ panel0_of() {
 
 # Opens path through the open dialog ("開く", already on its way): types the name and presses
 # Return. On a loaded machine the folder listing can arrive between the name and the Return, and
-# its completion pop-up then takes the Return: when the dialog is still open once the program has
-# fallen idle, the name box gets the focus again (alt+n, "ファイル名(&N)"), its text is replaced
-# and Return is pressed again.
+# its completion pop-up then takes the Return; or the name reaches the dialog before it is active
+# and Qt's "file not found" box shows. When the dialog is still open once the program has fallen
+# idle, a box over it is closed, the name box gets the focus again (alt+n, "ファイル名(&N)"), its
+# text is replaced and Return is pressed again.
 open_file() {
-    local path=$1 dialog try status
-    dialog=$(wait_for_window '^開く$')
-    focus_window "$dialog"
+    local path=$1 dialog try status box
+    dialog=$(focus_dialog '^開く$')
     type_path "$path"
     key Return
     for try in 1 2; do
@@ -396,7 +409,15 @@ open_file() {
         [ "$status" -eq 0 ] && open_dialog_shown || break
         echo "[e2e $(date +%T)] the open dialog is still open: giving it the name again" >&2
         screenshot "$E2E_TMP/open-dialog-still-open-$try.png" 2>/dev/null || true
+        # Qt's message boxes over the dialog take its title.
+        for box in $(xdotool search --onlyvisible --name '^開く$' 2>/dev/null); do
+            [ "$box" = "$dialog" ] && continue
+            focus_window "$box"
+            key Return
+        done
+        wait_for_idle "the open dialog's message box to close"
         focus_window "$dialog"
+        wait_for_idle "the open dialog to take the focus"
         key alt+n ctrl+a
         type_path "$path"
         key Return
@@ -436,7 +457,7 @@ load_map() {
 save_all_data() {
     local main=$1 path=$2 report
     wait_until "$E2E_TIMEOUT" "the save all data dialog" click_save_all_until_open "$main"
-    focus_window "$(wait_for_window '^データ保存$')"
+    focus_dialog '^データ保存$' >/dev/null
     type_path "$path"
     key Return
     report=$(wait_for_window '^出力結果$')
@@ -463,7 +484,7 @@ type_chip_size() {
     focus_window "$1"
     open_menu alt+s
     key Return
-    focus_window "$(wait_for_window '^環境設定$')"
+    focus_dialog '^環境設定$' >/dev/null
     key Tab Tab ctrl+a
     type_path "$2"
     key Tab ctrl+a

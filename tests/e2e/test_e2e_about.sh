@@ -98,7 +98,7 @@ status_shot "$E2E_TMP/finished.png"
 cmp -s "$E2E_TMP/held1.png" "$E2E_TMP/finished.png" &&
     e2e_fail "the conversion had already ended when the about box opened"
 
-focus_window "$(wait_for_window '^マップデータ保存$')"
+focus_dialog '^マップデータ保存$' >/dev/null
 type_path "$E2E_TMP/gui.bin"
 key Return
 report=$(wait_for_window '^出力結果$')

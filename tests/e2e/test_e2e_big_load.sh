@@ -25,7 +25,7 @@ region_shot "$inside" "$E2E_TMP/before.png"
 
 open_menu alt+f
 key Return
-focus_window "$(wait_for_window '^開く$')"
+focus_dialog '^開く$' >/dev/null
 type_path "$E2E_TMP/big.png"
 key Return
 # As soon as the dialog has gone the program is held, the picture still decoding (500 MiB of

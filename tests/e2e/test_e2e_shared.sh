@@ -44,7 +44,7 @@ save_with() {
     focus_window "$main"
     open_menu alt+f
     key "${keys[@]}" Return
-    focus_window "$(wait_for_window "^$title\$")"
+    focus_dialog "^$title\$" >/dev/null
     type_path "$path"
     key Return
     local report

@@ -32,7 +32,7 @@ panel_shot() {
 save_sheet() {
     focus_window "$main"
     key ctrl+s
-    focus_window "$(wait_for_window '^マップチップ保存$')"
+    focus_dialog '^マップチップ保存$' >/dev/null
     type_path "$1"
     key Return
     local report
