@@ -337,7 +337,7 @@ window_appears() {
 # time for three looks in a row (a run or a load has ended, or a modal box holds it); 1 as soon as
 # the command given after the timeout (if any) fails; 2 after timeout seconds; 3 if it has ended.
 idle_looks() {
-    local timeout=$1 deadline last= now quiet=0
+    local timeout=$1 deadline last= now state quiet=0
     shift
     deadline=$((SECONDS + timeout))
     while [ "$quiet" -lt 3 ]; do
@@ -345,9 +345,12 @@ idle_looks() {
             return 1
         fi
         [ "$SECONDS" -le "$deadline" ] || return 2
-        # utime + stime, in clock ticks; one tick of a timer or a repaint still counts as idle.
-        now=$(awk '{print $14 + $15}' "/proc/$APP_PID/stat" 2>/dev/null) || return 3
-        if [ -n "$last" ] && [ $((now - last)) -le 1 ]; then
+        # utime + stime, in clock ticks; one tick of a timer or a repaint still counts as idle. A
+        # main thread that is runnable (R) has work waiting for a processor, as on a loaded
+        # machine, however little time it got.
+        read -r state now < <(awk '{print $3, $14 + $15}' "/proc/$APP_PID/stat" 2>/dev/null) ||
+            return 3
+        if [ -n "$last" ] && [ $((now - last)) -le 1 ] && [ "$state" != R ]; then
             quiet=$((quiet + 1))
         else
             quiet=0
