@@ -3,6 +3,7 @@
 #include "conversion/chipSheet.h"
 #include "conversion/sheetLayout.h"
 #include "output/dialogFilters.h"
+#include "output/fail.h"
 #include "output/outputBatch.h"
 #include "output/outputForms.h"
 #include "settings/appSettings.h"
@@ -182,9 +183,7 @@ bool StageChipSheet(TOutputBatch &batch, const QString &path, const TSheetToWrit
     const QSize written = ExportedSheetSize(sheet, settings);
     QFile *file = reason.isEmpty() ? batch.Open(path, &reason) : nullptr;
     if (!file || !WriteChipSheet(*file, ImageFormatOf(extension), sheet, settings, &reason)) {
-        if (error)
-            *error = CannotWriteSheet(path, reason);
-        return false;
+        return Fail(error, CannotWriteSheet(path, reason));
     }
 
     batch.Report

@@ -262,9 +262,7 @@ bool StagePalette(TOutputBatch &batch, const QString &path, const TConsolePalett
     const TPaletteFileKind kind = PaletteFileKindOf(path);
     if (!file ||
         !WritePalette(*file, kind, *palette, QFileInfo(path).completeBaseName(), &reason)) {
-        if (error)
-            *error = CannotWritePalette(path, reason);
-        return false;
+        return Fail(error, CannotWritePalette(path, reason));
     }
     const QString form = kind == TPaletteFileKind::Gimp
                              ? QCoreApplication::translate("ConsolePaletteFile", "GIMP palette")

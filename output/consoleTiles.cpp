@@ -2,6 +2,7 @@
 
 #include "conversion/chipSheet.h"
 #include "conversion/consolePalette.h"
+#include "output/fail.h"
 #include "output/mapEntries.h"
 #include "output/outputBatch.h"
 #include "output/outputForms.h"
@@ -191,9 +192,7 @@ bool StageTiles(TOutputBatch &batch, const QString &path, const TSheetToWrite &s
     QString reason = TilesRefusal(sheet, settings);
     QFile *file = reason.isEmpty() ? batch.Open(path, &reason) : nullptr;
     if (!file || !WriteTiles(*file, sheet, settings, &reason)) {
-        if (error)
-            *error = CannotWriteTiles(path, reason);
-        return false;
+        return Fail(error, CannotWriteTiles(path, reason));
     }
     const TConsoleDepth depth = ConsoleDepthOf(settings);
     batch.Report << QCoreApplication::translate("ConsoleTiles",

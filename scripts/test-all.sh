@@ -2,9 +2,9 @@
 # Installs what is missing, builds and runs every test in build/: unit, widget, command-line and
 # end-to-end tests, and the tests marked MEMCHECK once more under valgrind memcheck. A fresh clone
 # (as CI has) builds with make, CMake's default generator, so that CI proves it builds every target
-# (the benchmarks aside);
-# an existing build/ keeps its generator. Each folder's sources are compiled as a few combined files
-# (a unity build), which takes less than half the processor time of file by file.
+# (the benchmarks aside); an existing build/ keeps its generator. Each folder's sources are
+# compiled as a few combined files (a unity build), which takes less than half the processor time
+# of file by file.
 #
 # The end-to-end tests need only the two programs and spend most of their time waiting for windows:
 # they run while the tests build, the other tests after.

@@ -2,8 +2,8 @@
 # Builds the library, tessellor-cli and the tests without widgets with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan/ and runs those tests there: memory and undefined-
 # behaviour faults that the tests' own checks and valgrind (in scripts/test-all.sh) cannot see.
-# Run it after changing code that reads pictures, sheets or map arrays. About 250 s of processor
-# time from scratch, a little over two minutes on an idle 2-core machine.
+# Run it after changing code that reads pictures, sheets or map arrays. About 270 s of processor
+# time from scratch, under three minutes on an idle 2-core machine.
 # ThreadSanitizer, for the threads that decode pictures ahead, builds the same way in a tree of its
 # own: cmake -S . -B build-tsan -DTESSELLOR_SANITIZE_THREAD=ON.
 set -euo pipefail
