@@ -7,11 +7,11 @@
 # of file by file.
 #
 # The end-to-end tests need only the two programs and spend most of their time waiting for windows:
-# they run while the tests build, the other tests after.
+# they run while the tests build, and the other tests run beside them as soon as they are built.
 #
 # scripts/test-sanitizers.sh builds and runs the tests without widgets once more with
 # AddressSanitizer and UndefinedBehaviorSanitizer; run it after changing code that reads files.
-# Stops at the first stage that fails.
+# Stops at the first stage that fails; the two test runs both end before a failure is told.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,6 +36,10 @@ e2e=$!
 set +m
 trap 'kill -- -$e2e 2>/dev/null || true' EXIT
 stage cmake --build build -j2
+# The other tests start as soon as they are built, beside the last end-to-end tests; both results
+# are shown before either failure stops the script.
+others_status=0
+stage ctest --test-dir build -LE e2e -j2 --output-on-failure || others_status=$?
 e2e_status=0
 wait $e2e || e2e_status=$?
 trap - EXIT
@@ -44,4 +48,7 @@ if [ "$e2e_status" -ne 0 ]; then
     echo "End-to-end tests failed." >&2
     exit 1
 fi
-stage ctest --test-dir build -LE e2e -j2 --output-on-failure
+if [ "$others_status" -ne 0 ]; then
+    echo "Tests failed." >&2
+    exit 1
+fi
